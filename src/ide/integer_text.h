@@ -1,0 +1,70 @@
+// Reading and writing signed 32-bit integers as decimal text, the same way for file lines and console answers.
+// Reading skips leading white space, takes an optional sign and the digits, and stops at the first other character.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class IntRead {
+    Ok,         // a value of the signed 32-bit range was read
+    NoDigits,   // something other than white space came first, but no digit
+    OutOfRange, // the digits lie outside the signed 32-bit range
+    Ended,      // only white space was left
+};
+
+inline bool isIntSpace(int ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+inline bool isDigit(int ch) { return ch >= '0' && ch <= '9'; }
+
+// Scans an integer from `cursor`, which offers `int peek()` (negative at the end) and `void next()`.
+// The character that ends the number stays unread; `value` is set only on IntRead::Ok.
+template <class Cursor>
+IntRead scanInt(Cursor& cursor, std::int32_t& value)
+{
+    int ch = cursor.peek();
+    while (isIntSpace(ch)) {
+        cursor.next();
+        ch = cursor.peek();
+    }
+    if (ch < 0) {
+        return IntRead::Ended;
+    }
+    const bool negative = ch == '-';
+    if (ch == '+' || ch == '-') {
+        cursor.next();
+        ch = cursor.peek();
+    }
+    if (!isDigit(ch)) {
+        return IntRead::NoDigits;
+    }
+    constexpr std::uint64_t kBeyondAnyLimit = 2147483649ULL;
+    std::uint64_t magnitude = 0;
+    while (isDigit(ch)) {
+        if (magnitude < kBeyondAnyLimit) {
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(ch - '0');
+        }
+        cursor.next();
+        ch = cursor.peek();
+    }
+    const std::uint64_t limit = negative ? 2147483648ULL : 2147483647ULL;
+    if (magnitude > limit) {
+        return IntRead::OutOfRange;
+    }
+    value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                     : static_cast<std::int32_t>(magnitude);
+    return IntRead::Ok;
+}
+
+// Reads an integer at the start of `text`; on return `rest` is what follows its last digit
+// (or the point where reading stopped).
+IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest);
+
+// Appends the decimal text of `value`: a "-" when negative, no leading zeros, no grouping.
+void appendDecimal(std::string& out, std::int32_t value);
+std::string decimalText(std::int32_t value);
+
+// The integer after `value` in a 32-bit counter: 2147483647 is followed by -2147483648.
+inline std::int32_t nextInCounter(std::int32_t value)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1U);
+}

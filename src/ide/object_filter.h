@@ -1,0 +1,14 @@
+// The filtering pass: copies the lines of the input that may be object definitions to the intermediate file.
+// Comments, section keywords and lines that start with a letter or a space are dropped.
+#pragma once
+
+#include <string_view>
+
+#include "run/run_state.h"
+
+// True for a line that may define an object: it is empty or starts with anything but "#", an ASCII letter or a space.
+bool isObjectLine(std::string_view line);
+
+// Reads inputFile to its end and writes every object line to intermediateWriter, using currentLine as buffer.
+// A UTF-8 byte-order mark at the very start of the input is not part of the first line.
+void filterObjectLines(RunState& state);

@@ -1,0 +1,64 @@
+// The renumbering pass and the processed file: header, one renumbered line per object, and "end".
+// A line without a readable ID is skipped and reported; the lines after it are still renumbered.
+#include "ide/renumber.h"
+
+#include <string>
+
+#include "ide/integer_text.h"
+#include "run/console.h"
+#include "run/tool_log.h"
+
+LineOutcome renumberLine(RunState& state)
+{
+    std::string_view rest;
+    const IntRead read = readLeadingInt(state.currentLine, state.foundId, rest);
+    if (read == IntRead::Ended) {
+        return LineOutcome::Blank;
+    }
+    if (read != IntRead::Ok) {
+        return LineOutcome::NoId;
+    }
+    state.restOfLine.assign(rest);
+    state.lineBefore.clear();
+    appendDecimal(state.lineBefore, state.foundId);
+    state.lineBefore += state.restOfLine;
+    state.lineAfter.clear();
+    appendDecimal(state.lineAfter, state.nextId);
+    state.lineAfter += state.restOfLine;
+    return LineOutcome::Renumbered;
+}
+
+void writeProcessedHeader(RunState& state)
+{
+    FileStream& file = state.processedFile;
+    file.writeLine("#This item defination file created by Dorel-Vastik's IDE Vandrel Script.");
+    file.write("#Original File location --> ");
+    file.writeLine(state.inputName);
+    file.writeLine("objs");
+}
+
+void renumberObjects(RunState& state)
+{
+    FlushHold holdProcessed(state.processedFile);
+    FlushHold holdLog(state.logFile);
+    ToolLog log(state.logFile);
+    while (state.intermediateReader.readLine(state.currentLine)) {
+        switch (renumberLine(state)) {
+        case LineOutcome::Blank:
+            break;
+        case LineOutcome::NoId:
+            errLine(std::string(kSkippedLineLabel) + state.currentLine);
+            log.skippedLineRecord(state.currentLine);
+            break;
+        case LineOutcome::Renumbered:
+            state.processedFile.writeLine(state.lineAfter);
+            log.writeChangeRecord(
+                {state.foundId, state.restOfLine, state.lineBefore, state.nextId, state.lineAfter});
+            state.nextId = nextInCounter(state.nextId);
+            state.totalChanged = nextInCounter(state.totalChanged);
+            break;
+        }
+    }
+}
+
+void writeProcessedEnd(RunState& state) { state.processedFile.writeLine("end"); }

@@ -1,0 +1,101 @@
+// A buffered text-file stream with the failure rules the tool relies on, backed by a file or by memory.
+// Lines are written with the platform's line end; a stream that was written is cut at its end when closed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// How a read line ends: any "\r\n" or "\n" (files from any platform), or exactly the line end this
+// platform writes (files the tool wrote itself, so that a carriage return inside a line survives).
+enum class LineEnds { AnyPlatform, ThisPlatform };
+
+class FileStream {
+public:
+    FileStream() = default;
+    ~FileStream();
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    // Opens an existing file for reading and writing at its first byte; truncates nothing.
+    bool openForUpdate(const std::string& name);
+    // Opens a file for writing, creating it when missing and emptying it when present.
+    bool openWithCreate(const std::string& name);
+    // Opens a stream over memory: reads deliver `content`, writes collect in memory().
+    void openInMemory(std::string content = {});
+
+    bool isOpen() const { return open_; }
+    bool failed() const { return failed_; }
+
+    // Flushes, cuts the file at the end of what was written (when anything was), and closes.
+    void close();
+    // Drops the file's whole content; later writes start at its first byte.
+    void discardContent();
+    // A stream set to append starts writing at the end of a file it opens for update.
+    void setAppends(bool appends) { appends_ = appends; }
+
+    void setLineEnds(LineEnds ends) { lineEnds_ = ends; }
+    // Reads the next line without its line end; false (and failed) when no character is left.
+    bool readLine(std::string& line);
+
+    void write(std::string_view text);
+    // The line end, then a flush unless flushes are held.
+    void endLine();
+    void writeLine(std::string_view text)
+    {
+        write(text);
+        endLine();
+    }
+    void flush();
+
+    // While held, line ends do not flush; the buffer is written when full or when released.
+    void holdFlushes() { held_ = true; }
+    void releaseFlushes()
+    {
+        held_ = false;
+        flush();
+    }
+
+    // What was written to a memory stream so far (flushed part only).
+    const std::string& memory() const { return memoryOut_; }
+
+private:
+    bool openFile(const std::string& name, bool create);
+    void resetBuffers();
+    bool fillReadBuffer();
+    void writeOut(const char* data, std::size_t size);
+
+    int fd_ = -1;
+    bool open_ = false;
+    bool failed_ = false;
+    bool inMemory_ = false;
+    bool held_ = false;
+    bool written_ = false;
+    bool appends_ = false;
+    LineEnds lineEnds_ = LineEnds::AnyPlatform;
+    long long writePos_ = 0;
+
+    std::string readBuf_;
+    std::size_t readPos_ = 0;
+    std::size_t readEnd_ = 0;
+    bool readEof_ = false;
+    std::string memoryIn_;
+
+    std::string writeBuf_;
+    std::string memoryOut_;
+};
+
+// Holds a stream's flushes for the length of a pass and writes its buffer at the pass's end.
+class FlushHold {
+public:
+    explicit FlushHold(FileStream& stream) : stream_(stream) { stream_.holdFlushes(); }
+    ~FlushHold() { stream_.releaseFlushes(); }
+    FlushHold(const FlushHold&) = delete;
+    FlushHold& operator=(const FlushHold&) = delete;
+
+private:
+    FileStream& stream_;
+};
+
+// Deletes a file by name; true when it is gone.
+bool deleteFile(const std::string& name);

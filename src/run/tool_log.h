@@ -1,0 +1,44 @@
+// The tool log IDE_Kvoren.log: the records of a run, each written as whole lines to the log stream.
+// A record written while the log is not open goes nowhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "run/file_stream.h"
+#include "run/run_state.h"
+
+// The local time as year-month-day.hours:minutes:seconds, or a placeholder when it can't be had.
+std::string timestampNow();
+
+class ToolLog {
+public:
+    explicit ToolLog(FileStream& file) : file_(file) {}
+
+    // How openOrCreate found each file.
+    void openedRecord(std::string_view name);
+    void missingRecord(std::string_view name);
+    void createdRecord(std::string_view name);
+    void notCreatedRecord(std::string_view name);
+
+    // The time-stamp line and the log banner.
+    void writeLogHeader(std::string_view timestamp);
+    void inputErrorRecord(std::string_view inputName);
+    void writeChangeLogHeading(std::string_view inputName);
+    void writeChangeRecord(const ObjectChange& change);
+    // A line that passed the filter but holds no readable ID, and so was not renumbered.
+    void skippedLineRecord(std::string_view line);
+
+    // The ending block, in the pieces written between the finishing actions.
+    void totalsBlock(std::int32_t totalChanged);
+    void closedIntermediateRecord();
+    void deleteResultRecord(bool deleted);
+    void closingLines();
+
+private:
+    FileStream& file_;
+};
+
+// The text the tool shows and logs for a line that holds no readable ID.
+inline constexpr std::string_view kSkippedLineLabel = "Skipped line without a readable object ID --> ";
