@@ -196,7 +196,8 @@ bool FileStream::readLine(std::string& line)
             const auto length = static_cast<std::size_t>(newline - start);
             line.append(start, length);
             readPos_ += length + 1;
-            const bool stripCr = lineEnds_ == LineEnds::AnyPlatform || kPlatformEndsWithCr;
+            // A memory stream stands for a platform whose line end is "\n".
+            const bool stripCr = lineEnds_ == LineEnds::AnyPlatform || (kPlatformEndsWithCr && !inMemory_);
             if (stripCr && !line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
@@ -234,7 +235,7 @@ void FileStream::write(std::string_view text)
 
 void FileStream::endLine()
 {
-    write(kLineEnd);
+    write(inMemory_ ? std::string_view("\n") : kLineEnd);
     if (!held_) {
         flush();
     }

@@ -21,7 +21,7 @@ public:
     bool openForUpdate(const std::string& name);
     // Opens a file for writing, creating it when missing and emptying it when present.
     bool openWithCreate(const std::string& name);
-    // Opens a stream over memory: reads deliver `content`, writes collect in memory().
+    // Opens a stream over memory: reads deliver `content`, writes collect in memory(); its line end is "\n".
     void openInMemory(std::string content = {});
 
     bool isOpen() const { return open_; }

@@ -1,0 +1,69 @@
+// Tests of reading and writing integers as text: signs, white space, range limits and where reading stops.
+#include "ide/integer_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReadCase {
+    const char* text;
+    IntRead result;
+    std::int32_t value; // checked on IntRead::Ok only
+    const char* rest;
+};
+
+TEST(IntegerText, ReadsLeadingIntegerAndLeavesTheRest)
+{
+    const ReadCase cases[] = {
+        {"1234, model, txd, 1, 100", IntRead::Ok, 1234, ", model, txd, 1, 100"},
+        {"+0012, b", IntRead::Ok, 12, ", b"},
+        {"12.5, x", IntRead::Ok, 12, ".5, x"},
+        {"\t007, a", IntRead::Ok, 7, ", a"},
+        {" \v\f\r42", IntRead::Ok, 42, ""},
+        {"0x10, x", IntRead::Ok, 0, "x10, x"},
+        {"1234abc", IntRead::Ok, 1234, "abc"},
+        {"-5, x", IntRead::Ok, -5, ", x"},
+        {"2147483647", IntRead::Ok, 2147483647, ""},
+        {"-2147483648,", IntRead::Ok, -2147483647 - 1, ","},
+        {"00000000000000000000001", IntRead::Ok, 1, ""},
+        {"2147483648", IntRead::OutOfRange, 0, ""},
+        {"-2147483649", IntRead::OutOfRange, 0, ""},
+        {"99999999999999999999999, x", IntRead::OutOfRange, 0, ", x"},
+        {"%foo", IntRead::NoDigits, 0, "%foo"},
+        {"-", IntRead::NoDigits, 0, ""},
+        {"- 5", IntRead::NoDigits, 0, " 5"},
+        {"+-5", IntRead::NoDigits, 0, "-5"},
+        {"\tobjs", IntRead::NoDigits, 0, "objs"},
+        {"", IntRead::Ended, 0, ""},
+        {" \t\r", IntRead::Ended, 0, ""},
+    };
+    for (const ReadCase& c : cases) {
+        std::int32_t value = -99;
+        std::string_view rest;
+        EXPECT_EQ(readLeadingInt(c.text, value, rest), c.result) << c.text;
+        EXPECT_EQ(rest, c.rest) << c.text;
+        EXPECT_EQ(value, c.result == IntRead::Ok ? c.value : -99) << "value changes only on success: " << c.text;
+    }
+}
+
+TEST(IntegerText, WritesPlainDecimal)
+{
+    EXPECT_EQ(decimalText(0), "0");
+    EXPECT_EQ(decimalText(500), "500");
+    EXPECT_EQ(decimalText(-2), "-2");
+    EXPECT_EQ(decimalText(2147483647), "2147483647");
+    EXPECT_EQ(decimalText(-2147483647 - 1), "-2147483648");
+    std::string text = "id ";
+    appendDecimal(text, 7);
+    EXPECT_EQ(text, "id 7");
+}
+
+TEST(IntegerText, CounterWrapsAtTheTopOfTheRange)
+{
+    EXPECT_EQ(nextInCounter(-2), -1);
+    EXPECT_EQ(nextInCounter(-1), 0);
+    EXPECT_EQ(nextInCounter(2147483646), 2147483647);
+    EXPECT_EQ(nextInCounter(2147483647), -2147483647 - 1);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// Tests of the filtering pass: which lines count as object lines, and what reaches the intermediate file.
+#include "ide/object_filter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ObjectFilter, KeepsLinesThatMayDefineObjects)
+{
+    const char* kept[] = {"1234, a, b", "-5, x", "\t1234, a", "%foo", "", "+1, a", "\x80x", "\xEF\xBB\xBF" "1, a",
+                          "\r", "\t# comment"};
+    for (const char* line : kept) {
+        EXPECT_TRUE(isObjectLine(line)) << line;
+    }
+    const char* dropped[] = {"# comment", "#", "objs", "end", "tobj", "Objs", "  1234, a, b", " ", "Z9", "a"};
+    for (const char* line : dropped) {
+        EXPECT_FALSE(isObjectLine(line)) << line;
+    }
+}
+
+std::string filtered(const std::string& input)
+{
+    RunState state;
+    state.inputFile.openInMemory(input);
+    state.intermediateWriter.openInMemory();
+    filterObjectLines(state);
+    return state.intermediateWriter.memory();
+}
+
+TEST(ObjectFilter, CopiesObjectLinesInOrder)
+{
+    EXPECT_EQ(filtered("# props\nobjs\n1200, barrel\n\n1201, crate\nend\n"), "1200, barrel\n\n1201, crate\n");
+    EXPECT_EQ(filtered("objs\r\n1200, barrel\r\n%x\r\nend\r\n"), "1200, barrel\n%x\n") << "CRLF input";
+    EXPECT_EQ(filtered("objs\n1200, barrel"), "1200, barrel\n") << "last line without a newline";
+    EXPECT_EQ(filtered("# only\nobjs\nend\n"), "");
+    EXPECT_EQ(filtered(""), "");
+    EXPECT_EQ(filtered("1, a\rb\n"), "1, a\rb\n") << "a lone CR stays inside its line";
+    EXPECT_EQ(filtered(std::string("2, \0c\n", 6)), std::string("2, \0c\n", 6)) << "NUL bytes are kept";
+}
+
+TEST(ObjectFilter, IgnoresByteOrderMarkOnlyAtTheVeryStart)
+{
+    EXPECT_EQ(filtered("\xEF\xBB\xBF" "1200, barrel\n1201, crate\n"), "1200, barrel\n1201, crate\n");
+    EXPECT_EQ(filtered("\xEF\xBB\xBF" "# comment\n1, a\n"), "1, a\n");
+    EXPECT_EQ(filtered("1, a\n\xEF\xBB\xBF" "2, b\n"), "1, a\n\xEF\xBB\xBF" "2, b\n");
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// Tests of the renumbering pass: one line's change, the whole pass over the intermediate lines,
+// skipped lines that hold no ID, and the processed file around the renumbered lines.
+#include "ide/renumber.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LineCase {
+    const char* line;
+    LineOutcome outcome;
+    std::int32_t foundId;
+    const char* rest;
+    const char* before;
+    const char* after; // with nextId 500
+};
+
+TEST(Renumber, RebuildsOneLineFromItsParsedId)
+{
+    const LineCase cases[] = {
+        {"1234, model, txd, 1, 100", LineOutcome::Renumbered, 1234, ", model, txd, 1, 100",
+         "1234, model, txd, 1, 100", "500, model, txd, 1, 100"},
+        {"1234", LineOutcome::Renumbered, 1234, "", "1234", "500"},
+        {"12.5, x", LineOutcome::Renumbered, 12, ".5, x", "12.5, x", "500.5, x"},
+        {"0x10, x", LineOutcome::Renumbered, 0, "x10, x", "0x10, x", "500x10, x"},
+        {"1234abc", LineOutcome::Renumbered, 1234, "abc", "1234abc", "500abc"},
+        {"\t007, a", LineOutcome::Renumbered, 7, ", a", "7, a", "500, a"},
+        {"+0012, b", LineOutcome::Renumbered, 12, ", b", "12, b", "500, b"},
+        {"-5, x\r", LineOutcome::Renumbered, -5, ", x\r", "-5, x\r", "500, x\r"},
+        {"", LineOutcome::Blank, 0, "", "", ""},
+        {" \t ", LineOutcome::Blank, 0, "", "", ""},
+        {"%foo", LineOutcome::NoId, 0, "", "", ""},
+        {"-", LineOutcome::NoId, 0, "", "", ""},
+        {"- 5", LineOutcome::NoId, 0, "", "", ""},
+        {"\t# comment", LineOutcome::NoId, 0, "", "", ""},
+        {"2147483648, big", LineOutcome::NoId, 0, "", "", ""},
+    };
+    for (const LineCase& c : cases) {
+        RunState state;
+        state.currentLine = c.line;
+        state.nextId = 500;
+        ASSERT_EQ(renumberLine(state), c.outcome) << c.line;
+        if (c.outcome != LineOutcome::Renumbered) {
+            continue;
+        }
+        EXPECT_EQ(state.foundId, c.foundId) << c.line;
+        EXPECT_EQ(state.restOfLine, c.rest) << c.line;
+        EXPECT_EQ(state.lineBefore, c.before) << c.line;
+        EXPECT_EQ(state.lineAfter, c.after) << c.line;
+    }
+}
+
+struct PassResult {
+    std::string processed;
+    std::string log;
+    std::string console;
+    std::int32_t nextId;
+    std::int32_t totalChanged;
+};
+
+PassResult renumbered(const std::string& intermediate, std::int32_t startId, std::int32_t totalBefore = 0)
+{
+    RunState state;
+    state.intermediateReader.openInMemory(intermediate);
+    state.processedFile.openInMemory();
+    state.logFile.openInMemory();
+    state.nextId = startId;
+    state.totalChanged = totalBefore;
+    testing::internal::CaptureStderr();
+    renumberObjects(state);
+    const std::string console = testing::internal::GetCapturedStderr();
+    return {state.processedFile.memory(), state.logFile.memory(), console, state.nextId, state.totalChanged};
+}
+
+TEST(Renumber, GivesConsecutiveIdsInLineOrder)
+{
+    const PassResult r = renumbered("1200, barrel, props, 1, 100\n\n  \n1200, crate, props, 1, 100\n9, x\n", 500, 7);
+    EXPECT_EQ(r.processed, "500, barrel, props, 1, 100\n501, crate, props, 1, 100\n502, x\n");
+    EXPECT_EQ(r.nextId, 503);
+    EXPECT_EQ(r.totalChanged, 10) << "the run total keeps counting";
+    EXPECT_EQ(r.console, "") << "blank lines are passed over silently";
+}
+
+TEST(Renumber, IdsWrapAsA32BitCounter)
+{
+    EXPECT_EQ(renumbered("1, a\n2, b\n3, c\n", 2147483646).processed, "2147483646, a\n2147483647, b\n-2147483648, c\n");
+    EXPECT_EQ(renumbered("1, a\n2, b\n3, c\n", -2).processed, "-2, a\n-1, b\n0, c\n");
+}
+
+TEST(Renumber, SkipsAndReportsLinesWithoutIdAndGoesOn)
+{
+    const PassResult r = renumbered("1, a\n%foo\n-\n- 5\n\tobjs\n99999999999, big\n2, b\n", 10);
+    EXPECT_EQ(r.processed, "10, a\n11, b\n");
+    EXPECT_EQ(r.totalChanged, 2) << "only renumbered lines count";
+    EXPECT_EQ(r.console, "Skipped line without a readable object ID --> %foo\n"
+                         "Skipped line without a readable object ID --> -\n"
+                         "Skipped line without a readable object ID --> - 5\n"
+                         "Skipped line without a readable object ID --> \tobjs\n"
+                         "Skipped line without a readable object ID --> 99999999999, big\n");
+    EXPECT_NE(r.log.find("\nSkipped line without a readable object ID --> %foo\n\n"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("--> 99999999999, big\n"), std::string::npos) << r.log;
+}
+
+TEST(Renumber, WritesOneChangeRecordPerLine)
+{
+    const PassResult r = renumbered("1234, model, txd, 1, 100\n77\n", 500);
+    EXPECT_EQ(r.log, "\n"
+                     "__________________IDE__________________\n"
+                     "Found Obj ID            --> 1234\n"
+                     "Found Extention         --> , model, txd, 1, 100\n"
+                     "Full Line (UnModified)  --> 1234, model, txd, 1, 100\n"
+                     "New Obj ID for Obj      --> 500\n"
+                     "Full Line (Modified)    --> 500, model, txd, 1, 100\n"
+                     "_______________________________________\n"
+                     "\n"
+                     "\n"
+                     "__________________IDE__________________\n"
+                     "Found Obj ID            --> 77\n"
+                     "Found Extention         --> \n"
+                     "Full Line (UnModified)  --> 77\n"
+                     "New Obj ID for Obj      --> 501\n"
+                     "Full Line (Modified)    --> 501\n"
+                     "_______________________________________\n"
+                     "\n");
+}
+
+TEST(Renumber, ProcessedFileHasHeaderAndEnd)
+{
+    RunState state;
+    state.inputName = "C:\\maps\\props.ide";
+    state.processedFile.openInMemory();
+    writeProcessedHeader(state);
+    writeProcessedEnd(state);
+    EXPECT_EQ(state.processedFile.memory(), "#This item defination file created by Dorel-Vastik's IDE Vandrel Script.\n"
+                                            "#Original File location --> C:\\maps\\props.ide\n"
+                                            "objs\n"
+                                            "end\n");
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// One end-to-end scenario: the files and console answers a run starts with, and everything it must leave.
+// The expected console and log texts are put together from the small builders below.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FileBytes {
+    std::string name;
+    std::string bytes;
+};
+
+struct Scenario {
+    std::string name{};
+    std::vector<FileBytes> filesBefore{};
+    std::vector<std::string> directoriesBefore{};
+    std::string answers{}; // all of standard input; it ends after these bytes
+    std::string out{};
+    std::string err{};
+    std::string console{}; // standard output and standard error on one pipe
+    std::vector<FileBytes> filesAfter{}; // every file of the working directory after the run
+};
+
+std::vector<Scenario> allScenarios();
+
+// How a failing scenario is named in test output.
+inline void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
+
+// The timestamp of the log's first line is replaced by this before comparing.
+inline constexpr std::string_view kTimePlaceholder = "<time>";
+
+// Builds the expected standard output, standard error and merged console of a run, step by step.
+class Dialogue {
+public:
+    Dialogue& out(std::string_view text);
+    Dialogue& err(std::string_view text);
+
+    Dialogue& welcome();
+    Dialogue& askInput();
+    Dialogue& inputOpened(std::string_view name);
+    Dialogue& inputMissing(std::string_view name);
+    Dialogue& askProcessed();
+    Dialogue& askStartId();
+    Dialogue& startIdRefused();
+    Dialogue& skipped(std::string_view line);
+    Dialogue& summary(std::int32_t total);
+    Dialogue& finished();
+    Dialogue& inputEnded();
+    // A whole cycle with the default answers: input opened, processed file named, start id, summary, frame.
+    Dialogue& cycle(std::string_view input, std::int32_t total);
+
+    void into(Scenario& scenario) const;
+
+private:
+    std::string out_;
+    std::string err_;
+    std::string console_;
+};
+
+// Pieces of the tool log.
+std::string logOpened(std::string_view name);
+std::string logCreated(std::string_view name);
+std::string logCreatedItself();
+std::string logHeader();
+std::string logHeading(std::string_view input);
+std::string logChange(std::int32_t found, std::string_view rest, std::int32_t newId);
+std::string logSkipped(std::string_view line);
+std::string logEnding(std::int32_t total, bool deleted = true);
+
+// The processed file around its renumbered lines.
+std::string processed(std::string_view input, std::string_view lines);
