@@ -24,17 +24,8 @@ IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_v
     return result;
 }
 
-void appendDecimal(std::string& out, std::int32_t value)
+Decimal::Decimal(std::int32_t value)
 {
-    char digits[12];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    (void)ec; // 12 characters always hold a 32-bit value
-    out.append(digits, end);
-}
-
-std::string decimalText(std::int32_t value)
-{
-    std::string text;
-    appendDecimal(text, value);
-    return text;
+    const auto result = std::to_chars(digits_, digits_ + sizeof digits_, value);
+    size_ = static_cast<std::size_t>(result.ptr - digits_); // 12 characters hold any 32-bit value
 }

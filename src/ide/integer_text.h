@@ -2,6 +2,7 @@
 // Reading skips leading white space, takes an optional sign and the digits, and stops at the first other character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,9 +60,19 @@ IntRead scanInt(Cursor& cursor, std::int32_t& value)
 // (or the point where reading stopped).
 IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest);
 
-// Appends the decimal text of `value`: a "-" when negative, no leading zeros, no grouping.
-void appendDecimal(std::string& out, std::int32_t value);
-std::string decimalText(std::int32_t value);
+// The decimal text of a value, held without allocation: a "-" when negative, no leading zeros, no grouping.
+class Decimal {
+public:
+    explicit Decimal(std::int32_t value);
+    std::string_view text() const { return {digits_, size_}; }
+
+private:
+    char digits_[12];
+    std::size_t size_;
+};
+
+inline void appendDecimal(std::string& out, std::int32_t value) { out += Decimal(value).text(); }
+inline std::string decimalText(std::int32_t value) { return std::string(Decimal(value).text()); }
 
 // The integer after `value` in a 32-bit counter: 2147483647 is followed by -2147483648.
 inline std::int32_t nextInCounter(std::int32_t value)

@@ -91,22 +91,16 @@ void ToolLog::writeChangeLogHeading(std::string_view inputName)
 
 void ToolLog::writeChangeRecord(const ObjectChange& change)
 {
-    // Runs once per renumbered line: the integers are formatted into a reused buffer.
-    static thread_local std::string number;
     file_.endLine();
     file_.writeLine("__________________IDE__________________");
-    number.clear();
-    appendDecimal(number, change.foundId);
     file_.write("Found Obj ID            --> ");
-    file_.writeLine(number);
+    file_.writeLine(Decimal(change.foundId).text());
     file_.write("Found Extention         --> ");
     file_.writeLine(change.restOfLine);
     file_.write("Full Line (UnModified)  --> ");
     file_.writeLine(change.lineBefore);
-    number.clear();
-    appendDecimal(number, change.nextId);
     file_.write("New Obj ID for Obj      --> ");
-    file_.writeLine(number);
+    file_.writeLine(Decimal(change.nextId).text());
     file_.write("Full Line (Modified)    --> ");
     file_.writeLine(change.lineAfter);
     file_.writeLine("_______________________________________");
@@ -125,7 +119,7 @@ void ToolLog::totalsBlock(std::int32_t totalChanged)
     file_.endLine();
     file_.writeLine(repeated('-', 33));
     file_.write("Total Changed Object IDs          --> ");
-    file_.writeLine(decimalText(totalChanged));
+    file_.writeLine(Decimal(totalChanged).text());
     file_.writeLine(repeated('-', 33));
     file_.endLine();
     file_.writeLine("----------Finishing Up----------");

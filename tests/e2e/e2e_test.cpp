@@ -1,6 +1,5 @@
-// The end-to-end runner: starts the real tool in a fresh directory for every scenario, feeds it the answers
-// and compares the whole standard output, standard error, merged console and every file left behind.
-// The tool is started through the command in IDE_KVOREN_COMMAND (default: the tool built beside this runner).
+// The end-to-end runner: starts the tool (the command in IDE_KVOREN_COMMAND, or the one built here) in a fresh
+// directory per scenario and compares its standard output, standard error, merged console and every file left.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
