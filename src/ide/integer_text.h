@@ -19,8 +19,7 @@ inline bool isDigit(int ch) { return ch >= '0' && ch <= '9'; }
 
 // Scans an integer from `cursor`, which offers `int peek()` (negative at the end) and `void next()`.
 // The character that ends the number stays unread; `value` is set only on IntRead::Ok.
-template <class Cursor>
-IntRead scanInt(Cursor& cursor, std::int32_t& value)
+template <class Cursor> IntRead scanInt(Cursor& cursor, std::int32_t& value)
 {
     int ch = cursor.peek();
     while (isIntSpace(ch)) {

@@ -5,10 +5,11 @@
 
 namespace {
 
+const std::string kBom = "\xEF\xBB\xBF"; // the UTF-8 byte-order mark
+
 TEST(ObjectFilter, KeepsLinesThatMayDefineObjects)
 {
-    const char* kept[] = {"1234, a, b", "-5, x", "\t1234, a", "%foo", "", "+1, a", "\x80x", "\xEF\xBB\xBF" "1, a",
-                          "\r", "\t# comment"};
+    const char* kept[] = {"1234, a, b", "-5, x", "\t1234, a", "%foo", "", "+1, a", "\x80x", "\r", "\t# comment"};
     for (const char* line : kept) {
         EXPECT_TRUE(isObjectLine(line)) << line;
     }
@@ -40,9 +41,9 @@ TEST(ObjectFilter, CopiesObjectLinesInOrder)
 
 TEST(ObjectFilter, IgnoresByteOrderMarkOnlyAtTheVeryStart)
 {
-    EXPECT_EQ(filtered("\xEF\xBB\xBF" "1200, barrel\n1201, crate\n"), "1200, barrel\n1201, crate\n");
-    EXPECT_EQ(filtered("\xEF\xBB\xBF" "# comment\n1, a\n"), "1, a\n");
-    EXPECT_EQ(filtered("1, a\n\xEF\xBB\xBF" "2, b\n"), "1, a\n\xEF\xBB\xBF" "2, b\n");
+    EXPECT_EQ(filtered(kBom + "1200, barrel\n1201, crate\n"), "1200, barrel\n1201, crate\n");
+    EXPECT_EQ(filtered(kBom + "# comment\n1, a\n"), "1, a\n");
+    EXPECT_EQ(filtered("1, a\n" + kBom + "2, b\n"), "1, a\n" + kBom + "2, b\n");
 }
 
 } // namespace

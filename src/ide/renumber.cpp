@@ -52,8 +52,7 @@ void renumberObjects(RunState& state)
             break;
         case LineOutcome::Renumbered:
             state.processedFile.writeLine(state.lineAfter);
-            log.writeChangeRecord(
-                {state.foundId, state.restOfLine, state.lineBefore, state.nextId, state.lineAfter});
+            log.writeChangeRecord({state.foundId, state.restOfLine, state.lineBefore, state.nextId, state.lineAfter});
             state.nextId = nextInCounter(state.nextId);
             state.totalChanged = nextInCounter(state.totalChanged);
             break;

@@ -18,8 +18,8 @@ struct LineCase {
 TEST(Renumber, RebuildsOneLineFromItsParsedId)
 {
     const LineCase cases[] = {
-        {"1234, model, txd, 1, 100", LineOutcome::Renumbered, 1234, ", model, txd, 1, 100",
-         "1234, model, txd, 1, 100", "500, model, txd, 1, 100"},
+        {"1234, model, txd, 1, 100", LineOutcome::Renumbered, 1234, ", model, txd, 1, 100", "1234, model, txd, 1, 100",
+         "500, model, txd, 1, 100"},
         {"1234", LineOutcome::Renumbered, 1234, "", "1234", "500"},
         {"12.5, x", LineOutcome::Renumbered, 12, ".5, x", "12.5, x", "500.5, x"},
         {"0x10, x", LineOutcome::Renumbered, 0, "x10, x", "0x10, x", "500x10, x"},

@@ -27,10 +27,7 @@ int openCreate(const char* name)
 {
     return _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
-long long readSome(int fd, char* data, std::size_t size)
-{
-    return _read(fd, data, static_cast<unsigned>(size));
-}
+long long readSome(int fd, char* data, std::size_t size) { return _read(fd, data, static_cast<unsigned>(size)); }
 long long writeSome(int fd, const char* data, std::size_t size)
 {
     constexpr std::size_t kMaxChunk = std::size_t{1} << 30;

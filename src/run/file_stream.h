@@ -8,7 +8,10 @@
 
 // How a read line ends: any "\r\n" or "\n" (files from any platform), or exactly the line end this
 // platform writes (files the tool wrote itself, so that a carriage return inside a line survives).
-enum class LineEnds { AnyPlatform, ThisPlatform };
+enum class LineEnds {
+    AnyPlatform,
+    ThisPlatform
+};
 
 class FileStream {
 public:

@@ -30,10 +30,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string path(const char* name) const { return (dir_ / name).string(); }
-    void put(const char* name, const std::string& bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
+    void put(const char* name, const std::string& bytes) const { std::ofstream(path(name), std::ios::binary) << bytes; }
     std::string get(const char* name) const
     {
         std::ifstream in(path(name), std::ios::binary);

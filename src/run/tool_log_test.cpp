@@ -69,8 +69,8 @@ TEST(ToolLog, OpeningAndEndingRecords)
                              "\n"
                              "***Error  file does not exist***\n"
                              "\n" +
-                                 dashes50 + "Objects ID Change Logs(maps.ide)" + dashes50 + "\n" +
-                                 "\n" + dashes33 + "\n" + "Total Changed Object IDs          --> -3\n" + dashes33 +
+                                 dashes50 + "Objects ID Change Logs(maps.ide)" + dashes50 + "\n" + "\n" + dashes33 +
+                                 "\n" + "Total Changed Object IDs          --> -3\n" + dashes33 +
                                  "\n"
                                  "\n"
                                  "----------Finishing Up----------\n"

@@ -106,8 +106,8 @@ std::string logHeader()
     std::string contact = "=" + repeat(' ', 38) + "For support contact here " + IDE_SUPPORT_ADDRESS;
     contact += repeat(' ', 121 - contact.size()) + "=";
     return repeat('=', 52) + std::string(kTimePlaceholder) + repeat('=', 51) + "\n" + repeat('=', 122) + "\n" + "=" +
-           repeat(' ', 37) + "IPL Kvoren Script Public Built v2.0 by Dorel-Vastik" + repeat(' ', 32) + "=\n" +
-           contact + "\n" + repeat('=', 122) + "\n\n------------Halvorine------------\n";
+           repeat(' ', 37) + "IPL Kvoren Script Public Built v2.0 by Dorel-Vastik" + repeat(' ', 32) + "=\n" + contact +
+           "\n" + repeat('=', 122) + "\n\n------------Halvorine------------\n";
 }
 
 std::string logHeading(std::string_view input)
@@ -119,10 +119,9 @@ std::string logChange(std::int32_t found, std::string_view rest, std::int32_t ne
 {
     return "\n__________________IDE__________________\n"
            "Found Obj ID            --> " +
-           decimal(found) + "\nFound Extention         --> " + std::string(rest) +
-           "\nFull Line (UnModified)  --> " + decimal(found) + std::string(rest) +
-           "\nNew Obj ID for Obj      --> " + decimal(newId) + "\nFull Line (Modified)    --> " + decimal(newId) +
-           std::string(rest) + "\n" + repeat('_', 39) + "\n\n";
+           decimal(found) + "\nFound Extention         --> " + std::string(rest) + "\nFull Line (UnModified)  --> " +
+           decimal(found) + std::string(rest) + "\nNew Obj ID for Obj      --> " + decimal(newId) +
+           "\nFull Line (Modified)    --> " + decimal(newId) + std::string(rest) + "\n" + repeat('_', 39) + "\n\n";
 }
 
 std::string logSkipped(std::string_view line)
@@ -132,8 +131,8 @@ std::string logSkipped(std::string_view line)
 
 std::string logEnding(std::int32_t total, bool deleted)
 {
-    return "\n" + repeat('-', 33) + "\nTotal Changed Object IDs          --> " + decimal(total) + "\n" + repeat('-', 33) +
-           "\n\n----------Finishing Up----------\nClosed Processed.ide\nClosed IDE_Process.txt\n" +
+    return "\n" + repeat('-', 33) + "\nTotal Changed Object IDs          --> " + decimal(total) + "\n" +
+           repeat('-', 33) + "\n\n----------Finishing Up----------\nClosed Processed.ide\nClosed IDE_Process.txt\n" +
            (deleted ? "IDE_Process.txt file successfully deleted\n" : "Error deleting file IDE_Process.txt\n") +
            "Closed IDE_Kvoren.log\n" + repeat('-', 33) + "\nlog ended.\n";
 }

@@ -29,10 +29,7 @@ std::string readFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // The one place where what the tool wrote is made comparable: the log's time stamp becomes a placeholder
 // and, for a tool that writes Windows line ends, "\r\n" becomes "\n".
@@ -99,8 +96,8 @@ TEST_P(EndToEnd, ConsoleAndFiles)
     const Scenario& scenario = GetParam();
 
     const fs::path separate = root_ / "separate";
-    const ToolRun run = runOnce(scenario, separate,
-                            "> " + quoted(separate / "out") + " 2> " + quoted(separate / "err"));
+    const ToolRun run =
+        runOnce(scenario, separate, "> " + quoted(separate / "out") + " 2> " + quoted(separate / "err"));
     EXPECT_EQ(run.status, 1) << "the tool always ends with status 1";
     EXPECT_EQ(comparable(readFile(separate / "out")), scenario.out) << "standard output";
     EXPECT_EQ(comparable(readFile(separate / "err")), scenario.err) << "standard error";

@@ -20,7 +20,7 @@ struct Scenario {
     std::string answers{}; // all of standard input; it ends after these bytes
     std::string out{};
     std::string err{};
-    std::string console{}; // standard output and standard error on one pipe
+    std::string console{};               // standard output and standard error on one pipe
     std::vector<FileBytes> filesAfter{}; // every file of the working directory after the run
 };
 

@@ -12,14 +12,24 @@ const std::string kMapsChanges =
 // The log's start for a run in an empty directory, up to the intermediate file's opening.
 const std::string kFreshLogStart = logCreatedItself() + logHeader() + logCreated("IDE_Process.txt");
 
+// The log of a run in an empty directory whose first file is renumbered to the end.
+std::string completeLog(const std::string& processedOpening, std::string_view input, const std::string& changes,
+                        std::int32_t total)
+{
+    return kFreshLogStart + processedOpening + logOpened("IDE_Process.txt") + logHeading(input) + changes +
+           logEnding(total);
+}
+
+const std::string kMapsDefaultLog = completeLog(logCreated("maps.ide(mod).ide"), "maps.ide", kMapsChanges, 2);
+
 Scenario completeRunWithNewLog()
 {
-    Scenario s{.name = "CompleteRunWithNewLog", .filesBefore = {{"maps.ide", kMaps}}, .answers = "maps.ide\n\n500\nexit\n"};
+    Scenario s{
+        .name = "CompleteRunWithNewLog", .filesBefore = {{"maps.ide", kMaps}}, .answers = "maps.ide\n\n500\nexit\n"};
     Dialogue().welcome().cycle("maps.ide", 2).askInput().into(s);
     s.filesAfter = {{"maps.ide", kMaps},
                     {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
-                                           logHeading("maps.ide") + kMapsChanges + logEnding(2)}};
+                    {"IDE_Kvoren.log", kMapsDefaultLog}};
     return s;
 }
 
@@ -84,9 +94,8 @@ Scenario processedFileCannotBeCreated()
                .answers = "maps.ide\nno-such-folder/out.ide\n500\n"};
     Dialogue().welcome().askInput().inputOpened("maps.ide").askProcessed().into(s);
     s.filesAfter = {{"maps.ide", kMaps},
-                    {"IDE_Kvoren.log", kFreshLogStart +
-                                           "no-such-folder/out.ide file does not exist.Creating it.\n"
-                                           "-->Unable to create no-such-folder/out.ide\n\n"},
+                    {"IDE_Kvoren.log", kFreshLogStart + "no-such-folder/out.ide file does not exist.Creating it.\n"
+                                                        "-->Unable to create no-such-folder/out.ide\n\n"},
                     {"IDE_Process.txt", ""}};
     return s;
 }
@@ -114,8 +123,7 @@ Scenario twoFilesInOneRun()
                     {"more.ide", more},
                     {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
                     {"more-out.ide", processed("more.ide", "-2, tree\n-1, bush\n0, rock\n")},
-                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
-                                           logHeading("maps.ide") + kMapsChanges + logEnding(2)}};
+                    {"IDE_Kvoren.log", kMapsDefaultLog}};
     return s;
 }
 
@@ -126,8 +134,7 @@ Scenario renumberFileIntoItself()
                .answers = "maps.ide\nmaps.ide\n500\nexit\n"};
     Dialogue().welcome().cycle("maps.ide", 2).askInput().into(s);
     s.filesAfter = {{"maps.ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kFreshLogStart + logOpened("maps.ide") + logOpened("IDE_Process.txt") +
-                                           logHeading("maps.ide") + kMapsChanges + logEnding(2)}};
+                    {"IDE_Kvoren.log", completeLog(logOpened("maps.ide"), "maps.ide", kMapsChanges, 2)}};
     return s;
 }
 
@@ -138,41 +145,38 @@ Scenario onlyIdsAndOddIdForms()
                .filesBefore = {{"odd.ide", input}},
                .answers = "odd.ide\nodd-out.ide\n+07\nexit\n"};
     Dialogue().welcome().cycle("odd.ide", 6).askInput().into(s);
-    s.filesAfter = {
-        {"odd.ide", input},
-        {"odd-out.ide", processed("odd.ide", "7\n8, b\n9.5, x\n10, a\n11x10, x\n12abc\n")},
-        {"IDE_Kvoren.log", kFreshLogStart + logCreated("odd-out.ide") + logOpened("IDE_Process.txt") +
-                               logHeading("odd.ide") + logChange(1234, "", 7) + logChange(12, ", b", 8) +
-                               logChange(12, ".5, x", 9) + logChange(7, ", a", 10) + logChange(0, "x10, x", 11) +
-                               logChange(1234, "abc", 12) + logEnding(6)}};
+    s.filesAfter = {{"odd.ide", input},
+                    {"odd-out.ide", processed("odd.ide", "7\n8, b\n9.5, x\n10, a\n11x10, x\n12abc\n")},
+                    {"IDE_Kvoren.log",
+                     completeLog(logCreated("odd-out.ide"), "odd.ide",
+                                 logChange(1234, "", 7) + logChange(12, ", b", 8) + logChange(12, ".5, x", 9) +
+                                     logChange(7, ", a", 10) + logChange(0, "x10, x", 11) + logChange(1234, "abc", 12),
+                                 6)}};
     return s;
 }
 
 Scenario fileWithoutObjectLines()
 {
     const std::string input = "# nothing here\nobjs\nend\n";
-    Scenario s{.name = "FileWithoutObjectLines",
-               .filesBefore = {{"empty.ide", input}},
-               .answers = "empty.ide\n\n1\nexit\n"};
+    Scenario s{
+        .name = "FileWithoutObjectLines", .filesBefore = {{"empty.ide", input}}, .answers = "empty.ide\n\n1\nexit\n"};
     Dialogue().welcome().cycle("empty.ide", 0).askInput().into(s);
     s.filesAfter = {{"empty.ide", input},
                     {"empty.ide(mod).ide", processed("empty.ide", "")},
-                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("empty.ide(mod).ide") + logOpened("IDE_Process.txt") +
-                                           logHeading("empty.ide") + logEnding(0)}};
+                    {"IDE_Kvoren.log", completeLog(logCreated("empty.ide(mod).ide"), "empty.ide", "", 0)}};
     return s;
 }
 
 Scenario byteOrderMark()
 {
-    const std::string input = "\xEF\xBB\xBF" "1200, barrel, props, 1, 100\n1201, crate, props, 1, 100\n";
+    const std::string input = std::string("\xEF\xBB\xBF") + "1200, barrel, props, 1, 100\n1201, crate, props, 1, 100\n";
     Scenario s{.name = "InputWithByteOrderMark",
                .filesBefore = {{"bom.ide", input}},
                .answers = "bom.ide\nout.ide\n500\nexit\n"};
     Dialogue().welcome().cycle("bom.ide", 2).askInput().into(s);
     s.filesAfter = {{"bom.ide", input},
                     {"out.ide", processed("bom.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("out.ide") + logOpened("IDE_Process.txt") +
-                                           logHeading("bom.ide") + kMapsChanges + logEnding(2)}};
+                    {"IDE_Kvoren.log", completeLog(logCreated("out.ide"), "bom.ide", kMapsChanges, 2)}};
     return s;
 }
 
@@ -197,12 +201,14 @@ Scenario linesWithoutIdAreSkipped()
         .finished()
         .askInput()
         .into(s);
-    s.filesAfter = {{"skip.ide", input},
-                    {"out.ide", processed("skip.ide", "10, a\n11, b\n")},
-                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("out.ide") + logOpened("IDE_Process.txt") +
-                                           logHeading("skip.ide") + logChange(1, ", a", 10) + logSkipped("%foo") +
-                                           logSkipped("\t# tabbed comment") + logSkipped("-") + logSkipped("- 5") +
-                                           logSkipped("99999999999, big") + logChange(2, ", b", 11) + logEnding(2)}};
+    s.filesAfter = {
+        {"skip.ide", input},
+        {"out.ide", processed("skip.ide", "10, a\n11, b\n")},
+        {"IDE_Kvoren.log",
+         completeLog(logCreated("out.ide"), "skip.ide",
+                     logChange(1, ", a", 10) + logSkipped("%foo") + logSkipped("\t# tabbed comment") + logSkipped("-") +
+                         logSkipped("- 5") + logSkipped("99999999999, big") + logChange(2, ", b", 11),
+                     2)}};
     return s;
 }
 
@@ -219,8 +225,7 @@ Scenario startIdRefusedUntilValid()
     d.summary(2).finished().askInput().into(s);
     s.filesAfter = {{"maps.ide", kMaps},
                     {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
-                                           logHeading("maps.ide") + kMapsChanges + logEnding(2)}};
+                    {"IDE_Kvoren.log", kMapsDefaultLog}};
     return s;
 }
 
@@ -264,8 +269,7 @@ Scenario restOfStartIdAnswerFeedsNextPrompt()
     Dialogue().welcome().cycle("maps.ide", 2).askInput().inputMissing("x").into(s);
     s.filesAfter = {{"maps.ide", kMaps},
                     {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
-                                           logHeading("maps.ide") + kMapsChanges + logEnding(2)}};
+                    {"IDE_Kvoren.log", kMapsDefaultLog}};
     return s;
 }
 
@@ -278,10 +282,10 @@ Scenario idsWrapAtTheTop()
     Dialogue().welcome().cycle("wrap.ide", 3).askInput().into(s);
     s.filesAfter = {{"wrap.ide", input},
                     {"wrap-out.ide", processed("wrap.ide", "2147483646, a\n2147483647, b\n-2147483648, c\n")},
-                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("wrap-out.ide") + logOpened("IDE_Process.txt") +
-                                           logHeading("wrap.ide") + logChange(1, ", a", 2147483646) +
-                                           logChange(2, ", b", 2147483647) + logChange(3, ", c", -2147483647 - 1) +
-                                           logEnding(3)}};
+                    {"IDE_Kvoren.log", completeLog(logCreated("wrap-out.ide"), "wrap.ide",
+                                                   logChange(1, ", a", 2147483646) + logChange(2, ", b", 2147483647) +
+                                                       logChange(3, ", c", -2147483647 - 1),
+                                                   3)}};
     return s;
 }
 
@@ -294,8 +298,7 @@ Scenario crlfFileAndAnswers()
     Dialogue().welcome().cycle("maps.ide", 2).askInput().into(s);
     s.filesAfter = {{"maps.ide", input},
                     {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
-                                           logHeading("maps.ide") + kMapsChanges + logEnding(2)}};
+                    {"IDE_Kvoren.log", kMapsDefaultLog}};
     return s;
 }
 
@@ -307,8 +310,7 @@ Scenario spacesAreAProcessedFileName()
     Dialogue().welcome().cycle("maps.ide", 2).askInput().into(s);
     s.filesAfter = {{"maps.ide", kMaps},
                     {"  ", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("  ") + logOpened("IDE_Process.txt") +
-                                           logHeading("maps.ide") + kMapsChanges + logEnding(2)}};
+                    {"IDE_Kvoren.log", completeLog(logCreated("  "), "maps.ide", kMapsChanges, 2)}};
     return s;
 }
 
