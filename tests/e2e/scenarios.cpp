@@ -253,13 +253,6 @@ Scenario inputEndsAtStartId(const std::string& name, const std::string& answers,
     return s;
 }
 
-Scenario inputEndsInsideProcessedFileAnswer()
-{
-    // An answer without a line end still counts; the run then ends at the start-id prompt.
-    Scenario s = inputEndsAtStartId("LastAnswerWithoutLineEnd", "maps.ide\nout.ide", 0);
-    return s;
-}
-
 Scenario restOfStartIdAnswerFeedsNextPrompt()
 {
     // "500 x": the space is dropped after the file, and "x" is the next input file's name.
@@ -340,7 +333,8 @@ std::vector<Scenario> allScenarios()
         inputEndsAtSecondPrompt(),
         inputEndsAtStartId("InputEndsAtStartId", "maps.ide\nout.ide\n\n\n", 0),
         inputEndsAtStartId("InputEndsAfterRefusedStartId", "maps.ide\nout.ide\nabc", 1),
-        inputEndsInsideProcessedFileAnswer(),
+        // An answer without a line end still counts; the run then ends at the start-id prompt.
+        inputEndsAtStartId("LastAnswerWithoutLineEnd", "maps.ide\nout.ide", 0),
         restOfStartIdAnswerFeedsNextPrompt(),
         idsWrapAtTheTop(),
         crlfFileAndAnswers(),
