@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::string kBom = "\xEF\xBB\xBF"; // the UTF-8 byte-order mark
+constexpr std::string_view kBom = "\xEF\xBB\xBF"; // the UTF-8 byte-order mark
 
 TEST(ObjectFilter, KeepsLinesThatMayDefineObjects)
 {
@@ -41,9 +41,9 @@ TEST(ObjectFilter, CopiesObjectLinesInOrder)
 
 TEST(ObjectFilter, IgnoresByteOrderMarkOnlyAtTheVeryStart)
 {
-    EXPECT_EQ(filtered(kBom + "1200, barrel\n1201, crate\n"), "1200, barrel\n1201, crate\n");
-    EXPECT_EQ(filtered(kBom + "# comment\n1, a\n"), "1, a\n");
-    EXPECT_EQ(filtered("1, a\n" + kBom + "2, b\n"), "1, a\n" + kBom + "2, b\n");
+    EXPECT_EQ(filtered(std::string(kBom) + "1200, barrel\n1201, crate\n"), "1200, barrel\n1201, crate\n");
+    EXPECT_EQ(filtered(std::string(kBom) + "# comment\n1, a\n"), "1, a\n");
+    EXPECT_EQ(filtered("1, a\n" + std::string(kBom) + "2, b\n"), "1, a\n" + std::string(kBom) + "2, b\n");
 }
 
 } // namespace

@@ -9,7 +9,8 @@ namespace {
 void put(std::FILE* stream, std::string_view text)
 {
     if (!text.empty()) {
-        std::fwrite(text.data(), 1, text.size(), stream);
+        // A console that can't be written to has no other channel to report to.
+        (void)std::fwrite(text.data(), 1, text.size(), stream);
     }
 }
 
@@ -18,11 +19,11 @@ struct StdinCursor {
     {
         const int ch = std::getc(stdin);
         if (ch != EOF) {
-            std::ungetc(ch, stdin);
+            (void)std::ungetc(ch, stdin);
         }
         return ch;
     }
-    static void next() { std::getc(stdin); }
+    static void next() { (void)std::getc(stdin); }
 };
 
 } // namespace
@@ -31,8 +32,8 @@ void out(std::string_view text) { put(stdout, text); }
 
 void outLineEnd()
 {
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    (void)std::fputc('\n', stdout);
+    (void)std::fflush(stdout);
 }
 
 void outLine(std::string_view text)
@@ -43,24 +44,24 @@ void outLine(std::string_view text)
 
 void err(std::string_view text)
 {
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     put(stderr, text);
-    std::fflush(stderr);
+    (void)std::fflush(stderr);
 }
 
 void errLineEnd() { err("\n"); }
 
 void errLine(std::string_view text)
 {
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     put(stderr, text);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    (void)std::fputc('\n', stderr);
+    (void)std::fflush(stderr);
 }
 
 bool readAnswer(std::string& answer)
 {
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     answer.clear();
     int ch = std::getc(stdin);
     if (ch == EOF) {
@@ -78,7 +79,7 @@ bool readAnswer(std::string& answer)
 
 IntRead readIntAnswer(std::int32_t& value)
 {
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     StdinCursor cursor;
     return scanInt(cursor, value);
 }
@@ -93,8 +94,8 @@ void discardRestOfLine()
 
 void discardLineEnd()
 {
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     if (std::getc(stdin) == '\r' && StdinCursor::peek() == '\n') {
-        std::getc(stdin);
+        (void)std::getc(stdin);
     }
 }

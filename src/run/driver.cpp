@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kFrameLine = "<" + std::string(118, '=') + ">";
+std::string frameLine() { return "<" + std::string(118, '=') + ">"; }
 
 [[noreturn]] void endRun() { std::exit(1); }
 
@@ -124,7 +124,7 @@ void printWelcomeBanner()
             "game will crash ");
     errLine("  Type and press \"exit\" any time to exit the program. | For support/bug reposrting sent here " +
             std::string(supportAddress) + " ");
-    errLine(kFrameLine);
+    errLine(frameLine());
     errLineEnd();
     errLineEnd();
 }
@@ -163,7 +163,7 @@ void finishFile(RunState& state)
     log.closingLines();
     state.logFile.close();
     errLineEnd();
-    errLine(kFrameLine);
+    errLine(frameLine());
     errLineEnd();
     errLineEnd();
 }

@@ -224,7 +224,7 @@ void FileStream::write(std::string_view text)
             return;
         }
     }
-    if (writeBuf_.capacity() < kBufferSize) {
+    if (!inMemory_ && writeBuf_.capacity() < kBufferSize) {
         writeBuf_.reserve(kBufferSize);
     }
     writeBuf_.append(text);

@@ -13,9 +13,9 @@ namespace fs = std::filesystem;
 namespace {
 
 #ifdef _WIN32
-const std::string kEol = "\r\n";
+constexpr std::string_view kEol = "\r\n";
 #else
-const std::string kEol = "\n";
+constexpr std::string_view kEol = "\n";
 #endif
 
 class FileStreamTest : public testing::Test {
@@ -48,10 +48,10 @@ TEST_F(FileStreamTest, UpdateOpenKeepsContentUntilAWrittenStreamIsClosed)
     ASSERT_TRUE(stream.openForUpdate(path("p.ide")));
     EXPECT_EQ(get("p.ide"), old);
     stream.writeLine("new");
-    EXPECT_EQ(get("p.ide"), "new" + kEol + old.substr(3 + kEol.size())) << "a line end flushes";
+    EXPECT_EQ(get("p.ide"), "new" + std::string(kEol) + old.substr(3 + kEol.size())) << "a line end flushes";
     stream.close();
     EXPECT_FALSE(stream.failed());
-    EXPECT_EQ(get("p.ide"), "new" + kEol) << "the old tail is cut on close";
+    EXPECT_EQ(get("p.ide"), "new" + std::string(kEol)) << "the old tail is cut on close";
 }
 
 TEST_F(FileStreamTest, AStreamThatWasOnlyReadLeavesItsFileAsItWas)
@@ -91,7 +91,7 @@ TEST_F(FileStreamTest, AppendingStreamWritesAfterTheOldContent)
     ASSERT_TRUE(stream.openForUpdate(path("run.log")));
     stream.writeLine("this run");
     stream.close();
-    EXPECT_EQ(get("run.log"), "earlier run\nthis run" + kEol);
+    EXPECT_EQ(get("run.log"), "earlier run\nthis run" + std::string(kEol));
 }
 
 TEST_F(FileStreamTest, DiscardedContentIsGoneAtOnce)
@@ -103,7 +103,7 @@ TEST_F(FileStreamTest, DiscardedContentIsGoneAtOnce)
     EXPECT_EQ(get("IDE_Process.txt"), "");
     stream.writeLine("3, new");
     stream.close();
-    EXPECT_EQ(get("IDE_Process.txt"), "3, new" + kEol);
+    EXPECT_EQ(get("IDE_Process.txt"), "3, new" + std::string(kEol));
 }
 
 TEST_F(FileStreamTest, ReadsLinesOfEitherLineEnd)

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,19 +30,62 @@ std::string readFile(const fs::path& path)
 
 void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// The one place where what the tool wrote is made comparable: the log's time stamp becomes a placeholder
-// and, for a tool that writes Windows line ends, "\r\n" becomes "\n".
-std::string comparable(std::string text)
+bool windowsLineEnds() { return std::getenv("IDE_KVOREN_CRLF") != nullptr; }
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
-    static const bool windowsLineEnds = std::getenv("IDE_KVOREN_CRLF") != nullptr;
-    if (windowsLineEnds) {
-        text = std::regex_replace(text, std::regex("\r\n"), "\n");
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t pos = 0;;) {
+        const std::size_t found = text.find(from, pos);
+        result.append(text.substr(pos, found - pos));
+        if (found == std::string_view::npos) {
+            return result;
+        }
+        result.append(to);
+        pos = found + from.size();
     }
-    static const std::regex stamp("(={52})\\d{4}-\\d\\d-\\d\\d\\.\\d\\d:\\d\\d:\\d\\d(={51})");
-    return std::regex_replace(text, stamp, "$1" + std::string(kTimePlaceholder) + "$2");
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+// The log's time stamp, "yyyy-mm-dd.hh:mm:ss" between runs of "=", becomes a placeholder.
+std::string withoutTimestamps(std::string text)
+{
+    constexpr std::string_view mask = "0000-00-00.00:00:00";
+    for (std::size_t i = 1; i + mask.size() < text.size(); ++i) {
+        bool match = text[i - 1] == '=' && text[i + mask.size()] == '=';
+        for (std::size_t k = 0; match && k < mask.size(); ++k) {
+            const char ch = text[i + k];
+            match = mask[k] == '0' ? ch >= '0' && ch <= '9' : ch == mask[k];
+        }
+        if (match) {
+            text.replace(i, mask.size(), kTimePlaceholder);
+        }
+    }
+    return text;
+}
+
+// The one place where line ends are made comparable: for a tool that writes Windows line ends, "\r\n"
+// becomes "\n" on both sides. A scenario with exact line ends instead expects the platform's own.
+std::string comparableLineEnds(const std::string& text)
+{
+    return windowsLineEnds() ? replaceAll(text, "\r\n", "\n") : text;
+}
+
+std::string expectedFile(const Scenario& scenario, const std::string& bytes)
+{
+    if (scenario.exactLineEnds) {
+        return windowsLineEnds() ? replaceAll(bytes, "\n", "\r\n") : bytes;
+    }
+    return comparableLineEnds(bytes);
+}
+
+std::string quoted(const fs::path& path)
+{
+    std::string text = "'";
+    text += path.string();
+    text += '\'';
+    return text;
+}
 
 struct ToolRun {
     int status = -1;
@@ -64,12 +106,15 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
     writeFile(root / "answers", scenario.answers);
     const std::string command =
         "cd " + quoted(work) + " && " + toolCommand() + " < " + quoted(root / "answers") + " " + redirect;
-    const int raw = std::system(command.c_str());
+    // The command comes from the scenario table and the test's environment, never from the tool.
+    const int raw = std::system(command.c_str()); // NOLINT(cert-env33-c): the tool is started by a shell command
     ToolRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
         if (entry.is_regular_file()) {
-            run.files[entry.path().filename().string()] = comparable(readFile(entry.path()));
+            std::string bytes = withoutTimestamps(readFile(entry.path()));
+            run.files[entry.path().filename().string()] =
+                scenario.exactLineEnds ? std::move(bytes) : comparableLineEnds(bytes);
         }
     }
     return run;
@@ -99,12 +144,12 @@ TEST_P(EndToEnd, ConsoleAndFiles)
     const ToolRun run =
         runOnce(scenario, separate, "> " + quoted(separate / "out") + " 2> " + quoted(separate / "err"));
     EXPECT_EQ(run.status, 1) << "the tool always ends with status 1";
-    EXPECT_EQ(comparable(readFile(separate / "out")), scenario.out) << "standard output";
-    EXPECT_EQ(comparable(readFile(separate / "err")), scenario.err) << "standard error";
+    EXPECT_EQ(comparableLineEnds(readFile(separate / "out")), comparableLineEnds(scenario.out)) << "standard output";
+    EXPECT_EQ(comparableLineEnds(readFile(separate / "err")), comparableLineEnds(scenario.err)) << "standard error";
 
     std::map<std::string, std::string> expected;
     for (const FileBytes& file : scenario.filesAfter) {
-        expected[file.name] = file.bytes;
+        expected[file.name] = expectedFile(scenario, file.bytes);
     }
     for (const auto& [name, bytes] : expected) {
         const auto found = run.files.find(name);
@@ -121,7 +166,8 @@ TEST_P(EndToEnd, ConsoleAndFiles)
     const fs::path merged = root_ / "merged";
     const ToolRun again = runOnce(scenario, merged, "> " + quoted(merged / "console") + " 2>&1");
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(comparable(readFile(merged / "console")), scenario.console) << "merged console";
+    EXPECT_EQ(comparableLineEnds(readFile(merged / "console")), comparableLineEnds(scenario.console))
+        << "merged console";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, EndToEnd, testing::ValuesIn(allScenarios()),

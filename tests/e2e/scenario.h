@@ -22,6 +22,8 @@ struct Scenario {
     std::string err{};
     std::string console{};               // standard output and standard error on one pipe
     std::vector<FileBytes> filesAfter{}; // every file of the working directory after the run
+    // Files are compared byte for byte, each "\n" of filesAfter standing for the line end of the tool's platform.
+    bool exactLineEnds = false;
 };
 
 std::vector<Scenario> allScenarios();

@@ -127,14 +127,17 @@ Scenario twoFilesInOneRun()
     return s;
 }
 
+// The file is open twice, as input and as processed file; every file left is the tool's own, so its
+// line ends are compared as they are.
 Scenario renumberFileIntoItself()
 {
-    Scenario s{.name = "RenumberFileIntoItself",
+    Scenario s{.name = "RenumberFileIntoItselfWithPlatformLineEnds",
                .filesBefore = {{"maps.ide", kMaps}},
                .answers = "maps.ide\nmaps.ide\n500\nexit\n"};
     Dialogue().welcome().cycle("maps.ide", 2).askInput().into(s);
     s.filesAfter = {{"maps.ide", processed("maps.ide", kMapsRenumbered)},
                     {"IDE_Kvoren.log", completeLog(logOpened("maps.ide"), "maps.ide", kMapsChanges, 2)}};
+    s.exactLineEnds = true;
     return s;
 }
 
@@ -295,15 +298,16 @@ Scenario crlfFileAndAnswers()
     return s;
 }
 
-Scenario spacesAreAProcessedFileName()
+// Names are used as typed: leading and inner spaces are part of them.
+Scenario spacesInFileNames()
 {
-    Scenario s{.name = "SpacesAreAProcessedFileName",
-               .filesBefore = {{"maps.ide", kMaps}},
-               .answers = "maps.ide\n  \n500\nexit\n"};
-    Dialogue().welcome().cycle("maps.ide", 2).askInput().into(s);
-    s.filesAfter = {{"maps.ide", kMaps},
-                    {"  ", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", completeLog(logCreated("  "), "maps.ide", kMapsChanges, 2)}};
+    Scenario s{.name = "SpacesInFileNames",
+               .filesBefore = {{"my maps.ide", kMaps}},
+               .answers = "my maps.ide\n  maps out.ide\n500\nexit\n"};
+    Dialogue().welcome().cycle("my maps.ide", 2).askInput().into(s);
+    s.filesAfter = {{"my maps.ide", kMaps},
+                    {"  maps out.ide", processed("my maps.ide", kMapsRenumbered)},
+                    {"IDE_Kvoren.log", completeLog(logCreated("  maps out.ide"), "my maps.ide", kMapsChanges, 2)}};
     return s;
 }
 
@@ -338,6 +342,6 @@ std::vector<Scenario> allScenarios()
         restOfStartIdAnswerFeedsNextPrompt(),
         idsWrapAtTheTop(),
         crlfFileAndAnswers(),
-        spacesAreAProcessedFileName(),
+        spacesInFileNames(),
     };
 }

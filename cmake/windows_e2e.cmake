@@ -1,0 +1,31 @@
+# The end-to-end scenarios against the Windows build: the runner is built for this machine in a sub-build,
+# and starts ide-kvoren.exe under wine; the scenario table is split into shards that CTest runs side by side.
+include(ExternalProject)
+
+ExternalProject_Add(native_e2e_runner
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/native-e2e
+  CMAKE_ARGS
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DIDE_BUILD_TESTS=ON
+    -DIDE_WERROR=${IDE_WERROR}
+    -DSUPPORT_ADDRESS=${SUPPORT_ADDRESS}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target e2e_tests
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  USES_TERMINAL_BUILD ON)
+
+# The first start of wine makes its prefix and says so; the build does it, so that no test sees it.
+add_custom_command(OUTPUT ${IDE_WINE_PREFIX}/system.reg
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
+  COMMENT "Creating the wine prefix")
+add_custom_target(wine_prefix ALL DEPENDS ${IDE_WINE_PREFIX}/system.reg)
+
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine_command)
+set(e2e_shards 4)
+math(EXPR last_shard "${e2e_shards} - 1")
+foreach(shard RANGE ${last_shard})
+  add_test(NAME WindowsEndToEnd.shard${shard} COMMAND ${CMAKE_BINARY_DIR}/native-e2e/e2e_tests)
+  set_tests_properties(WindowsEndToEnd.shard${shard} PROPERTIES ENVIRONMENT
+    "IDE_KVOREN_COMMAND=${wine_command} '$<TARGET_FILE:ide-kvoren>';IDE_KVOREN_CRLF=1;GTEST_TOTAL_SHARDS=${e2e_shards};GTEST_SHARD_INDEX=${shard}")
+endforeach()
