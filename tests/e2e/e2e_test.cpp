@@ -2,6 +2,7 @@
 // directory per scenario and compares its standard output, standard error, merged console and every file left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,8 @@ std::string readFile(const fs::path& path)
 
 void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-bool windowsLineEnds() { return std::getenv("IDE_KVOREN_CRLF") != nullptr; }
+// Set when the tool under test is the Windows build: it writes "\r\n" and follows Windows' rules for names.
+bool windowsBuild() { return std::getenv("IDE_KVOREN_WINDOWS") != nullptr; }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
@@ -64,19 +66,44 @@ std::string withoutTimestamps(std::string text)
     return text;
 }
 
-// The one place where line ends are made comparable: for a tool that writes Windows line ends, "\r\n"
-// becomes "\n" on both sides. A scenario with exact line ends instead expects the platform's own.
+// The one place where line ends are made comparable: for a tool that writes Windows line ends, "\r\n" in
+// what it wrote becomes "\n". That is exact, as no line the tool writes holds a "\n" of its own; a line
+// ending in "\r" reads "...\r\n" then, as the expected text has it.
 std::string comparableLineEnds(const std::string& text)
 {
-    return windowsLineEnds() ? replaceAll(text, "\r\n", "\n") : text;
+    return windowsBuild() ? replaceAll(text, "\r\n", "\n") : text;
 }
 
-std::string expectedFile(const Scenario& scenario, const std::string& bytes)
+// What a file left by the run must hold, and what it holds, made comparable. A file the scenario expects
+// unchanged must be unchanged byte for byte on every platform.
+std::pair<std::string, std::string> comparableFile(const Scenario& scenario, const std::string& name,
+                                                   const std::string& expected, const std::string& actual)
 {
-    if (scenario.exactLineEnds) {
-        return windowsLineEnds() ? replaceAll(bytes, "\n", "\r\n") : bytes;
+    const bool unchanged =
+        std::any_of(scenario.filesBefore.begin(), scenario.filesBefore.end(),
+                    [&](const FileBytes& before) { return before.name == name && before.bytes == expected; });
+    if (unchanged) {
+        return {expected, actual};
     }
-    return comparableLineEnds(bytes);
+    if (scenario.exactLineEnds) {
+        return {windowsBuild() ? replaceAll(expected, "\n", "\r\n") : expected, actual};
+    }
+    return {expected, comparableLineEnds(actual)};
+}
+
+// Compares two texts; a long one is reported by its first difference instead of a diff of the whole.
+void expectSameText(const std::string& actual, const std::string& expected, const std::string& what)
+{
+    constexpr std::size_t kLongText = 1 << 16;
+    if (actual.size() < kLongText && expected.size() < kLongText) {
+        EXPECT_EQ(actual, expected) << what;
+        return;
+    }
+    const auto diff = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const auto at = static_cast<std::size_t>(diff.first - actual.begin());
+    EXPECT_TRUE(actual == expected) << what << ": " << actual.size() << " bytes, expected " << expected.size()
+                                    << "; first difference at byte " << at << ": \"" << actual.substr(at, 40)
+                                    << "\" instead of \"" << expected.substr(at, 40) << "\"";
 }
 
 std::string quoted(const fs::path& path)
@@ -85,6 +112,53 @@ std::string quoted(const fs::path& path)
     text += path.string();
     text += '\'';
     return text;
+}
+
+// How to run a command as an unprivileged user: nothing to add when the tests don't run as root.
+std::string unprivilegedPrefix()
+{
+    return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+}
+
+// Why a scenario can't run here, or an empty text.
+std::string reasonToSkip(const Scenario& scenario)
+{
+    if (scenario.linuxNamesOnly && windowsBuild()) {
+        return "its file names are valid on Linux only";
+    }
+    if (scenario.unprivileged() && ::geteuid() == 0) {
+        if (windowsBuild()) {
+            return "it needs an unprivileged user, and wine's prefix belongs to root";
+        }
+        if (std::system("setpriv --version > /dev/null 2>&1") != 0) { // NOLINT(cert-env33-c): a fixed command
+            return "it needs an unprivileged user, and setpriv is missing";
+        }
+    }
+    return {};
+}
+
+// Opens the folder and its files to the unprivileged user, then closes what the scenario closes.
+void setPermissions(const Scenario& scenario, const fs::path& work)
+{
+    using fs::perms;
+    for (const FileBytes& file : scenario.filesBefore) {
+        fs::permissions(work / file.name, perms::owner_read | perms::owner_write | perms::group_read |
+                                              perms::group_write | perms::others_read | perms::others_write);
+    }
+    for (const std::string& name : scenario.unreadableFiles) {
+        fs::permissions(work / name, perms::none);
+    }
+    fs::permissions(work, scenario.lockedFolder
+                              ? perms::all & ~(perms::owner_write | perms::group_write | perms::others_write)
+                              : perms::all);
+}
+
+void restorePermissions(const Scenario& scenario, const fs::path& work)
+{
+    fs::permissions(work, fs::perms::owner_all, fs::perm_options::add);
+    for (const std::string& name : scenario.unreadableFiles) {
+        fs::permissions(work / name, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    }
 }
 
 struct ToolRun {
@@ -104,27 +178,42 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
         fs::create_directories(work / dir);
     }
     writeFile(root / "answers", scenario.answers);
+    std::string tool = toolCommand();
+    if (scenario.unprivileged()) {
+        setPermissions(scenario, work);
+        tool = unprivilegedPrefix() + tool;
+    }
     const std::string command =
-        "cd " + quoted(work) + " && " + toolCommand() + " < " + quoted(root / "answers") + " " + redirect;
+        "cd " + quoted(work) + " && " + tool + " < " + quoted(root / "answers") + " " + redirect;
     // The command comes from the scenario table and the test's environment, never from the tool.
     const int raw = std::system(command.c_str()); // NOLINT(cert-env33-c): the tool is started by a shell command
     ToolRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (scenario.unprivileged()) {
+        restorePermissions(scenario, work);
+    }
     for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
         if (entry.is_regular_file()) {
-            std::string bytes = withoutTimestamps(readFile(entry.path()));
-            run.files[entry.path().filename().string()] =
-                scenario.exactLineEnds ? std::move(bytes) : comparableLineEnds(bytes);
+            run.files[entry.path().filename().string()] = withoutTimestamps(readFile(entry.path()));
         }
     }
     return run;
 }
 
-class EndToEnd : public testing::TestWithParam<Scenario> {
+// The table is built once per process; the tests hold pointers into it, as a copy per test would be large.
+std::vector<const Scenario*> scenarioTable()
+{
+    static const std::vector<Scenario> table = allScenarios();
+    std::vector<const Scenario*> pointers(table.size());
+    std::transform(table.begin(), table.end(), pointers.begin(), [](const Scenario& scenario) { return &scenario; });
+    return pointers;
+}
+
+class EndToEnd : public testing::TestWithParam<const Scenario*> {
 protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() / ("ide-e2e-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        root_ = fs::temp_directory_path() / ("ide-e2e-" + std::to_string(::getpid()) + "-" + GetParam()->name);
         fs::remove_all(root_);
     }
     void TearDown() override
@@ -138,39 +227,43 @@ protected:
 
 TEST_P(EndToEnd, ConsoleAndFiles)
 {
-    const Scenario& scenario = GetParam();
+    const Scenario built = GetParam()->build ? GetParam()->build() : Scenario{};
+    const Scenario& scenario = GetParam()->build ? built : *GetParam();
+    if (const std::string reason = reasonToSkip(scenario); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
 
     const fs::path separate = root_ / "separate";
     const ToolRun run =
         runOnce(scenario, separate, "> " + quoted(separate / "out") + " 2> " + quoted(separate / "err"));
     EXPECT_EQ(run.status, 1) << "the tool always ends with status 1";
-    EXPECT_EQ(comparableLineEnds(readFile(separate / "out")), comparableLineEnds(scenario.out)) << "standard output";
-    EXPECT_EQ(comparableLineEnds(readFile(separate / "err")), comparableLineEnds(scenario.err)) << "standard error";
+    expectSameText(comparableLineEnds(readFile(separate / "out")), scenario.out, "standard output");
+    expectSameText(comparableLineEnds(readFile(separate / "err")), scenario.err, "standard error");
 
     std::map<std::string, std::string> expected;
     for (const FileBytes& file : scenario.filesAfter) {
-        expected[file.name] = expectedFile(scenario, file.bytes);
+        expected[file.name] = file.bytes;
     }
     for (const auto& [name, bytes] : expected) {
         const auto found = run.files.find(name);
         if (found == run.files.end()) {
             ADD_FAILURE() << "missing file: " << name;
         } else {
-            EXPECT_EQ(found->second, bytes) << "file " << name;
+            const auto [want, got] = comparableFile(scenario, name, bytes, found->second);
+            expectSameText(got, want, "file " + name);
         }
     }
     for (const auto& [name, bytes] : run.files) {
-        EXPECT_TRUE(expected.contains(name)) << "unexpected file: " << name << "\n" << bytes;
+        EXPECT_TRUE(expected.contains(name)) << "unexpected file: " << name << "\n" << bytes.substr(0, 2000);
     }
 
     const fs::path merged = root_ / "merged";
     const ToolRun again = runOnce(scenario, merged, "> " + quoted(merged / "console") + " 2>&1");
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(comparableLineEnds(readFile(merged / "console")), comparableLineEnds(scenario.console))
-        << "merged console";
+    expectSameText(comparableLineEnds(readFile(merged / "console")), scenario.console, "merged console");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, EndToEnd, testing::ValuesIn(allScenarios()),
-                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scenarios, EndToEnd, testing::ValuesIn(scenarioTable()),
+                         [](const testing::TestParamInfo<const Scenario*>& info) { return info.param->name; });
 
 } // namespace

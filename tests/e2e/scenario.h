@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,12 +25,23 @@ struct Scenario {
     std::vector<FileBytes> filesAfter{}; // every file of the working directory after the run
     // Files are compared byte for byte, each "\n" of filesAfter standing for the line end of the tool's platform.
     bool exactLineEnds = false;
+    // Files of filesBefore that nobody may read or write, and a folder in which no file may be made or removed.
+    // Permissions don't bind root, so a scenario with either runs the tool as an unprivileged user.
+    std::vector<std::string> unreadableFiles{};
+    bool lockedFolder = false;
+    // Names that only Linux keeps as typed: Windows refuses quotes and turns bytes above 127 into its code page.
+    bool linuxNamesOnly = false;
+
+    // For a scenario too large to build in every test process: builds it when it runs.
+    std::function<Scenario()> build{};
+
+    bool unprivileged() const { return lockedFolder || !unreadableFiles.empty(); }
 };
 
 std::vector<Scenario> allScenarios();
 
 // How a failing scenario is named in test output.
-inline void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
+inline void PrintTo(const Scenario* scenario, std::ostream* os) { *os << scenario->name; }
 
 // The timestamp of the log's first line is replaced by this before comparing.
 inline constexpr std::string_view kTimePlaceholder = "<time>";

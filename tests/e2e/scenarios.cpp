@@ -22,6 +22,33 @@ std::string completeLog(const std::string& processedOpening, std::string_view in
 
 const std::string kMapsDefaultLog = completeLog(logCreated("maps.ide(mod).ide"), "maps.ide", kMapsChanges, 2);
 
+// A run over one new input file, renumbered from 500 into a new processed file (the default name when
+// `processedAnswer` is empty); `skippedLines` are the lines it reports on the console.
+struct OneFile {
+    std::string input = "odd.ide";
+    std::string processedAnswer = "out.ide";
+    std::vector<std::string> skippedLines{};
+};
+
+Scenario renumberOneFile(const std::string& name, const std::string& bytes, const std::string& renumbered,
+                         const std::string& changes, std::int32_t total, const OneFile& file = {})
+{
+    const std::string processedName = file.processedAnswer.empty() ? file.input + "(mod).ide" : file.processedAnswer;
+    Scenario s{.name = name,
+               .filesBefore = {{file.input, bytes}},
+               .answers = file.input + "\n" + file.processedAnswer + "\n500\nexit\n"};
+    Dialogue d;
+    d.welcome().askInput().inputOpened(file.input).askProcessed().askStartId();
+    for (const std::string& line : file.skippedLines) {
+        d.skipped(line);
+    }
+    d.summary(total).finished().askInput().into(s);
+    s.filesAfter = {{file.input, bytes},
+                    {processedName, processed(file.input, renumbered)},
+                    {"IDE_Kvoren.log", completeLog(logCreated(processedName), file.input, changes, total)}};
+    return s;
+}
+
 Scenario completeRunWithNewLog()
 {
     Scenario s{
@@ -173,14 +200,7 @@ Scenario fileWithoutObjectLines()
 Scenario byteOrderMark()
 {
     const std::string input = std::string("\xEF\xBB\xBF") + "1200, barrel, props, 1, 100\n1201, crate, props, 1, 100\n";
-    Scenario s{.name = "InputWithByteOrderMark",
-               .filesBefore = {{"bom.ide", input}},
-               .answers = "bom.ide\nout.ide\n500\nexit\n"};
-    Dialogue().welcome().cycle("bom.ide", 2).askInput().into(s);
-    s.filesAfter = {{"bom.ide", input},
-                    {"out.ide", processed("bom.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", completeLog(logCreated("out.ide"), "bom.ide", kMapsChanges, 2)}};
-    return s;
+    return renumberOneFile("InputWithByteOrderMark", input, kMapsRenumbered, kMapsChanges, 2, {.input = "bom.ide"});
 }
 
 Scenario linesWithoutIdAreSkipped()
@@ -301,13 +321,106 @@ Scenario crlfFileAndAnswers()
 // Names are used as typed: leading and inner spaces are part of them.
 Scenario spacesInFileNames()
 {
-    Scenario s{.name = "SpacesInFileNames",
-               .filesBefore = {{"my maps.ide", kMaps}},
-               .answers = "my maps.ide\n  maps out.ide\n500\nexit\n"};
-    Dialogue().welcome().cycle("my maps.ide", 2).askInput().into(s);
-    s.filesAfter = {{"my maps.ide", kMaps},
-                    {"  maps out.ide", processed("my maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", completeLog(logCreated("  maps out.ide"), "my maps.ide", kMapsChanges, 2)}};
+    return renumberOneFile("SpacesAndQuoteInFileNames", kMaps, kMapsRenumbered, kMapsChanges, 2,
+                           {.input = "it's my maps.ide", .processedAnswer = "  maps out.ide"});
+}
+
+Scenario quotesAndHighBytesInFileNames()
+{
+    Scenario s = renumberOneFile("DoubleQuotesAndBytesAbove127InFileNames", kMaps, kMapsRenumbered, kMapsChanges, 2,
+                                 {.input = "\"my\" caf\xC3\xA9 \xFF.ide", .processedAnswer = ""});
+    s.linuxNamesOnly = true;
+    return s;
+}
+
+Scenario nulByteInObjectLine()
+{
+    const std::string nul(1, '\0');
+    return renumberOneFile("NulByteInsideAnObjectLine", "objs\n1, a" + nul + "b\n2, c\nend\n",
+                           "500, a" + nul + "b\n501, c\n",
+                           logChange(1, ", a" + nul + "b", 500) + logChange(2, ", c", 501), 2);
+}
+
+Scenario tenMegabyteLine()
+{
+    constexpr std::size_t kTenMegabytes = 10'000'000;
+    std::string rest = ", ";
+    rest.resize(kTenMegabytes, 'x');
+    return renumberOneFile("OneLineOfTenMegabytes", "7" + rest + "\n", "500" + rest + "\n", logChange(7, rest, 500), 1);
+}
+
+// The start of a picture file, chosen by mistake: binary lines are skipped and reported as they are; a line
+// that happens to start with digits is renumbered; white space alone is passed over.
+Scenario binaryInput()
+{
+    using namespace std::string_literals;
+    const std::string signature = "\x89PNG"s;
+    const std::string header = "\0\0\0\rIHDR\0\0\0\x10\x08\x06\0\0\0\x1f\xf3\xff"s;
+    const std::string bom = "\xEF\xBB\xBF"
+                            "2, mark inside";
+    const std::string input = signature + "\r\n\x1a\n" + header + "\n7\xff\xfe tail\n\t\x0b\x0c\n" + bom;
+    return renumberOneFile("BinaryBytesAsInputFile", input, "500\xff\xfe tail\n",
+                           logSkipped(signature) + logSkipped("\x1a") + logSkipped(header) +
+                               logChange(7, "\xff\xfe tail", 500) + logSkipped(bom),
+                           1, {.skippedLines = {signature, "\x1a", header, bom}});
+}
+
+Scenario emptyInput() { return renumberOneFile("EmptyInputFile", "", "", "", 0); }
+
+Scenario mixedLineEnds()
+{
+    return renumberOneFile("LoneCrMixedLineEndsAndNoLastLineEnd", "# c\r\nobjs\n1, a\rb\r\n2, c\r\r\n3, d\n4, last",
+                           "500, a\rb\n501, c\r\n502, d\n503, last\n",
+                           logChange(1, ", a\rb", 500) + logChange(2, ", c\r", 501) + logChange(3, ", d", 502) +
+                               logChange(4, ", last", 503),
+                           4);
+}
+
+Scenario inputIsAFolder()
+{
+    Scenario s{.name = "InputIsAFolder", .directoriesBefore = {"maps.ide"}, .answers = "maps.ide\n"};
+    Dialogue().welcome().askInput().inputMissing("maps.ide").into(s);
+    s.filesAfter = {{"IDE_Kvoren.log", kFreshLogStart + "***Error maps.ide file does not exist***\n"},
+                    {"IDE_Process.txt", ""}};
+    return s;
+}
+
+Scenario unreadableInput()
+{
+    Scenario s{.name = "InputThatCannotBeRead",
+               .filesBefore = {{"maps.ide", kMaps}},
+               .answers = "maps.ide\n",
+               .unreadableFiles = {"maps.ide"}};
+    Dialogue().welcome().askInput().inputMissing("maps.ide").into(s);
+    s.filesAfter = {{"maps.ide", kMaps},
+                    {"IDE_Kvoren.log", kFreshLogStart + "***Error maps.ide file does not exist***\n"},
+                    {"IDE_Process.txt", ""}};
+    return s;
+}
+
+// In a folder where no file can be removed, the intermediate file stays; the next file's lines still
+// start from an empty one.
+Scenario intermediateFileCannotBeDeleted()
+{
+    const std::string more = "objs\n7, tree\n8, bush\nend\n";
+    Scenario s{.name = "IntermediateFileThatCannotBeDeleted",
+               .filesBefore = {{"maps.ide", kMaps},
+                               {"more.ide", more},
+                               {"IDE_Kvoren.log", ""},
+                               {"IDE_Process.txt", "9999, stale\n"},
+                               {"out.ide", ""},
+                               {"more-out.ide", ""}},
+               .answers = "maps.ide\nout.ide\n500\nmore.ide\nmore-out.ide\n1\nexit\n",
+               .lockedFolder = true};
+    Dialogue().welcome().cycle("maps.ide", 2).cycle("more.ide", 4).askInput().into(s);
+    s.filesAfter = {{"maps.ide", kMaps},
+                    {"more.ide", more},
+                    {"out.ide", processed("maps.ide", kMapsRenumbered)},
+                    {"more-out.ide", processed("more.ide", "1, tree\n2, bush\n")},
+                    {"IDE_Process.txt", "7, tree\n8, bush\n"},
+                    {"IDE_Kvoren.log", logOpened("IDE_Kvoren.log") + logHeader() + logOpened("IDE_Process.txt") +
+                                           logOpened("out.ide") + logOpened("IDE_Process.txt") +
+                                           logHeading("maps.ide") + kMapsChanges + logEnding(2, false)}};
     return s;
 }
 
@@ -343,5 +456,14 @@ std::vector<Scenario> allScenarios()
         idsWrapAtTheTop(),
         crlfFileAndAnswers(),
         spacesInFileNames(),
+        quotesAndHighBytesInFileNames(),
+        nulByteInObjectLine(),
+        {.name = "OneLineOfTenMegabytes", .build = tenMegabyteLine},
+        binaryInput(),
+        emptyInput(),
+        mixedLineEnds(),
+        inputIsAFolder(),
+        unreadableInput(),
+        intermediateFileCannotBeDeleted(),
     };
 }
