@@ -1,8 +1,7 @@
 // Reading and writing signed 32-bit integers as decimal text, the same way for file lines and console answers.
-// Formatting uses std::to_chars: no locale, no allocation beyond the target text.
+// Formatting writes two digits at a time from a table: no locale, no allocation.
 #include "ide/integer_text.h"
 
-#include <charconv>
 #include <cstddef>
 
 namespace {
@@ -26,6 +25,29 @@ IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_v
 
 Decimal::Decimal(std::int32_t value)
 {
-    const auto result = std::to_chars(digits_, digits_ + sizeof digits_, value);
-    size_ = static_cast<std::size_t>(result.ptr - digits_); // 12 characters hold any 32-bit value
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    // The magnitude as unsigned, so that -2147483648 has one too.
+    std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    std::size_t pos = sizeof digits_;
+    while (magnitude >= 100) {
+        const std::size_t pair = std::size_t{magnitude % 100} * 2;
+        magnitude /= 100;
+        pos -= 2;
+        digits_[pos] = kPairs[pair];
+        digits_[pos + 1] = kPairs[pair + 1];
+    }
+    if (magnitude >= 10) {
+        const std::size_t pair = std::size_t{magnitude} * 2;
+        pos -= 2;
+        digits_[pos] = kPairs[pair];
+        digits_[pos + 1] = kPairs[pair + 1];
+    } else {
+        digits_[--pos] = static_cast<char>('0' + magnitude);
+    }
+    if (value < 0) {
+        digits_[--pos] = '-';
+    }
+    start_ = pos;
 }

@@ -63,11 +63,11 @@ IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_v
 class Decimal {
 public:
     explicit Decimal(std::int32_t value);
-    std::string_view text() const { return {digits_, size_}; }
+    std::string_view text() const { return {digits_ + start_, sizeof digits_ - start_}; }
 
 private:
-    char digits_[12];
-    std::size_t size_;
+    char digits_[12]; // filled from the end: 11 characters hold any 32-bit value with its sign
+    std::size_t start_;
 };
 
 inline void appendDecimal(std::string& out, std::int32_t value) { out += Decimal(value).text(); }

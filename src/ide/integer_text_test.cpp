@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct ReadCase {
@@ -56,6 +58,18 @@ TEST(IntegerText, WritesPlainDecimal)
     std::string text = "id ";
     appendDecimal(text, 7);
     EXPECT_EQ(text, "id 7");
+
+    // Both sides of every power of ten, and a sweep over the range, against the standard library's text.
+    std::vector<std::int64_t> values;
+    for (std::int64_t power = 1; power <= 1'000'000'000; power *= 10) {
+        values.insert(values.end(), {power - 1, power, power + 1, 1 - power, -power, -power - 1});
+    }
+    for (std::int64_t value = INT32_MIN; value <= INT32_MAX; value += 9'999'991) {
+        values.push_back(value);
+    }
+    for (const std::int64_t value : values) {
+        EXPECT_EQ(decimalText(static_cast<std::int32_t>(value)), std::to_string(value));
+    }
 }
 
 TEST(IntegerText, CounterWrapsAtTheTopOfTheRange)

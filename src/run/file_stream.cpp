@@ -16,7 +16,9 @@
 
 namespace {
 
+// File streams write through a large buffer; memory streams, used by tests, through a small one.
 constexpr std::size_t kBufferSize = std::size_t{1} << 18;
+constexpr std::size_t kMemoryBufferSize = std::size_t{1} << 12;
 
 #ifdef _WIN32
 constexpr std::string_view kLineEnd = "\r\n";
@@ -77,7 +79,8 @@ bool FileStream::openFile(const std::string& name, bool create)
     }
     fd_ = fd;
     inMemory_ = false;
-    resetBuffers();
+    lineEnd_ = kLineEnd;
+    resetBuffers(kBufferSize);
     if (appends_ && !create) {
         writePos_ = seekEnd(fd_);
         if (writePos_ < 0) {
@@ -92,12 +95,13 @@ void FileStream::openInMemory(std::string content)
 {
     fd_ = -1;
     inMemory_ = true;
-    resetBuffers();
+    lineEnd_ = "\n";
+    resetBuffers(kMemoryBufferSize);
     memoryIn_ = std::move(content);
     memoryOut_.clear();
 }
 
-void FileStream::resetBuffers()
+void FileStream::resetBuffers(std::size_t writeCapacity)
 {
     open_ = true;
     failed_ = false;
@@ -106,7 +110,12 @@ void FileStream::resetBuffers()
     readPos_ = 0;
     readEnd_ = 0;
     readEof_ = false;
-    writeBuf_.clear();
+    writeUsed_ = 0;
+    if (bufferSize_ != writeCapacity) {
+        bufferSize_ = writeCapacity;
+        writeBuf_.reset(); // allocated on the first write
+        writeCapacity_ = 0;
+    }
 }
 
 void FileStream::close()
@@ -138,7 +147,7 @@ void FileStream::discardContent()
     if (!open_ || failed_) {
         return;
     }
-    writeBuf_.clear();
+    writeUsed_ = 0;
     writePos_ = 0;
     if (inMemory_) {
         memoryOut_.clear();
@@ -211,40 +220,37 @@ bool FileStream::readLine(std::string& line)
     return true;
 }
 
-void FileStream::write(std::string_view text)
+void FileStream::writeAroundBuffer(std::string_view text)
 {
     if (!open_ || failed_) {
         return;
     }
     written_ = true;
-    if (writeBuf_.size() + text.size() > kBufferSize) {
+    if (text.empty()) {
+        return;
+    }
+    if (!writeBuf_) {
+        writeBuf_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
+        writeCapacity_ = bufferSize_;
+    }
+    if (text.size() > writeCapacity_ - writeUsed_) {
         flush();
-        if (text.size() >= kBufferSize) {
+        if (text.size() >= writeCapacity_) {
             writeOut(text.data(), text.size());
             return;
         }
     }
-    if (!inMemory_ && writeBuf_.capacity() < kBufferSize) {
-        writeBuf_.reserve(kBufferSize);
-    }
-    writeBuf_.append(text);
-}
-
-void FileStream::endLine()
-{
-    write(inMemory_ ? std::string_view("\n") : kLineEnd);
-    if (!held_) {
-        flush();
-    }
+    std::memcpy(writeBuf_.get() + writeUsed_, text.data(), text.size());
+    writeUsed_ += text.size();
 }
 
 void FileStream::flush()
 {
-    if (!open_ || writeBuf_.empty()) {
+    if (!open_ || writeUsed_ == 0) {
         return;
     }
-    writeOut(writeBuf_.data(), writeBuf_.size());
-    writeBuf_.clear();
+    writeOut(writeBuf_.get(), writeUsed_);
+    writeUsed_ = 0;
 }
 
 void FileStream::writeOut(const char* data, std::size_t size)

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,12 +40,37 @@ public:
     void setAppends(bool appends) { appends_ = appends; }
 
     void setLineEnds(LineEnds ends) { lineEnds_ = ends; }
+    // The line end endLine writes: "\r\n" or "\n" for a file, as the platform has it; "\n" in memory.
+    std::string_view lineEnd() const { return lineEnd_; }
     // Reads the next line without its line end; false (and failed) when no character is left.
     bool readLine(std::string& line);
 
-    void write(std::string_view text);
+    void write(std::string_view text)
+    {
+        if (open_ && !failed_ && !text.empty() && text.size() <= writeCapacity_ - writeUsed_) {
+            std::memcpy(writeBuf_.get() + writeUsed_, text.data(), text.size());
+            writeUsed_ += text.size();
+            written_ = true;
+            return;
+        }
+        writeAroundBuffer(text);
+    }
     // The line end, then a flush unless flushes are held.
-    void endLine();
+    void endLine()
+    {
+        // One or two bytes: copied by hand, as a call to copy them costs more than the copy.
+        if (open_ && !failed_ && lineEnd_.size() <= writeCapacity_ - writeUsed_) {
+            for (const char ch : lineEnd_) {
+                writeBuf_[writeUsed_++] = ch;
+            }
+            written_ = true;
+        } else {
+            writeAroundBuffer(lineEnd_);
+        }
+        if (!held_) {
+            flush();
+        }
+    }
     void writeLine(std::string_view text)
     {
         write(text);
@@ -64,7 +91,9 @@ public:
 
 private:
     bool openFile(const std::string& name, bool create);
-    void resetBuffers();
+    void resetBuffers(std::size_t writeCapacity);
+    // A write that does not fit the buffer's room, or to a stream that is closed or failed.
+    void writeAroundBuffer(std::string_view text);
     bool fillReadBuffer();
     void writeOut(const char* data, std::size_t size);
 
@@ -84,7 +113,11 @@ private:
     bool readEof_ = false;
     std::string memoryIn_;
 
-    std::string writeBuf_;
+    std::string_view lineEnd_ = "\n";
+    std::unique_ptr<char[]> writeBuf_;
+    std::size_t bufferSize_ = 0;    // the write buffer this stream uses
+    std::size_t writeCapacity_ = 0; // the buffer's size once it is allocated, 0 before
+    std::size_t writeUsed_ = 0;
     std::string memoryOut_;
 };
 

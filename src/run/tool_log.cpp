@@ -13,6 +13,31 @@ constexpr std::size_t kBannerWidth = 122;
 
 std::string repeated(char ch, std::size_t count) { return std::string(count, ch); }
 
+// The fixed parts of a change record with the line ends between them, so that a record takes few writes.
+struct ChangeRecordTexts {
+    explicit ChangeRecordTexts(const std::string& eol)
+        // The empty line that opens a record, its first line and the first label.
+        : foundId(eol + "__________________IDE__________________" + eol + "Found Obj ID            --> "),
+          restOfLine(eol + "Found Extention         --> "), lineBefore(eol + "Full Line (UnModified)  --> "),
+          nextId(eol + "New Obj ID for Obj      --> "), lineAfter(eol + "Full Line (Modified)    --> "),
+          closing(eol + "_______________________________________" + eol)
+    {
+    }
+    std::string foundId;
+    std::string restOfLine;
+    std::string lineBefore;
+    std::string nextId;
+    std::string lineAfter;
+    std::string closing;
+};
+
+const ChangeRecordTexts& changeRecordTexts(std::string_view lineEnd)
+{
+    static const ChangeRecordTexts unix("\n");
+    static const ChangeRecordTexts windows("\r\n");
+    return lineEnd == "\r\n" ? windows : unix;
+}
+
 } // namespace
 
 std::string timestampNow()
@@ -91,19 +116,19 @@ void ToolLog::writeChangeLogHeading(std::string_view inputName)
 
 void ToolLog::writeChangeRecord(const ObjectChange& change)
 {
-    file_.endLine();
-    file_.writeLine("__________________IDE__________________");
-    file_.write("Found Obj ID            --> ");
-    file_.writeLine(Decimal(change.foundId).text());
-    file_.write("Found Extention         --> ");
-    file_.writeLine(change.restOfLine);
-    file_.write("Full Line (UnModified)  --> ");
-    file_.writeLine(change.lineBefore);
-    file_.write("New Obj ID for Obj      --> ");
-    file_.writeLine(Decimal(change.nextId).text());
-    file_.write("Full Line (Modified)    --> ");
-    file_.writeLine(change.lineAfter);
-    file_.writeLine("_______________________________________");
+    // A record starts and ends with an empty line.
+    const ChangeRecordTexts& texts = changeRecordTexts(file_.lineEnd());
+    file_.write(texts.foundId);
+    file_.write(Decimal(change.foundId).text());
+    file_.write(texts.restOfLine);
+    file_.write(change.restOfLine);
+    file_.write(texts.lineBefore);
+    file_.write(change.lineBefore);
+    file_.write(texts.nextId);
+    file_.write(Decimal(change.nextId).text());
+    file_.write(texts.lineAfter);
+    file_.write(change.lineAfter);
+    file_.write(texts.closing);
     file_.endLine();
 }
 

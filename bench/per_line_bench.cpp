@@ -1,0 +1,87 @@
+// Micro-benchmarks of the per-line work: the object-line test, reading the ID, rebuilding the line and
+// formatting its change record. Records go to a file stream on the null device, so nothing grows.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "ide/integer_text.h"
+#include "ide/object_filter.h"
+#include "ide/renumber.h"
+#include "run/run_state.h"
+#include "run/tool_log.h"
+
+namespace {
+
+const std::vector<std::string>& sampleLines()
+{
+    static const std::vector<std::string> lines = {
+        "1000, bin_metal91, industrial, 1, 50, 0",
+        "1001, wall_brick98, nature, 1, 150, 4194304",
+        "# a comment between objects",
+        "1002, fence_wood34, street, 1, 299, 2097152",
+        "objs",
+        "-2147483648, tree_oak7, nature, 1, 80, 128",
+        "\t00042, lamppost3, city_tex, 1, 100, 0",
+        "1003, hydrant12, street, 1, 30, 4",
+    };
+    return lines;
+}
+
+void objectLineTest(benchmark::State& state)
+{
+    const auto& lines = sampleLines();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(isObjectLine(lines[i++ % lines.size()]));
+    }
+}
+BENCHMARK(objectLineTest);
+
+void idReading(benchmark::State& state)
+{
+    const auto& lines = sampleLines();
+    std::size_t i = 0;
+    std::int32_t value = 0;
+    std::string_view rest;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readLeadingInt(lines[i++ % lines.size()], value, rest));
+        benchmark::DoNotOptimize(rest);
+    }
+}
+BENCHMARK(idReading);
+
+void lineRebuild(benchmark::State& state)
+{
+    static RunState run;
+    const auto& lines = sampleLines();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        run.currentLine = lines[i++ % lines.size()];
+        benchmark::DoNotOptimize(renumberLine(run));
+        run.nextId = nextInCounter(run.nextId);
+    }
+}
+BENCHMARK(lineRebuild);
+
+void changeRecordFormatting(benchmark::State& state)
+{
+    FileStream log;
+    if (!log.openForUpdate("/dev/null")) {
+        state.SkipWithError("cannot open /dev/null");
+        return;
+    }
+    log.holdFlushes();
+    ToolLog toolLog(log);
+    const ObjectChange change{1000, ", bin_metal91, industrial, 1, 50, 0", "1000, bin_metal91, industrial, 1, 50, 0",
+                              500, "500, bin_metal91, industrial, 1, 50, 0"};
+    for (auto _ : state) {
+        toolLog.writeChangeRecord(change);
+    }
+    log.releaseFlushes();
+}
+BENCHMARK(changeRecordFormatting);
+
+} // namespace
+
+BENCHMARK_MAIN();
