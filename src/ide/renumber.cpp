@@ -8,6 +8,23 @@
 #include "run/console.h"
 #include "run/tool_log.h"
 
+namespace {
+
+// True when a line whose leading ID was read starts with that ID in plain decimal: no white space, no "+",
+// no leading zero. Then everything before the rest of the line is exactly the ID's decimal text.
+bool startsWithPlainId(std::string_view line)
+{
+    const std::size_t first = line.starts_with('-') ? 1 : 0;
+    if (line.size() <= first) {
+        return false;
+    }
+    const char lead = line[first];
+    const bool isZero = lead == '0' && first == 0 && (line.size() == 1 || !isDigit(line[1]));
+    return (lead >= '1' && lead <= '9') || isZero;
+}
+
+} // namespace
+
 LineOutcome renumberLine(RunState& state)
 {
     std::string_view rest;
@@ -19,9 +36,14 @@ LineOutcome renumberLine(RunState& state)
         return LineOutcome::NoId;
     }
     state.restOfLine.assign(rest);
-    state.lineBefore.clear();
-    appendDecimal(state.lineBefore, state.foundId);
-    state.lineBefore += state.restOfLine;
+    if (startsWithPlainId(state.currentLine)) {
+        // The ID is already written as the tool writes it: the line is its own text before renumbering.
+        state.lineBefore = state.currentLine;
+    } else {
+        state.lineBefore.clear();
+        appendDecimal(state.lineBefore, state.foundId);
+        state.lineBefore += state.restOfLine;
+    }
     state.lineAfter.clear();
     appendDecimal(state.lineAfter, state.nextId);
     state.lineAfter += state.restOfLine;

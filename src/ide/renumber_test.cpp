@@ -27,6 +27,13 @@ TEST(Renumber, RebuildsOneLineFromItsParsedId)
         {"\t007, a", LineOutcome::Renumbered, 7, ", a", "7, a", "500, a"},
         {"+0012, b", LineOutcome::Renumbered, 12, ", b", "12, b", "500, b"},
         {"-5, x\r", LineOutcome::Renumbered, -5, ", x\r", "-5, x\r", "500, x\r"},
+        // The text before renumbering shows the ID as read, whatever zeros or sign the line gave it.
+        {"0, a", LineOutcome::Renumbered, 0, ", a", "0, a", "500, a"},
+        {"0", LineOutcome::Renumbered, 0, "", "0", "500"},
+        {"00, a", LineOutcome::Renumbered, 0, ", a", "0, a", "500, a"},
+        {"-0, a", LineOutcome::Renumbered, 0, ", a", "0, a", "500, a"},
+        {"-007, a", LineOutcome::Renumbered, -7, ", a", "-7, a", "500, a"},
+        {"-2147483648", LineOutcome::Renumbered, -2147483647 - 1, "", "-2147483648", "500"},
         {"", LineOutcome::Blank, 0, "", "", ""},
         {" \t ", LineOutcome::Blank, 0, "", "", ""},
         {"%foo", LineOutcome::NoId, 0, "", "", ""},
