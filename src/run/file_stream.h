@@ -45,6 +45,7 @@ public:
     // Reads the next line without its line end; false (and failed) when no character is left.
     bool readLine(std::string& line);
 
+    // Appends the text to the write buffer; a closed or failed stream writes nothing.
     void write(std::string_view text)
     {
         if (open_ && !failed_ && !text.empty() && text.size() <= writeCapacity_ - writeUsed_) {
