@@ -22,11 +22,12 @@ std::string completeLog(const std::string& processedOpening, std::string_view in
 
 const std::string kMapsDefaultLog = completeLog(logCreated("maps.ide(mod).ide"), "maps.ide", kMapsChanges, 2);
 
-// A run over one new input file, renumbered from 500 into a new processed file (the default name when
+// A run over one new input file, renumbered from `startId` into a new processed file (the default name when
 // `processedAnswer` is empty); `skippedLines` are the lines it reports on the console.
 struct OneFile {
     std::string input = "odd.ide";
     std::string processedAnswer = "out.ide";
+    std::string startId = "500";
     std::vector<std::string> skippedLines{};
 };
 
@@ -36,7 +37,7 @@ Scenario renumberOneFile(const std::string& name, const std::string& bytes, cons
     const std::string processedName = file.processedAnswer.empty() ? file.input + "(mod).ide" : file.processedAnswer;
     Scenario s{.name = name,
                .filesBefore = {{file.input, bytes}},
-               .answers = file.input + "\n" + file.processedAnswer + "\n500\nexit\n"};
+               .answers = file.input + "\n" + file.processedAnswer + "\n" + file.startId + "\nexit\n"};
     Dialogue d;
     d.welcome().askInput().inputOpened(file.input).askProcessed().askStartId();
     for (const std::string& line : file.skippedLines) {
@@ -51,13 +52,8 @@ Scenario renumberOneFile(const std::string& name, const std::string& bytes, cons
 
 Scenario completeRunWithNewLog()
 {
-    Scenario s{
-        .name = "CompleteRunWithNewLog", .filesBefore = {{"maps.ide", kMaps}}, .answers = "maps.ide\n\n500\nexit\n"};
-    Dialogue().welcome().cycle("maps.ide", 2).askInput().into(s);
-    s.filesAfter = {{"maps.ide", kMaps},
-                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kMapsDefaultLog}};
-    return s;
+    return renumberOneFile("CompleteRunWithNewLog", kMaps, kMapsRenumbered, kMapsChanges, 2,
+                           {.input = "maps.ide", .processedAnswer = ""});
 }
 
 Scenario existingLogIntermediateAndLongerProcessedFile()
@@ -170,31 +166,18 @@ Scenario renumberFileIntoItself()
 
 Scenario onlyIdsAndOddIdForms()
 {
-    const std::string input = "objs\n1234\n+0012, b\n12.5, x\n\t007, a\n0x10, x\n1234abc\nend\n";
-    Scenario s{.name = "LineOfOnlyAnIdAndOddIdForms",
-               .filesBefore = {{"odd.ide", input}},
-               .answers = "odd.ide\nodd-out.ide\n+07\nexit\n"};
-    Dialogue().welcome().cycle("odd.ide", 6).askInput().into(s);
-    s.filesAfter = {{"odd.ide", input},
-                    {"odd-out.ide", processed("odd.ide", "7\n8, b\n9.5, x\n10, a\n11x10, x\n12abc\n")},
-                    {"IDE_Kvoren.log",
-                     completeLog(logCreated("odd-out.ide"), "odd.ide",
-                                 logChange(1234, "", 7) + logChange(12, ", b", 8) + logChange(12, ".5, x", 9) +
-                                     logChange(7, ", a", 10) + logChange(0, "x10, x", 11) + logChange(1234, "abc", 12),
-                                 6)}};
-    return s;
+    return renumberOneFile("LineOfOnlyAnIdAndOddIdForms",
+                           "objs\n1234\n+0012, b\n12.5, x\n\t007, a\n0x10, x\n1234abc\nend\n",
+                           "7\n8, b\n9.5, x\n10, a\n11x10, x\n12abc\n",
+                           logChange(1234, "", 7) + logChange(12, ", b", 8) + logChange(12, ".5, x", 9) +
+                               logChange(7, ", a", 10) + logChange(0, "x10, x", 11) + logChange(1234, "abc", 12),
+                           6, {.processedAnswer = "odd-out.ide", .startId = "+07"});
 }
 
 Scenario fileWithoutObjectLines()
 {
-    const std::string input = "# nothing here\nobjs\nend\n";
-    Scenario s{
-        .name = "FileWithoutObjectLines", .filesBefore = {{"empty.ide", input}}, .answers = "empty.ide\n\n1\nexit\n"};
-    Dialogue().welcome().cycle("empty.ide", 0).askInput().into(s);
-    s.filesAfter = {{"empty.ide", input},
-                    {"empty.ide(mod).ide", processed("empty.ide", "")},
-                    {"IDE_Kvoren.log", completeLog(logCreated("empty.ide(mod).ide"), "empty.ide", "", 0)}};
-    return s;
+    return renumberOneFile("FileWithoutObjectLines", "# nothing here\nobjs\nend\n", "", "", 0,
+                           {.input = "empty.ide", .processedAnswer = "", .startId = "1"});
 }
 
 Scenario byteOrderMark()
@@ -205,34 +188,16 @@ Scenario byteOrderMark()
 
 Scenario linesWithoutIdAreSkipped()
 {
-    const std::string input = "objs\n1, a\n%foo\n\t# tabbed comment\n\n  \n-\n- 5\n99999999999, big\n2, b\nend\n";
-    Scenario s{.name = "LinesWithoutIdAreSkippedAndReported",
-               .filesBefore = {{"skip.ide", input}},
-               .answers = "skip.ide\nout.ide\n10\nexit\n"};
-    Dialogue()
-        .welcome()
-        .askInput()
-        .inputOpened("skip.ide")
-        .askProcessed()
-        .askStartId()
-        .skipped("%foo")
-        .skipped("\t# tabbed comment")
-        .skipped("-")
-        .skipped("- 5")
-        .skipped("99999999999, big")
-        .summary(2)
-        .finished()
-        .askInput()
-        .into(s);
-    s.filesAfter = {
-        {"skip.ide", input},
-        {"out.ide", processed("skip.ide", "10, a\n11, b\n")},
-        {"IDE_Kvoren.log",
-         completeLog(logCreated("out.ide"), "skip.ide",
-                     logChange(1, ", a", 10) + logSkipped("%foo") + logSkipped("\t# tabbed comment") + logSkipped("-") +
-                         logSkipped("- 5") + logSkipped("99999999999, big") + logChange(2, ", b", 11),
-                     2)}};
-    return s;
+    const std::vector<std::string> skipped = {"%foo", "\t# tabbed comment", "-", "- 5", "99999999999, big"};
+    std::string changes = logChange(1, ", a", 10);
+    for (const std::string& line : skipped) {
+        changes += logSkipped(line);
+    }
+    changes += logChange(2, ", b", 11);
+    return renumberOneFile("LinesWithoutIdAreSkippedAndReported",
+                           "objs\n1, a\n%foo\n\t# tabbed comment\n\n  \n-\n- 5\n99999999999, big\n2, b\nend\n",
+                           "10, a\n11, b\n", changes, 2,
+                           {.input = "skip.ide", .startId = "10", .skippedLines = skipped});
 }
 
 Scenario startIdRefusedUntilValid()
@@ -291,18 +256,10 @@ Scenario restOfStartIdAnswerFeedsNextPrompt()
 
 Scenario idsWrapAtTheTop()
 {
-    const std::string input = "objs\n1, a\n2, b\n3, c\nend\n";
-    Scenario s{.name = "IdsWrapAtTheTopOfTheRange",
-               .filesBefore = {{"wrap.ide", input}},
-               .answers = "wrap.ide\nwrap-out.ide\n2147483646\nexit\n"};
-    Dialogue().welcome().cycle("wrap.ide", 3).askInput().into(s);
-    s.filesAfter = {{"wrap.ide", input},
-                    {"wrap-out.ide", processed("wrap.ide", "2147483646, a\n2147483647, b\n-2147483648, c\n")},
-                    {"IDE_Kvoren.log", completeLog(logCreated("wrap-out.ide"), "wrap.ide",
-                                                   logChange(1, ", a", 2147483646) + logChange(2, ", b", 2147483647) +
-                                                       logChange(3, ", c", -2147483647 - 1),
-                                                   3)}};
-    return s;
+    return renumberOneFile(
+        "IdsWrapAtTheTopOfTheRange", "objs\n1, a\n2, b\n3, c\nend\n", "2147483646, a\n2147483647, b\n-2147483648, c\n",
+        logChange(1, ", a", 2147483646) + logChange(2, ", b", 2147483647) + logChange(3, ", c", -2147483647 - 1), 3,
+        {.input = "wrap.ide", .processedAnswer = "wrap-out.ide", .startId = "2147483646"});
 }
 
 Scenario crlfFileAndAnswers()
