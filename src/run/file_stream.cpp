@@ -111,10 +111,10 @@ void FileStream::resetBuffers(std::size_t writeCapacity)
     readEnd_ = 0;
     readEof_ = false;
     writeUsed_ = 0;
-    if (bufferSize_ != writeCapacity) {
-        bufferSize_ = writeCapacity;
-        writeBuf_.reset(); // allocated on the first write
-        writeCapacity_ = 0;
+    if (writeCapacity_ != writeCapacity) {
+        // Not filled in: a stream that is only read never touches its pages.
+        writeBuf_ = std::make_unique_for_overwrite<char[]>(writeCapacity);
+        writeCapacity_ = writeCapacity;
     }
 }
 
@@ -228,10 +228,6 @@ void FileStream::writeAroundBuffer(std::string_view text)
     written_ = true;
     if (text.empty()) {
         return;
-    }
-    if (!writeBuf_) {
-        writeBuf_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
-        writeCapacity_ = bufferSize_;
     }
     if (text.size() > writeCapacity_ - writeUsed_) {
         flush();

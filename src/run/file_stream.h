@@ -115,9 +115,8 @@ private:
     std::string memoryIn_;
 
     std::string_view lineEnd_ = "\n";
-    std::unique_ptr<char[]> writeBuf_;
-    std::size_t bufferSize_ = 0;    // the write buffer this stream uses
-    std::size_t writeCapacity_ = 0; // the buffer's size once it is allocated, 0 before
+    std::unique_ptr<char[]> writeBuf_; // made when the stream opens
+    std::size_t writeCapacity_ = 0;
     std::size_t writeUsed_ = 0;
     std::string memoryOut_;
 };
