@@ -1,5 +1,51 @@
 // The program entry of ide-kvoren, the console tool that renumbers the object IDs of item definition files.
-// It takes no arguments; the dialogue runs until "exit", an error or the end of the console input.
+// It reads the command line, prints the help or version text or a usage error, or starts the run it asks for.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "run/command_line.h"
 #include "run/driver.h"
 
-int main() { runTool(); }
+namespace {
+
+// Writes the whole text to standard output and flushes it: status 0, or 1 with the reason on standard error when
+// any of it could not be written (a full disk, a closed pipe).
+int printText(const std::string& text)
+{
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fflush(stdout) == 0 && written && std::ferror(stdout) == 0) {
+        return 0;
+    }
+    const int reason = errno;
+    const std::string message = "ide-kvoren: cannot write to standard output" +
+                                (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string()) + "\n";
+    // Standard error is the last channel left: when that fails too, the status still tells.
+    (void)std::fputs(message.c_str(), stderr);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const CommandLine commandLine = parseCommandLine(args);
+    switch (commandLine.mode) {
+    case CommandLine::Mode::Help:
+        return printText(helpText());
+    case CommandLine::Mode::Version:
+        return printText(versionText());
+    case CommandLine::Mode::UsageError:
+        (void)std::fputs(("ide-kvoren: " + commandLine.problem + "\n" + usageHint()).c_str(), stderr);
+        return 2;
+    case CommandLine::Mode::Dialogue:
+        runTool(commandLine.files);
+    case CommandLine::Mode::Batch:
+        runBatch({commandLine.files, commandLine.startId, commandLine.output, commandLine.map});
+    }
+    return 1;
+}

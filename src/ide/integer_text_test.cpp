@@ -30,6 +30,7 @@ TEST(IntegerText, ReadsLeadingIntegerAndLeavesTheRest)
         {"00000000000000000000001", IntRead::Ok, 1, ""},
         {"2147483648", IntRead::OutOfRange, 0, ""},
         {"-2147483649", IntRead::OutOfRange, 0, ""},
+        {"-21474836480", IntRead::OutOfRange, 0, ""}, // its first ten digits alone are the lowest value
         {"99999999999999999999999, x", IntRead::OutOfRange, 0, ", x"},
         {"%foo", IntRead::NoDigits, 0, "%foo"},
         {"-", IntRead::NoDigits, 0, ""},

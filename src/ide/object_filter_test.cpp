@@ -9,11 +9,15 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF"; // the UTF-8 byte-order mark
 
 TEST(ObjectFilter, KeepsLinesThatMayDefineObjects)
 {
-    const char* kept[] = {"1234, a, b", "-5, x", "\t1234, a", "%foo", "", "+1, a", "\x80x", "\r", "\t# comment"};
+    // The bytes just outside the two letter ranges are no letters: "@" "[" "`" "{".
+    const char* kept[] = {"1234, a, b", "-5, x",       "\t1234, a", "%foo", "",   "+1, a", "\x80x",
+                          "\r",         "\t# comment", "@1",        "[1",   "`1", "{1"};
     for (const char* line : kept) {
         EXPECT_TRUE(isObjectLine(line)) << line;
     }
-    const char* dropped[] = {"# comment", "#", "objs", "end", "tobj", "Objs", "  1234, a, b", " ", "Z9", "a"};
+    // Both ends of both letter ranges are letters.
+    const char* dropped[] = {"# comment", "#", "objs", "end", "tobj", "Objs",    "  1234, a, b",
+                             " ",         "a", "z",    "A",   "Z9",   "zone, x", "Area, x"};
     for (const char* line : dropped) {
         EXPECT_FALSE(isObjectLine(line)) << line;
     }

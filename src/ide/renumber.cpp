@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ide/integer_text.h"
+#include "run/change_map.h"
 #include "run/console.h"
 #include "run/tool_log.h"
 
@@ -63,18 +64,24 @@ void renumberObjects(RunState& state)
 {
     FlushHold holdProcessed(state.processedFile);
     FlushHold holdLog(state.logFile);
+    FlushHold holdMap(state.mapFile);
     ToolLog log(state.logFile);
+    const std::string mapName = state.mapFile.isOpen() ? csvField(state.inputName) : std::string();
+    std::uint64_t renumberedHere = 0;
     while (state.intermediateReader.readLine(state.currentLine)) {
         switch (renumberLine(state)) {
         case LineOutcome::Blank:
             break;
         case LineOutcome::NoId:
-            errLine(std::string(kSkippedLineLabel) + state.currentLine);
+            errLine(std::string(kSkippedLineLabel) + escapedForConsole(state.currentLine));
             log.skippedLineRecord(state.currentLine);
             break;
         case LineOutcome::Renumbered:
             state.processedFile.writeLine(state.lineAfter);
             log.writeChangeRecord({state.foundId, state.restOfLine, state.lineBefore, state.nextId, state.lineAfter});
+            if (state.mapFile.isOpen()) {
+                writeMapRow(state.mapFile, mapName, ++renumberedHere, state.foundId, state.nextId);
+            }
             state.nextId = nextInCounter(state.nextId);
             state.totalChanged = nextInCounter(state.totalChanged);
             break;

@@ -26,6 +26,7 @@ TEST(Renumber, RebuildsOneLineFromItsParsedId)
         {"1234abc", LineOutcome::Renumbered, 1234, "abc", "1234abc", "500abc"},
         {"\t007, a", LineOutcome::Renumbered, 7, ", a", "7, a", "500, a"},
         {"+0012, b", LineOutcome::Renumbered, 12, ", b", "12, b", "500, b"},
+        {"+12, b", LineOutcome::Renumbered, 12, ", b", "12, b", "500, b"},
         {"-5, x\r", LineOutcome::Renumbered, -5, ", x\r", "-5, x\r", "500, x\r"},
         // The text before renumbering shows the ID as read, whatever zeros or sign the line gave it.
         {"0, a", LineOutcome::Renumbered, 0, ", a", "0, a", "500, a"},
@@ -34,26 +35,49 @@ TEST(Renumber, RebuildsOneLineFromItsParsedId)
         {"-0, a", LineOutcome::Renumbered, 0, ", a", "0, a", "500, a"},
         {"-007, a", LineOutcome::Renumbered, -7, ", a", "-7, a", "500, a"},
         {"-2147483648", LineOutcome::Renumbered, -2147483647 - 1, "", "-2147483648", "500"},
-        {"", LineOutcome::Blank, 0, "", "", ""},
-        {" \t ", LineOutcome::Blank, 0, "", "", ""},
-        {"%foo", LineOutcome::NoId, 0, "", "", ""},
-        {"-", LineOutcome::NoId, 0, "", "", ""},
-        {"- 5", LineOutcome::NoId, 0, "", "", ""},
-        {"\t# comment", LineOutcome::NoId, 0, "", "", ""},
-        {"2147483648, big", LineOutcome::NoId, 0, "", "", ""},
     };
     for (const LineCase& c : cases) {
         RunState state;
         state.currentLine = c.line;
         state.nextId = 500;
         ASSERT_EQ(renumberLine(state), c.outcome) << c.line;
-        if (c.outcome != LineOutcome::Renumbered) {
-            continue;
-        }
         EXPECT_EQ(state.foundId, c.foundId) << c.line;
         EXPECT_EQ(state.restOfLine, c.rest) << c.line;
         EXPECT_EQ(state.lineBefore, c.before) << c.line;
         EXPECT_EQ(state.lineAfter, c.after) << c.line;
+        EXPECT_EQ(state.nextId, 500) << "the pass, not the line, moves to the next ID: " << c.line;
+    }
+}
+
+struct UnchangedCase {
+    const char* line;
+    LineOutcome outcome;
+};
+
+// A blank line or one without an ID leaves the run's record as the line before left it: the pass
+// reports the line itself, and the next renumbered line still gets the next ID.
+TEST(Renumber, LineWithoutIdLeavesTheChangeAsItWas)
+{
+    const UnchangedCase cases[] = {
+        {"", LineOutcome::Blank},    {" \t ", LineOutcome::Blank},       {"\r", LineOutcome::Blank},
+        {"%foo", LineOutcome::NoId}, {"-", LineOutcome::NoId},           {"- 5", LineOutcome::NoId},
+        {"+-5", LineOutcome::NoId},  {"\t# comment", LineOutcome::NoId}, {"2147483648, big", LineOutcome::NoId},
+    };
+    for (const UnchangedCase& c : cases) {
+        RunState state;
+        state.currentLine = c.line;
+        state.nextId = 500;
+        state.foundId = 77;
+        state.restOfLine = ", earlier";
+        state.lineBefore = "77, earlier";
+        state.lineAfter = "499, earlier";
+        ASSERT_EQ(renumberLine(state), c.outcome) << c.line;
+        EXPECT_EQ(state.currentLine, c.line) << "the skipped line is reported as it was read";
+        EXPECT_EQ(state.foundId, 77) << c.line;
+        EXPECT_EQ(state.restOfLine, ", earlier") << c.line;
+        EXPECT_EQ(state.lineBefore, "77, earlier") << c.line;
+        EXPECT_EQ(state.lineAfter, "499, earlier") << c.line;
+        EXPECT_EQ(state.nextId, 500) << c.line;
     }
 }
 

@@ -4,6 +4,15 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 void put(std::FILE* stream, std::string_view text)
@@ -77,19 +86,34 @@ bool readAnswer(std::string& answer)
     return true;
 }
 
-IntRead readIntAnswer(std::int32_t& value)
+StartIdAnswer readStartIdAnswer(std::int32_t& value)
 {
     (void)std::fflush(stdout);
+    // The answer starts a line when only line ends were skipped since the prompt, or since the last one.
+    bool lineStart = true;
+    int ch = StdinCursor::peek();
+    while (isIntSpace(ch)) {
+        StdinCursor::next();
+        lineStart = ch == '\n' || (ch == '\r' && lineStart);
+        ch = StdinCursor::peek();
+    }
+    if (ch == EOF) {
+        return StartIdAnswer::Ended;
+    }
+    if (ch == 'e' && lineStart) {
+        // No number starts with a letter: the line is "exit" or refused whole.
+        std::string line;
+        (void)readAnswer(line);
+        return line == "exit" ? StartIdAnswer::Exit : StartIdAnswer::Refused;
+    }
     StdinCursor cursor;
-    return scanInt(cursor, value);
-}
-
-void discardRestOfLine()
-{
-    int ch = std::getc(stdin);
-    while (ch != EOF && ch != '\n') {
+    if (scanInt(cursor, value) == IntRead::Ok) {
+        return StartIdAnswer::Number;
+    }
+    for (ch = std::getc(stdin); ch != EOF && ch != '\n';) {
         ch = std::getc(stdin);
     }
+    return StartIdAnswer::Refused;
 }
 
 void discardLineEnd()
@@ -98,4 +122,48 @@ void discardLineEnd()
     if (std::getc(stdin) == '\r' && StdinCursor::peek() == '\n') {
         (void)std::getc(stdin);
     }
+}
+
+void openClosedStandardStreams()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+#ifdef _WIN32
+        if (_get_osfhandle(fd) >= 0) {
+            continue;
+        }
+        const int nul = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+        if (nul >= 0 && nul != fd) {
+            (void)_dup2(nul, fd);
+            (void)_close(nul);
+        }
+#else
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
+            continue;
+        }
+        // The lower descriptors are open by now, so the null device takes this one.
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            (void)::dup2(null, fd);
+            (void)::close(null);
+        }
+#endif
+    }
+}
+
+std::string escapedForConsole(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte < 32 && byte != '\t') || byte == 127) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 15];
+        } else {
+            shown += ch;
+        }
+    }
+    return shown;
 }

@@ -20,11 +20,23 @@ void errLine(std::string_view text);
 // False when standard input had no character left; the answer is then empty.
 bool readAnswer(std::string& answer);
 
-// Reads an integer answer; white space and line ends before it are skipped, what follows stays unread.
-IntRead readIntAnswer(std::int32_t& value);
+enum class StartIdAnswer {
+    Number,  // a whole number of the signed 32-bit range; what follows it on its line stays unread
+    Refused, // anything else; the rest of its line is dropped
+    Exit,    // "exit" as the whole line
+    Ended,   // standard input has nothing more than white space
+};
 
-// Drops what is left of the current answer line, its line end included.
-void discardRestOfLine();
+// Reads the start-id answer: white space and line ends before it are skipped.
+StartIdAnswer readStartIdAnswer(std::int32_t& value);
 
 // Drops one character, the line end left behind an integer answer ("\r\n" counts as one).
 void discardLineEnd();
+
+// Opens the null device on standard input, output or error where they are closed, so that no file the tool
+// opens later can take their place and receive console text.
+void openClosedStandardStreams();
+
+// A text from a file as the console may show it: control bytes other than tab, and byte 127, become \xNN, so
+// that a file can't move the cursor, clear the screen or retitle the terminal.
+std::string escapedForConsole(std::string_view text);

@@ -1,28 +1,110 @@
-// The console driver: the welcome banner, the dialogue, the per-file cycle and its finishing step.
-// Every way out is a process exit with status 1; the open files are flushed and closed on the way.
+// The console driver: the welcome banner, the dialogue, the per-file cycle and its finishing step, and batches.
+// Every way out of the dialogue is a process exit with status 1; whatever failed is said before it.
 #include "run/driver.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <new>
 #include <string_view>
+#include <system_error>
 
 #include "ide/object_filter.h"
 #include "ide/renumber.h"
+#include "run/answer_checks.h"
+#include "run/change_map.h"
+#include "run/command_line.h"
 #include "run/console.h"
+#include "run/exit_cleanup.h"
+#include "run/folder_lock.h"
 #include "run/support_address.h"
 #include "run/tool_log.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// The run's record, for the exits that can come from anywhere.
+RunState* runningState = nullptr;
 
 std::string frameLine() { return "<" + std::string(118, '=') + ">"; }
 
-[[noreturn]] void endRun() { std::exit(1); }
+void reportLogFailureOnce(RunState& state)
+{
+    if (!state.logFailureSaid && !state.logFile.failure().empty()) {
+        state.logFailureSaid = true;
+        errLineEnd();
+        errLine("Could not " + state.logFile.failure() + "; the run goes on, but the log misses what follows.");
+    }
+}
+
+// Ends the process. Unfinished files go: the new content waiting to replace a processed file (its file keeps
+// its old bytes) and a processed file this cycle created.
+[[noreturn]] void endRun(int status = 1)
+{
+    if (runningState != nullptr) {
+        runningState->logFile.flush();
+        reportLogFailureOnce(*runningState);
+    }
+    std::exit(status);
+}
+
+[[noreturn]] void endWithMessage(std::string_view message)
+{
+    errLineEnd();
+    errLine(message);
+    endRun();
+}
+
+// Says what failed on the console and in the log, and ends the run.
+[[noreturn]] void endOnFailure(RunState& state, const std::string& message)
+{
+    errLineEnd();
+    errLine(message);
+    ToolLog(state.logFile).failureRecord(message);
+    endRun();
+}
+
+constexpr std::string_view kNotProcessed = "; the file is not processed and the run ends here.";
+
+// Ends the run when the system refused something on the stream.
+void checkStream(RunState& state, const FileStream& stream)
+{
+    if (!stream.failure().empty()) {
+        endOnFailure(state, "Could not " + stream.failure() + std::string(kNotProcessed));
+    }
+}
 
 // The console has nothing more to give, so the file can't be processed.
 [[noreturn]] void endOnClosedInput()
 {
-    errLineEnd();
-    errLine("No more input to read: the file is not processed and the run ends here.");
-    endRun();
+    endWithMessage("No more input to read: the file is not processed and the run ends here.");
+}
+
+[[noreturn]] void endOnOutOfMemory() { endWithMessage("Out of memory: the file is not processed and the run ends here."); }
+
+// The tool's own files must be plain files of this folder: a link could point them at a user's file.
+void refuseLinkedWorkingFiles()
+{
+    for (const char* name : {kLogName, kIntermediateName}) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(name, error);
+        const bool linked =
+            fs::is_symlink(status) || (fs::is_regular_file(status) && fs::hard_link_count(name, error) > 1);
+        if (linked) {
+            endWithMessage(std::string(name) +
+                           " is a symbolic link or has a second name, which the tool does not write through. Remove "
+                           "it, or run the tool in another folder; the run ends here.");
+        }
+    }
+}
+
+void holdFolderIfLog(RunState& state, const FileStream& stream)
+{
+    if (&stream == &state.logFile && lockFolder(stream.descriptor(), kLogName) == FolderLock::Busy) {
+        endWithMessage("Another run of the tool is using this folder; the run ends here.");
+    }
 }
 
 void openIntermediateWriter(RunState& state)
@@ -30,36 +112,99 @@ void openIntermediateWriter(RunState& state)
     openOrCreate(state, state.intermediateWriter, kIntermediateName);
     // Left-over lines of an earlier run must not reach this file's renumbering.
     state.intermediateWriter.discardContent();
+    checkStream(state, state.intermediateWriter);
 }
 
-void askInputFile(RunState& state)
+// The same for both kinds of run: the log with its header, then the intermediate file.
+void startUp(RunState& state)
 {
-    out("Enter the IDE file name/location --> ");
-    readAnswer(state.inputName); // ended input counts as an empty answer
-    exitIfRequested(state.inputName);
-    if (!state.inputFile.openForUpdate(state.inputName)) {
+    refuseLinkedWorkingFiles();
+    openOrCreate(state, state.logFile, kLogName);
+    ToolLog(state.logFile).writeLogHeader(timestampNow());
+    reportLogFailureOnce(state);
+    openIntermediateWriter(state);
+}
+
+// Files that are written outside the dialogue's files must be set up before anything else is opened.
+void prepareProcess()
+{
+    openClosedStandardStreams();
+    removeUnfinishedFilesOnFatalSignals();
+    // Registered before the run's record exists, so that it runs after the record's files are closed.
+    (void)std::atexit(removeUnfinishedFiles);
+}
+
+// Why the input, once open, can't be renumbered; empty when it can.
+std::string refusalOfOpenInput(RunState& state)
+{
+    if (state.inputFile.nextBytesAre("\xFF\xFE") || state.inputFile.nextBytesAre("\xFE\xFF")) {
+        state.inputFile.close();
+        return state.inputName + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
+    }
+    return {};
+}
+
+void askInputFile(RunState& state, std::deque<std::string>& firstAnswers)
+{
+    for (;;) {
+        out("Enter the IDE file name/location --> ");
+        if (firstAnswers.empty()) {
+            readAnswer(state.inputName); // ended input counts as an empty answer
+        } else {
+            state.inputName = firstAnswers.front();
+            firstAnswers.pop_front();
+            outLine(state.inputName);
+        }
+        exitIfRequested(state.inputName);
+        state.inputName = withoutWindowsQuotes(state.inputName);
+        std::string refusal = refusalOf(state.inputName);
+        if (refusal.empty()) {
+            if (!state.inputFile.openForUpdate(state.inputName)) {
+                errLineEnd();
+                outLine("Error " + state.inputName + " file does not exist");
+                ToolLog(state.logFile).inputErrorRecord(state.inputName);
+                errLineEnd();
+                endRun();
+            }
+            refusal = refusalOfOpenInput(state);
+        }
+        if (refusal.empty()) {
+            break;
+        }
         errLineEnd();
-        outLine("Error " + state.inputName + " file does not exist");
-        ToolLog(state.logFile).inputErrorRecord(state.inputName);
-        errLineEnd();
-        endRun();
+        errLine(refusal + ". Please try again.");
     }
     errLineEnd();
     outLine("Successfully opened " + state.inputName + " file.");
     errLineEnd();
 }
 
+void openProcessedFile(RunState& state)
+{
+    openOrCreate(state, state.processedFile, state.processedName);
+    state.createdProcessedMark = state.processedFile.created() ? removeIfRunEnds(state.processedName) : -1;
+}
+
 void askProcessedFile(RunState& state)
 {
-    out("Enter the processed file name --> ");
-    if (!readAnswer(state.processedName)) {
-        endOnClosedInput();
+    for (;;) {
+        out("Enter the processed file name --> ");
+        if (!readAnswer(state.processedName)) {
+            endOnClosedInput();
+        }
+        exitIfRequested(state.processedName);
+        state.processedName = withoutWindowsQuotes(state.processedName);
+        if (state.processedName.empty()) {
+            state.processedName = state.inputName + "(mod).ide";
+        }
+        const std::string refusal = refusalOf(state.processedName);
+        if (refusal.empty()) {
+            break;
+        }
+        errLineEnd();
+        errLine(refusal + ". Please try again.");
     }
-    exitIfRequested(state.processedName);
-    if (state.processedName.empty()) {
-        state.processedName = state.inputName + "(mod).ide";
-    }
-    openOrCreate(state, state.processedFile, state.processedName);
+    openProcessedFile(state);
 }
 
 void askStartId(RunState& state)
@@ -67,19 +212,48 @@ void askStartId(RunState& state)
     for (;;) {
         errLineEnd();
         out("Enter the start id no -->");
-        switch (readIntAnswer(state.nextId)) {
-        case IntRead::Ok:
+        switch (readStartIdAnswer(state.nextId)) {
+        case StartIdAnswer::Number:
             return;
-        case IntRead::Ended:
+        case StartIdAnswer::Exit:
+            endRun();
+        case StartIdAnswer::Ended:
             endOnClosedInput();
-        case IntRead::NoDigits:
-        case IntRead::OutOfRange:
+        case StartIdAnswer::Refused:
             break;
         }
-        discardRestOfLine();
         errLineEnd();
         errLine("The start id must be a whole number from -2147483648 to 2147483647. Please try again.");
     }
+}
+
+// From the filtering pass to the processed file in its place. The processed file keeps its old bytes until
+// its new content is whole: that is written beside it and takes its place in one step. Where nothing can be
+// made beside it (a folder that can't be written), it is written in place.
+void renumberFile(RunState& state, bool firstFile)
+{
+    if (!firstFile) {
+        openIntermediateWriter(state);
+    }
+    filterObjectLines(state);
+    checkStream(state, state.inputFile);
+    checkStream(state, state.intermediateWriter);
+    (void)state.processedFile.replaceOnClose();
+    writeProcessedHeader(state);
+    state.inputFile.close();
+    state.intermediateWriter.close();
+    checkStream(state, state.intermediateWriter);
+    openOrCreate(state, state.intermediateReader, kIntermediateName);
+    ToolLog(state.logFile).writeChangeLogHeading(state.inputName);
+    renumberObjects(state);
+    checkStream(state, state.intermediateReader);
+    checkStream(state, state.mapFile);
+    writeProcessedEnd(state);
+    state.processedFile.close();
+    checkStream(state, state.processedFile);
+    keepWhenRunEnds(state.createdProcessedMark);
+    state.createdProcessedMark = -1;
+    reportLogFailureOnce(state);
 }
 
 void printSummary(const RunState& state)
@@ -93,24 +267,95 @@ void printSummary(const RunState& state)
     errLine(rule);
 }
 
-void processOneFile(RunState& state, bool firstFile)
+// The log's ending block of one file, without its closing lines, and the intermediate file's deletion.
+void writeFileEnding(RunState& state)
 {
-    askInputFile(state);
+    ToolLog log(state.logFile);
+    log.totalsBlock(state.totalChanged);
+    log.closedIntermediateRecord();
+    state.intermediateReader.close();
+    log.deleteResultRecord(deleteFile(kIntermediateName));
+}
+
+void closeLog(RunState& state)
+{
+    ToolLog(state.logFile).closingLines();
+    state.logFile.close();
+    reportLogFailureOnce(state);
+}
+
+void processOneFile(RunState& state, bool firstFile, std::deque<std::string>& firstAnswers)
+{
+    askInputFile(state, firstAnswers);
     askProcessedFile(state);
     askStartId(state);
-    if (!firstFile) {
-        openIntermediateWriter(state);
-    }
-    filterObjectLines(state);
-    writeProcessedHeader(state);
-    state.inputFile.close();
-    state.intermediateWriter.close();
-    openOrCreate(state, state.intermediateReader, kIntermediateName);
-    ToolLog(state.logFile).writeChangeLogHeading(state.inputName);
-    renumberObjects(state);
+    renumberFile(state, firstFile);
     printSummary(state);
     finishFile(state);
     discardLineEnd();
+}
+
+// A batch's answers are given in advance: one that the dialogue would refuse ends the run.
+void openBatchInput(RunState& state, const std::string& input)
+{
+    state.inputName = input;
+    std::string refusal = refusalOf(input);
+    if (refusal.empty() && !state.inputFile.openForUpdate(input)) {
+        ToolLog(state.logFile).inputErrorRecord(input);
+        endWithMessage("Could not open " + input + ": " + state.inputFile.failureReason() + std::string(kNotProcessed));
+    }
+    if (refusal.empty()) {
+        refusal = refusalOfOpenInput(state);
+    }
+    if (!refusal.empty()) {
+        endWithMessage(refusal + std::string(kNotProcessed));
+    }
+}
+
+void openBatchProcessed(RunState& state, const std::string& processed)
+{
+    state.processedName = processed;
+    if (const std::string refusal = refusalOf(processed); !refusal.empty()) {
+        endWithMessage(refusal + std::string(kNotProcessed));
+    }
+    openProcessedFile(state);
+}
+
+// The map must not take the place of a file the run reads or writes.
+bool isAFileOfTheRun(const BatchJob& job, const std::string& map)
+{
+    std::error_code error;
+    const fs::path mapPath = fs::weakly_canonical(fs::absolute(map, error), error);
+    for (const std::string& input : job.files) {
+        const std::string processed = job.output ? *job.output : input + "(mod).ide";
+        for (const std::string& name : {input, processed}) {
+            std::error_code other;
+            if (fs::equivalent(map, name, other) ||
+                fs::weakly_canonical(fs::absolute(name, other), other) == mapPath) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Opens the map; returns the mark that removes it should the run end early, when the run made it.
+int openMap(RunState& state, const BatchJob& job, const std::string& map)
+{
+    if (isAFileOfTheRun(job, map)) {
+        err("ide-kvoren: the map " + map + " can't be one of the files it maps\n" + usageHint());
+        std::exit(2);
+    }
+    if (const std::string refusal = refusalOf(map); !refusal.empty()) {
+        endWithMessage(refusal + "; the run ends here.");
+    }
+    if (!state.mapFile.openWithCreate(map)) {
+        endWithMessage("Could not open or create " + map + ": " + state.mapFile.failureReason() + "; the run ends here.");
+    }
+    const int mark = state.mapFile.created() ? removeIfRunEnds(map) : -1;
+    (void)state.mapFile.replaceOnClose();
+    writeMapHeader(state.mapFile);
+    return mark;
 }
 
 } // namespace
@@ -140,43 +385,80 @@ void openOrCreate(RunState& state, FileStream& stream, const std::string& name)
 {
     ToolLog log(state.logFile);
     if (stream.openForUpdate(name)) {
+        holdFolderIfLog(state, stream);
         log.openedRecord(name);
-        return;
+    } else {
+        log.missingRecord(name);
+        if (!stream.openWithCreate(name)) {
+            log.notCreatedRecord(name);
+            state.logFailureSaid = state.logFailureSaid || &stream == &state.logFile;
+            endWithMessage("Could not open or create " + name + ": " + stream.failureReason() + "; the run ends here.");
+        }
+        holdFolderIfLog(state, stream);
+        log.createdRecord(name);
     }
-    log.missingRecord(name);
-    if (!stream.openWithCreate(name)) {
-        log.notCreatedRecord(name);
-        endRun();
-    }
-    log.createdRecord(name);
+    reportLogFailureOnce(state);
 }
 
 void finishFile(RunState& state)
 {
-    ToolLog log(state.logFile);
-    writeProcessedEnd(state);
-    log.totalsBlock(state.totalChanged);
-    state.processedFile.close();
-    log.closedIntermediateRecord();
-    state.intermediateReader.close();
-    log.deleteResultRecord(deleteFile(kIntermediateName));
-    log.closingLines();
-    state.logFile.close();
+    writeFileEnding(state);
+    closeLog(state);
     errLineEnd();
     errLine(frameLine());
     errLineEnd();
-    errLineEnd();
 }
 
-void runTool()
+void runTool(const std::vector<std::string>& firstAnswers)
 {
+    prepareProcess();
     // Static, so that the process exit flushes and closes whatever stream is still open.
     static RunState state;
-    printWelcomeBanner();
-    openOrCreate(state, state.logFile, kLogName);
-    ToolLog(state.logFile).writeLogHeader(timestampNow());
-    openIntermediateWriter(state);
-    for (bool firstFile = true;; firstFile = false) {
-        processOneFile(state, firstFile);
+    runningState = &state;
+    std::deque<std::string> answers(firstAnswers.begin(), firstAnswers.end());
+    try {
+        printWelcomeBanner();
+        startUp(state);
+        for (bool firstFile = true;; firstFile = false) {
+            processOneFile(state, firstFile, answers);
+        }
+    } catch (const std::bad_alloc&) {
+        endOnOutOfMemory();
     }
+}
+
+void runBatch(const BatchJob& job)
+{
+    prepareProcess();
+    static RunState state;
+    runningState = &state;
+    try {
+        startUp(state);
+        const int createdMapMark = job.map ? openMap(state, job, *job.map) : -1;
+        state.nextId = job.startId;
+        for (std::size_t i = 0; i < job.files.size(); ++i) {
+            const std::string& input = job.files[i];
+            openBatchInput(state, input);
+            openBatchProcessed(state, job.output ? *job.output : input + "(mod).ide");
+            const std::int32_t totalBefore = state.totalChanged;
+            renumberFile(state, i == 0);
+            const auto changed = static_cast<std::uint32_t>(state.totalChanged) - static_cast<std::uint32_t>(totalBefore);
+            outLine(input + " -> " + state.processedName + ": " + std::to_string(changed) + " object IDs changed");
+            writeFileEnding(state);
+        }
+        if (state.mapFile.isOpen()) {
+            state.mapFile.close();
+            checkStream(state, state.mapFile);
+            keepWhenRunEnds(createdMapMark);
+        }
+        closeLog(state);
+    } catch (const std::bad_alloc&) {
+        endOnOutOfMemory();
+    }
+    // Every line said on standard output must have reached it: a script reads the outcome there.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        endWithMessage("Could not write to standard output; the files are processed, but not every line about "
+                       "them was shown.");
+    }
+    endRun(0);
 }

@@ -2,8 +2,10 @@
 // Files are opened in binary mode and the platform's line end is written by hand, so positions are exact.
 #include "run/file_stream.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -20,15 +23,18 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 constexpr std::size_t kMemoryBufferSize = std::size_t{1} << 12;
 
+constexpr const char* kLineTooLong = "a line is longer than 16 MiB, so it is not an item definition file";
+
 #ifdef _WIN32
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr bool kPlatformEndsWithCr = true;
 
-int openUpdate(const char* name) { return _open(name, _O_RDWR | _O_BINARY); }
-int openCreate(const char* name)
+int openUpdate(const char* name, OpenRule /*rule*/) { return _open(name, _O_RDWR | _O_BINARY); }
+int openNew(const char* name, OpenRule /*rule*/)
 {
-    return _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
+int openExisting(const char* name, OpenRule /*rule*/) { return _open(name, _O_WRONLY | _O_BINARY); }
 long long readSome(int fd, char* data, std::size_t size) { return _read(fd, data, static_cast<unsigned>(size)); }
 long long writeSome(int fd, const char* data, std::size_t size)
 {
@@ -39,26 +45,73 @@ long long seekEnd(int fd) { return _lseeki64(fd, 0, SEEK_END); }
 bool rewindTo(int fd, long long pos) { return _lseeki64(fd, pos, SEEK_SET) == pos; }
 bool cutAt(int fd, long long size) { return _chsize_s(fd, size) == 0; }
 bool closeFd(int fd) { return _close(fd) == 0; }
+struct FileKind {
+    bool regular;
+    bool oneName;
+};
+FileKind kindOf(int fd)
+{
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0) {
+        return {false, false};
+    }
+    return {(info.st_mode & _S_IFMT) == _S_IFREG, true};
+}
 #else
 constexpr std::string_view kLineEnd = "\n";
 constexpr bool kPlatformEndsWithCr = false;
 
-int openUpdate(const char* name) { return ::open(name, O_RDWR); }
-int openCreate(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666); }
-long long readSome(int fd, char* data, std::size_t size) { return ::read(fd, data, size); }
-long long writeSome(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
+// Opening never waits (a pipe without writer, a device) and never takes a terminal as the controlling one.
+int flagsFor(OpenRule rule)
+{
+    const int base = O_CLOEXEC | O_NOCTTY | (rule == OpenRule::AnyFile ? 0 : O_NONBLOCK);
+    return rule == OpenRule::WorkingFile ? base | O_NOFOLLOW : base;
+}
+int openUpdate(const char* name, OpenRule rule) { return ::open(name, O_RDWR | flagsFor(rule)); }
+int openNew(const char* name, OpenRule rule) { return ::open(name, O_WRONLY | O_CREAT | O_EXCL | flagsFor(rule), 0666); }
+int openExisting(const char* name, OpenRule rule) { return ::open(name, O_WRONLY | flagsFor(rule)); }
+long long readSome(int fd, char* data, std::size_t size)
+{
+    long long got = 0;
+    do {
+        got = ::read(fd, data, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+long long writeSome(int fd, const char* data, std::size_t size)
+{
+    long long done = 0;
+    do {
+        done = ::write(fd, data, size);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
 long long seekEnd(int fd) { return ::lseek(fd, 0, SEEK_END); }
 bool rewindTo(int fd, long long pos) { return ::lseek(fd, pos, SEEK_SET) == pos; }
 bool cutAt(int fd, long long size) { return ::ftruncate(fd, size) == 0; }
 bool closeFd(int fd) { return ::close(fd) == 0; }
+struct FileKind {
+    bool regular;
+    bool oneName;
+};
+FileKind kindOf(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return {false, false};
+    }
+    return {S_ISREG(info.st_mode), info.st_nlink <= 1};
+}
 #endif
 
 } // namespace
 
+std::string systemReason(int error) { return std::generic_category().message(error); }
+
 FileStream::~FileStream()
 {
     if (open_) {
-        close();
+        abandon();
     }
 }
 
@@ -72,20 +125,54 @@ bool FileStream::openFile(const std::string& name, bool create)
         failed_ = true;
         return false;
     }
-    const int fd = create ? openCreate(name.c_str()) : openUpdate(name.c_str());
+    failure_.clear();
+    failureReason_.clear();
+    name_ = name;
+    created_ = false;
+    int fd = -1;
+    if (create) {
+        // A new file is made only where nothing is; a file that is there is opened as it is, so that its bytes
+        // stay until new ones are written.
+        fd = openNew(name.c_str(), openRule_);
+        created_ = fd >= 0;
+        if (fd < 0 && errno == EEXIST) {
+            fd = openExisting(name.c_str(), openRule_);
+        }
+    } else {
+        fd = openUpdate(name.c_str(), openRule_);
+    }
     if (fd < 0) {
-        failed_ = true;
+        const int error = errno;
+#ifdef ELOOP
+        fail("open", error == ELOOP && openRule_ == OpenRule::WorkingFile
+                         ? "it is a symbolic link, which the tool does not follow"
+                         : systemReason(error));
+#else
+        fail("open", systemReason(error));
+#endif
         return false;
+    }
+    if (openRule_ != OpenRule::AnyFile) {
+        const FileKind kind = kindOf(fd);
+        const char* refusal = !kind.regular ? "it is not a regular file"
+                              : openRule_ == OpenRule::WorkingFile && !kind.oneName
+                                  ? "it has a second name (a hard link), which the tool does not write through"
+                                  : nullptr;
+        if (refusal != nullptr) {
+            (void)closeFd(fd);
+            fail("open", refusal);
+            return false;
+        }
     }
     fd_ = fd;
     inMemory_ = false;
     lineEnd_ = kLineEnd;
     resetBuffers(kBufferSize);
-    if (appends_ && !create) {
+    if (appends_) {
         writePos_ = seekEnd(fd_);
         if (writePos_ < 0) {
             writePos_ = 0;
-            failed_ = true;
+            fail("write", systemReason(errno));
         }
     }
     return true;
@@ -96,6 +183,10 @@ void FileStream::openInMemory(std::string content)
     fd_ = -1;
     inMemory_ = true;
     lineEnd_ = "\n";
+    name_.clear();
+    failure_.clear();
+    failureReason_.clear();
+    created_ = false;
     resetBuffers(kMemoryBufferSize);
     memoryIn_ = std::move(content);
     memoryOut_.clear();
@@ -118,6 +209,31 @@ void FileStream::resetBuffers(std::size_t writeCapacity)
     }
 }
 
+void FileStream::fail(std::string_view verb, const std::string& reason)
+{
+    failed_ = true;
+    if (failure_.empty()) {
+        failure_.append(verb).append(" ").append(name_).append(": ").append(reason);
+        failureReason_ = reason;
+    }
+}
+
+bool FileStream::replaceOnClose()
+{
+    if (!open_ || inMemory_ || failed_ || written_ || replacement_) {
+        return false;
+    }
+    auto replacement = std::make_unique<FileReplacement>();
+    if (!replacement->begin(name_, fd_)) {
+        return false;
+    }
+    ownFd_ = fd_;
+    fd_ = replacement->descriptor();
+    writePos_ = 0;
+    replacement_ = std::move(replacement);
+    return true;
+}
+
 void FileStream::close()
 {
     if (!open_) {
@@ -126,13 +242,28 @@ void FileStream::close()
     }
     flush();
     bool ok = !failed_;
-    if (!inMemory_) {
-        // Whatever the file held beyond the new text is old content: it goes now, not earlier,
-        // so that a file being rewritten in place can still be read up to this point.
-        if (written_ && !cutAt(fd_, writePos_)) {
+    if (replacement_) {
+        // The file's own descriptor goes first: a file that is open can't be replaced on every system.
+        (void)closeFd(ownFd_);
+        ownFd_ = -1;
+        std::string verb;
+        std::string reason;
+        if (!ok) {
+            replacement_->abandon();
+        } else if (!replacement_->commit(verb, reason)) {
+            fail(verb, reason);
             ok = false;
         }
-        if (!closeFd(fd_)) {
+        replacement_.reset();
+    } else if (!inMemory_) {
+        // Whatever the file held beyond the new text is old content: it goes now, not earlier,
+        // so that a file being rewritten in place can still be read up to this point.
+        if (written_ && ok && !cutAt(fd_, writePos_)) {
+            fail("write", systemReason(errno));
+            ok = false;
+        }
+        if (!closeFd(fd_) && written_) {
+            fail("write", systemReason(errno));
             ok = false;
         }
     }
@@ -140,6 +271,24 @@ void FileStream::close()
     open_ = false;
     held_ = false;
     failed_ = !ok;
+}
+
+void FileStream::abandon()
+{
+    if (!open_ || !replacement_) {
+        if (open_) {
+            close();
+        }
+        return;
+    }
+    writeUsed_ = 0;
+    (void)closeFd(ownFd_);
+    ownFd_ = -1;
+    replacement_->abandon();
+    replacement_.reset();
+    fd_ = -1;
+    open_ = false;
+    held_ = false;
 }
 
 void FileStream::discardContent()
@@ -152,7 +301,7 @@ void FileStream::discardContent()
     if (inMemory_) {
         memoryOut_.clear();
     } else if (!cutAt(fd_, 0) || !rewindTo(fd_, 0)) {
-        failed_ = true;
+        fail("write", systemReason(errno));
     }
 }
 
@@ -174,13 +323,23 @@ bool FileStream::fillReadBuffer()
     }
     const long long got = readSome(fd_, readBuf_.data(), kBufferSize);
     if (got <= 0) {
-        // A read error ends the data like the end of the file does.
+        if (got < 0) {
+            fail("read", systemReason(errno));
+        }
         readEof_ = true;
         return false;
     }
     readPos_ = 0;
     readEnd_ = static_cast<std::size_t>(got);
     return true;
+}
+
+bool FileStream::nextBytesAre(std::string_view bytes)
+{
+    if (!open_ || failed_ || (readPos_ == readEnd_ && !fillReadBuffer())) {
+        return false;
+    }
+    return std::string_view(readBuf_).substr(readPos_, readEnd_ - readPos_).starts_with(bytes);
 }
 
 bool FileStream::readLine(std::string& line)
@@ -198,8 +357,12 @@ bool FileStream::readLine(std::string& line)
         const char* start = readBuf_.data() + readPos_;
         const std::size_t avail = readEnd_ - readPos_;
         const auto* newline = static_cast<const char*>(std::memchr(start, '\n', avail));
+        const std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : avail;
+        if (length > kMaxLineLength - line.size()) {
+            fail("read", kLineTooLong);
+            return false;
+        }
         if (newline != nullptr) {
-            const auto length = static_cast<std::size_t>(newline - start);
             line.append(start, length);
             readPos_ += length + 1;
             // A memory stream stands for a platform whose line end is "\n".
@@ -213,7 +376,7 @@ bool FileStream::readLine(std::string& line)
         readPos_ = readEnd_;
         any = true;
     }
-    if (!any) {
+    if (!any || failed_) {
         failed_ = true;
         return false;
     }
@@ -262,7 +425,7 @@ void FileStream::writeOut(const char* data, std::size_t size)
     while (size > 0) {
         const long long done = writeSome(fd_, data, size);
         if (done <= 0) {
-            failed_ = true;
+            fail("write", systemReason(done < 0 ? errno : ENOSPC));
             return;
         }
         data += done;

@@ -8,12 +8,24 @@
 #include <string>
 #include <string_view>
 
+#include "run/file_replacement.h"
+
 // How a read line ends: any "\r\n" or "\n" (files from any platform), or exactly the line end this
 // platform writes (files the tool wrote itself, so that a carriage return inside a line survives).
 enum class LineEnds {
     AnyPlatform,
     ThisPlatform
 };
+
+// Which files a stream agrees to open. A file that breaks the rule is closed again at once, unread and unwritten.
+enum class OpenRule {
+    AnyFile,     // devices too (used by measurements that write to the null device)
+    RegularFile, // no folder, device, pipe or socket; opening never waits
+    WorkingFile, // a regular file with one name, reached without following a symbolic link
+};
+
+// The longest line the tool reads; a longer one means the file is not an item definition file.
+inline constexpr std::size_t kMaxLineLength = std::size_t{16} << 20;
 
 class FileStream {
 public:
@@ -24,26 +36,45 @@ public:
 
     // Opens an existing file for reading and writing at its first byte; truncates nothing.
     bool openForUpdate(const std::string& name);
-    // Opens a file for writing, creating it when missing and emptying it when present.
+    // Opens a file for writing, creating it when missing; an existing file keeps its bytes until written.
     bool openWithCreate(const std::string& name);
     // Opens a stream over memory: reads deliver `content`, writes collect in memory(); its line end is "\n".
     void openInMemory(std::string content = {});
 
     bool isOpen() const { return open_; }
     bool failed() const { return failed_; }
+    // True when the last open made the file.
+    bool created() const { return created_; }
+    // What the system refused, as "write NAME: reason" (or read, open, replace); empty when nothing was refused.
+    // A stream only marked failed (the end of its data, a closed stream) has no failure text.
+    const std::string& failure() const { return failure_; }
+    // The system's reason alone, as in failure().
+    const std::string& failureReason() const { return failureReason_; }
 
-    // Flushes, cuts the file at the end of what was written (when anything was), and closes.
+    void setOpenRule(OpenRule rule) { openRule_ = rule; }
+    // A stream set to append starts writing at the end of the file it opens.
+    void setAppends(bool appends) { appends_ = appends; }
+
+    // From now on the writes go to a new file beside this one, which takes its place in one step when the
+    // stream is closed; until then the file keeps its bytes. False when no such file can be made there: the
+    // stream then writes in place. Call it before anything is written.
+    bool replaceOnClose();
+    // Flushes and closes; a stream that was written is cut at the end of what was written, or, replacing its
+    // file, puts the new content in the file's place. A failure is kept in failed() and failure().
     void close();
+    // Closes without finishing: new content waiting to replace the file is dropped, and the file stays as it was.
+    void abandon();
     // Drops the file's whole content; later writes start at its first byte.
     void discardContent();
-    // A stream set to append starts writing at the end of a file it opens for update.
-    void setAppends(bool appends) { appends_ = appends; }
 
     void setLineEnds(LineEnds ends) { lineEnds_ = ends; }
     // The line end endLine writes: "\r\n" or "\n" for a file, as the platform has it; "\n" in memory.
     std::string_view lineEnd() const { return lineEnd_; }
-    // Reads the next line without its line end; false (and failed) when no character is left.
+    // Reads the next line without its line end; false (and failed) when no character is left, when the line
+    // is longer than kMaxLineLength, or when the system can't read (these two with a failure text).
     bool readLine(std::string& line);
+    // True when the data not yet read starts with `bytes`; reads nothing away.
+    bool nextBytesAre(std::string_view bytes);
 
     // Appends the text to the write buffer; a closed or failed stream writes nothing.
     void write(std::string_view text)
@@ -89,6 +120,8 @@ public:
 
     // What was written to a memory stream so far (flushed part only).
     const std::string& memory() const { return memoryOut_; }
+    // The system's descriptor of the open file, or -1.
+    int descriptor() const { return fd_; }
 
 private:
     bool openFile(const std::string& name, bool create);
@@ -97,6 +130,9 @@ private:
     void writeAroundBuffer(std::string_view text);
     bool fillReadBuffer();
     void writeOut(const char* data, std::size_t size);
+    // Marks the stream failed with the system's reason for the operation `verb` ("read", "write", ...).
+    void fail(std::string_view verb, const std::string& reason);
+    void closeDescriptors();
 
     int fd_ = -1;
     bool open_ = false;
@@ -105,8 +141,17 @@ private:
     bool held_ = false;
     bool written_ = false;
     bool appends_ = false;
+    bool created_ = false;
+    OpenRule openRule_ = OpenRule::RegularFile;
     LineEnds lineEnds_ = LineEnds::AnyPlatform;
     long long writePos_ = 0;
+    std::string name_;
+    std::string failure_;
+    std::string failureReason_;
+
+    // While replacing its file: the file's own descriptor, and the new content that takes its place.
+    int ownFd_ = -1;
+    std::unique_ptr<FileReplacement> replacement_;
 
     std::string readBuf_;
     std::size_t readPos_ = 0;
@@ -135,3 +180,6 @@ private:
 
 // Deletes a file by name; true when it is gone.
 bool deleteFile(const std::string& name);
+
+// The system's text for an error number.
+std::string systemReason(int error);

@@ -8,6 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,10 +29,15 @@ class FileStreamTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() /
-               ("ide-stream-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // A folder of its own, under a name no other test run can guess or clear.
+        std::string pattern = (fs::temp_directory_path() / "ide-stream-XXXXXX").string();
+#ifdef _WIN32
+        ASSERT_EQ(_mktemp_s(pattern.data(), pattern.size() + 1), 0);
+        ASSERT_TRUE(fs::create_directory(pattern));
+#else
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+#endif
+        dir_ = pattern;
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -65,16 +77,21 @@ TEST_F(FileStreamTest, AStreamThatWasOnlyReadLeavesItsFileAsItWas)
     EXPECT_EQ(get("in.ide"), "1, a\n2, b\n");
 }
 
-TEST_F(FileStreamTest, UpdateNeedsAnExistingFileAndCreateEmptiesOne)
+TEST_F(FileStreamTest, UpdateNeedsAnExistingFileAndCreateKeepsOneUntilWritten)
 {
     FileStream stream;
     EXPECT_FALSE(stream.openForUpdate(path("missing.ide")));
     EXPECT_TRUE(stream.failed());
     EXPECT_FALSE(fs::exists(path("missing.ide")));
+    ASSERT_TRUE(stream.openWithCreate(path("new.ide")));
+    EXPECT_FALSE(stream.failed()) << "a successful open clears the failed state";
+    EXPECT_TRUE(stream.created());
+    stream.close();
+    EXPECT_TRUE(fs::exists(path("new.ide")));
     put("full.ide", "content\n");
     ASSERT_TRUE(stream.openWithCreate(path("full.ide")));
-    EXPECT_FALSE(stream.failed()) << "a successful open clears the failed state";
-    EXPECT_EQ(get("full.ide"), "");
+    EXPECT_FALSE(stream.created()) << "an existing file is opened, not made";
+    EXPECT_EQ(get("full.ide"), "content\n") << "its bytes stay until new ones are written";
     EXPECT_FALSE(stream.openWithCreate(path("other.ide"))) << "a stream that is open can't be opened again";
     EXPECT_TRUE(stream.failed());
     EXPECT_TRUE(stream.isOpen());
@@ -170,16 +187,50 @@ TEST_F(FileStreamTest, LongLinesAndHeldFlushesCrossBufferBoundaries)
     EXPECT_EQ(line, longLine);
 }
 
-TEST_F(FileStreamTest, ClosedStreamsFailQuietly)
+TEST_F(FileStreamTest, ClosedAndFailedStreamsFailQuietlyUntilReopened)
 {
     FileStream stream;
     stream.writeLine("nowhere");
     EXPECT_FALSE(stream.isOpen());
-    stream.close();
-    EXPECT_TRUE(stream.failed()) << "closing a stream that is not open marks it failed";
+    EXPECT_FALSE(stream.failed()) << "a write to a stream that is not open reports nothing";
+    EXPECT_EQ(stream.memory(), "");
+
+    // A failed stream writes nothing, not even what it held when it failed, and reads nothing; its close does
+    // not clear the failure.
+    const std::string one = "one" + std::string(kEol);
+    ASSERT_TRUE(stream.openWithCreate(path("run.log")));
+    stream.writeLine("one");
+    stream.write("held");
+    EXPECT_FALSE(stream.openWithCreate(path("other.log")));
+    ASSERT_TRUE(stream.failed());
+    stream.writeLine("lost");
+    stream.flush();
+    EXPECT_EQ(get("run.log"), one);
     std::string line = "kept";
     EXPECT_FALSE(stream.readLine(line));
     EXPECT_EQ(line, "kept");
+    stream.close();
+    EXPECT_TRUE(stream.failed());
+    stream.writeLine("lost");
+    EXPECT_EQ(get("run.log"), one);
+
+    // Reopening clears the failure.
+    ASSERT_TRUE(stream.openForUpdate(path("run.log")));
+    EXPECT_FALSE(stream.failed());
+    stream.writeLine("two");
+    stream.close();
+    EXPECT_FALSE(stream.failed());
+    EXPECT_EQ(get("run.log"), "two" + std::string(kEol));
+
+    // Once closed, the stream writes nothing and reports nothing; a second close and a read fail.
+    stream.writeLine("nowhere");
+    EXPECT_FALSE(stream.failed());
+    EXPECT_EQ(get("run.log"), "two" + std::string(kEol));
+    stream.close();
+    EXPECT_TRUE(stream.failed()) << "closing a stream that is not open marks it failed";
+    line = "kept";
+    EXPECT_FALSE(stream.readLine(line));
+    EXPECT_EQ(line, "kept") << "a read of a closed stream leaves the target unchanged";
 }
 
 TEST_F(FileStreamTest, DeletesFilesByName)
@@ -189,5 +240,130 @@ TEST_F(FileStreamTest, DeletesFilesByName)
     EXPECT_FALSE(fs::exists(path("IDE_Process.txt")));
     EXPECT_FALSE(deleteFile(path("IDE_Process.txt")));
 }
+
+TEST_F(FileStreamTest, ReplacedFileKeepsItsBytesUntilTheWholeNewContentTakesItsPlace)
+{
+    const std::string old = "#old\nobjs\n1, a\n2, b\n3, c\nend\n";
+    put("out.ide", old);
+    put("out.ide.ide-kvoren.tmp", "left by a killed run\n");
+    const std::string temporary = FileReplacement::temporaryNameFor(path("out.ide"));
+    EXPECT_EQ(temporary, path("out.ide.ide-kvoren.tmp"));
+#ifndef _WIN32
+    fs::permissions(path("out.ide"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
+    FileStream stream;
+    ASSERT_TRUE(stream.openForUpdate(path("out.ide")));
+    ASSERT_TRUE(stream.replaceOnClose());
+    EXPECT_EQ(get("out.ide.ide-kvoren.tmp"), "") << "a left-over temporary file is made anew";
+    stream.writeLine("new");
+    stream.flush();
+    EXPECT_EQ(get("out.ide"), old) << "the file keeps its bytes while the new content is written";
+    stream.close();
+    EXPECT_FALSE(stream.failed()) << stream.failure();
+    EXPECT_EQ(get("out.ide"), "new" + std::string(kEol));
+    EXPECT_FALSE(fs::exists(temporary));
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(path("out.ide")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
+}
+
+TEST_F(FileStreamTest, AbandonedReplacementLeavesTheFileAsItWas)
+{
+    put("out.ide", "old\n");
+    {
+        FileStream stream;
+        ASSERT_TRUE(stream.openForUpdate(path("out.ide")));
+        ASSERT_TRUE(stream.replaceOnClose());
+        stream.writeLine("half of the new content");
+        stream.flush();
+        // The stream goes out of scope unfinished, as at an early exit.
+    }
+    EXPECT_EQ(get("out.ide"), "old\n");
+    EXPECT_FALSE(fs::exists(path("out.ide.ide-kvoren.tmp")));
+}
+
+#ifndef _WIN32
+TEST_F(FileStreamTest, ReplacingThroughASymbolicLinkKeepsTheLink)
+{
+    fs::create_directory(dir_ / "real");
+    put("real/target.ide", "old\n");
+    fs::create_symlink("real/target.ide", dir_ / "link.ide");
+    FileStream stream;
+    ASSERT_TRUE(stream.openForUpdate(path("link.ide")));
+    ASSERT_TRUE(stream.replaceOnClose());
+    stream.writeLine("new");
+    stream.close();
+    EXPECT_FALSE(stream.failed()) << stream.failure();
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.ide"));
+    EXPECT_EQ(get("real/target.ide"), "new\n");
+    EXPECT_FALSE(fs::exists(dir_ / "real/target.ide.ide-kvoren.tmp"));
+}
+
+TEST_F(FileStreamTest, FailuresNameTheFileAndTheSystemsReason)
+{
+    FileStream full;
+    full.setOpenRule(OpenRule::AnyFile);
+    ASSERT_TRUE(full.openForUpdate("/dev/full"));
+    full.writeLine("x");
+    EXPECT_TRUE(full.failed());
+    EXPECT_EQ(full.failure(), "write /dev/full: No space left on device");
+    full.writeLine("y");
+    EXPECT_EQ(full.failure(), "write /dev/full: No space left on device") << "the first failure is kept";
+
+    put("long.ide", "1, a\n2" + std::string(kMaxLineLength, 'x') + "\n3, c\n");
+    FileStream input;
+    ASSERT_TRUE(input.openForUpdate(path("long.ide")));
+    std::string line;
+    EXPECT_TRUE(input.readLine(line));
+    EXPECT_FALSE(input.readLine(line));
+    EXPECT_EQ(input.failure(),
+              "read " + path("long.ide") + ": a line is longer than 16 MiB, so it is not an item definition file");
+    FileStream quiet;
+    quiet.openInMemory("1, a\n");
+    EXPECT_TRUE(quiet.readLine(line));
+    EXPECT_FALSE(quiet.readLine(line));
+    EXPECT_EQ(quiet.failure(), "") << "the end of the data is no failure";
+}
+
+// What each rule opens; a refused file is closed at once and untouched.
+TEST_F(FileStreamTest, OpenRulesRefuseWhatTheyDoNotCover)
+{
+    put("user.ide", "user's lines\n");
+    fs::create_symlink("user.ide", dir_ / "link.txt");
+    ASSERT_EQ(::link(path("user.ide").c_str(), path("second.txt").c_str()), 0);
+    ASSERT_EQ(::mkfifo(path("pipe.ide").c_str(), 0600), 0);
+    put("plain.txt", "");
+    struct Case {
+        std::string name;
+        OpenRule rule;
+        bool opens;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/null", OpenRule::RegularFile, false, "it is not a regular file"},
+        {"/dev/null", OpenRule::AnyFile, true, ""},
+        {path("pipe.ide"), OpenRule::RegularFile, false, "it is not a regular file"},
+        {dir_.string(), OpenRule::RegularFile, false, "Is a directory"},
+        {path("link.txt"), OpenRule::RegularFile, true, ""},
+        {path("link.txt"), OpenRule::WorkingFile, false, "it is a symbolic link, which the tool does not follow"},
+        {path("second.txt"), OpenRule::WorkingFile, false,
+         "it has a second name (a hard link), which the tool does not write through"},
+        {path("plain.txt"), OpenRule::WorkingFile, true, ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool create : {false, true}) {
+            FileStream stream;
+            stream.setOpenRule(c.rule);
+            const bool opened = create ? stream.openWithCreate(c.name) : stream.openForUpdate(c.name);
+            EXPECT_EQ(opened, c.opens) << c.name << (create ? " (create)" : " (update)");
+            if (!create) {
+                EXPECT_EQ(stream.failureReason(), c.reason) << c.name;
+            }
+        }
+    }
+    EXPECT_EQ(get("user.ide"), "user's lines\n");
+}
+#endif
 
 } // namespace

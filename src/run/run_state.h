@@ -1,4 +1,4 @@
-// The one record of a run: the five file streams, the answers, the line buffers and the counters.
+// The one record of a run: the file streams, the answers, the line buffers and the counters.
 // Every step of the tool works on this record; it lives until the process ends.
 #pragma once
 
@@ -16,6 +16,10 @@ struct RunState {
     {
         logFile.setAppends(true);
         intermediateReader.setLineEnds(LineEnds::ThisPlatform);
+        // The tool's own files are never reached through a link, so no one can point them at a user's file.
+        logFile.setOpenRule(OpenRule::WorkingFile);
+        intermediateWriter.setOpenRule(OpenRule::WorkingFile);
+        intermediateReader.setOpenRule(OpenRule::WorkingFile);
     }
 
     FileStream inputFile;
@@ -23,6 +27,8 @@ struct RunState {
     FileStream intermediateWriter;
     FileStream processedFile;
     FileStream intermediateReader;
+    // The CSV of old and new IDs a batch run may write; closed in a dialogue.
+    FileStream mapFile;
 
     std::string inputName;
     std::string processedName;
@@ -34,6 +40,11 @@ struct RunState {
     std::int32_t nextId = 0;
     std::int32_t foundId = 0;
     std::int32_t totalChanged = 0;
+
+    // The mark that removes a processed file this cycle created, should the run end before it is finished.
+    int createdProcessedMark = -1;
+    // A failed write of the log is said once.
+    bool logFailureSaid = false;
 };
 
 // The values reported for one renumbered line; the texts view the run's line buffers.

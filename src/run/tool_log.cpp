@@ -139,6 +139,8 @@ void ToolLog::skippedLineRecord(std::string_view line)
     file_.endLine();
 }
 
+void ToolLog::failureRecord(std::string_view message) { file_.writeLine(message); }
+
 void ToolLog::totalsBlock(std::int32_t totalChanged)
 {
     file_.endLine();

@@ -30,6 +30,9 @@ public:
     // A line that passed the filter but holds no readable ID, and so was not renumbered.
     void skippedLineRecord(std::string_view line);
 
+    // Why the run ended before the file was finished, as the console says it.
+    void failureRecord(std::string_view message);
+
     // The ending block, in the pieces written between the finishing actions.
     void totalsBlock(std::int32_t totalChanged);
     void closedIntermediateRecord();

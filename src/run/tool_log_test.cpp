@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <iomanip>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -38,9 +40,29 @@ TEST(ToolLog, HeaderHasTimestampLineAndBannerOfFixedWidth)
     EXPECT_EQ(lines[6], "------------Halvorine------------");
 }
 
+// Today's local date as year-month-day, put together from the calendar fields.
+std::string localDate()
+{
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    if (local == nullptr) {
+        return "(no local date)";
+    }
+    std::ostringstream text;
+    text << std::setfill('0') << std::setw(4) << local->tm_year + 1900 << '-' << std::setw(2) << local->tm_mon + 1
+         << '-' << std::setw(2) << local->tm_mday;
+    return text.str();
+}
+
 TEST(ToolLog, TimestampReadsYearMonthDayDotTime)
 {
-    EXPECT_TRUE(std::regex_match(timestampNow(), std::regex(R"(\d{4}-\d\d-\d\d\.\d\d:\d\d:\d\d)"))) << timestampNow();
+    // The date is taken before and after, so that a run across midnight sees one of the two.
+    const std::string before = localDate();
+    const std::string stamp = timestampNow();
+    const std::string after = localDate();
+    ASSERT_TRUE(std::regex_match(stamp, std::regex(R"(\d{4}-\d\d-\d\d\.\d\d:\d\d:\d\d)"))) << stamp;
+    const std::string date = stamp.substr(0, 10);
+    EXPECT_TRUE(date == before || date == after) << stamp << " is not of " << before << " or " << after;
 }
 
 TEST(ToolLog, OpeningAndEndingRecords)

@@ -2,11 +2,31 @@
 // The texts are written out here as a user sees them, independently of the tool's code.
 #include "scenario.h"
 
+#include <cstdlib>
+
 namespace {
 
 std::string repeat(char ch, std::size_t count) { return std::string(count, ch); }
 
 std::string decimal(std::int32_t value) { return std::to_string(value); }
+
+// A line from a file as the console shows it: control bytes but tab, and byte 127, as \xNN.
+std::string shownOnConsole(std::string_view line)
+{
+    std::string shown;
+    for (const char ch : line) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
+            constexpr std::string_view hex = "0123456789abcdef";
+            shown += "\\x";
+            shown += hex[byte / 16];
+            shown += hex[byte % 16];
+        } else {
+            shown += ch;
+        }
+    }
+    return shown;
+}
 
 } // namespace
 
@@ -59,7 +79,7 @@ Dialogue& Dialogue::startIdRefused()
 
 Dialogue& Dialogue::skipped(std::string_view line)
 {
-    return err("Skipped line without a readable object ID --> " + std::string(line) + "\n");
+    return err("Skipped line without a readable object ID --> " + shownOnConsole(line) + "\n");
 }
 
 Dialogue& Dialogue::summary(std::int32_t total)
@@ -72,12 +92,16 @@ Dialogue& Dialogue::summary(std::int32_t total)
         .err(repeat('-', 47) + "\n");
 }
 
-Dialogue& Dialogue::finished() { return err("\n<" + repeat('=', 118) + ">\n\n\n"); }
+Dialogue& Dialogue::finished() { return err("\n<" + repeat('=', 118) + ">\n\n"); }
 
 Dialogue& Dialogue::inputEnded()
 {
     return err("\nNo more input to read: the file is not processed and the run ends here.\n");
 }
+
+Dialogue& Dialogue::said(std::string_view line) { return err("\n" + std::string(line) + "\n"); }
+
+Dialogue& Dialogue::refused(std::string_view reason) { return said(std::string(reason) + ". Please try again."); }
 
 Dialogue& Dialogue::cycle(std::string_view input, std::int32_t total)
 {
@@ -142,3 +166,5 @@ std::string processed(std::string_view input, std::string_view lines)
     return "#This item defination file created by Dorel-Vastik's IDE Vandrel Script.\n#Original File location --> " +
            std::string(input) + "\nobjs\n" + std::string(lines) + "end\n";
 }
+
+bool testingWindowsBuild() { return std::getenv("IDE_KVOREN_WINDOWS") != nullptr; }

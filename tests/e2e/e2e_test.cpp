@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +32,7 @@ std::string readFile(const fs::path& path)
 
 void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// Set when the tool under test is the Windows build: it writes "\r\n" and follows Windows' rules for names.
-bool windowsBuild() { return std::getenv("IDE_KVOREN_WINDOWS") != nullptr; }
+bool windowsBuild() { return testingWindowsBuild(); }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
@@ -126,6 +126,12 @@ std::string reasonToSkip(const Scenario& scenario)
     if (scenario.linuxNamesOnly && windowsBuild()) {
         return "its file names are valid on Linux only";
     }
+    if (scenario.windowsNamesOnly && !windowsBuild()) {
+        return "its file names are devices on Windows only";
+    }
+    if ((!scenario.linksBefore.empty() || !scenario.pipesBefore.empty()) && windowsBuild()) {
+        return "it needs symbolic links or pipes of Linux";
+    }
     if (scenario.unprivileged() && ::geteuid() == 0) {
         if (windowsBuild()) {
             return "it needs an unprivileged user, and wine's prefix belongs to root";
@@ -177,6 +183,12 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
     for (const std::string& dir : scenario.directoriesBefore) {
         fs::create_directories(work / dir);
     }
+    for (const FileBytes& link : scenario.linksBefore) {
+        fs::create_symlink(link.bytes, work / link.name);
+    }
+    for (const std::string& pipe : scenario.pipesBefore) {
+        EXPECT_EQ(::mkfifo((work / pipe).c_str(), 0600), 0) << pipe;
+    }
     writeFile(root / "answers", scenario.answers);
     std::string tool = toolCommand();
     if (scenario.unprivileged()) {
@@ -213,8 +225,10 @@ class EndToEnd : public testing::TestWithParam<const Scenario*> {
 protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() / ("ide-e2e-" + std::to_string(::getpid()) + "-" + GetParam()->name);
-        fs::remove_all(root_);
+        // A folder of its own, under a name no other test run can guess or clear.
+        std::string pattern = (fs::temp_directory_path() / "ide-e2e-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
     }
     void TearDown() override
     {

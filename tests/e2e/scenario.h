@@ -18,6 +18,8 @@ struct Scenario {
     std::string name{};
     std::vector<FileBytes> filesBefore{};
     std::vector<std::string> directoriesBefore{};
+    std::vector<FileBytes> linksBefore{}; // symbolic links: the link's name, then the path it points to
+    std::vector<std::string> pipesBefore{};
     std::string answers{}; // all of standard input; it ends after these bytes
     std::string out{};
     std::string err{};
@@ -31,6 +33,8 @@ struct Scenario {
     bool lockedFolder = false;
     // Names that only Linux keeps as typed: Windows refuses quotes and turns bytes above 127 into its code page.
     bool linuxNamesOnly = false;
+    // Names that are devices on Windows only (aux.ide, nul.ide): plain files elsewhere.
+    bool windowsNamesOnly = false;
 
     // For a scenario too large to build in every test process: builds it when it runs.
     std::function<Scenario()> build{};
@@ -42,6 +46,9 @@ std::vector<Scenario> allScenarios();
 
 // How a failing scenario is named in test output.
 inline void PrintTo(const Scenario* scenario, std::ostream* os) { *os << scenario->name; }
+
+// True when the tool under test is the Windows build.
+bool testingWindowsBuild();
 
 // The timestamp of the log's first line is replaced by this before comparing.
 inline constexpr std::string_view kTimePlaceholder = "<time>";
@@ -63,6 +70,10 @@ public:
     Dialogue& summary(std::int32_t total);
     Dialogue& finished();
     Dialogue& inputEnded();
+    // A line on standard error after a line end: a refusal, a failure.
+    Dialogue& said(std::string_view line);
+    // An answer refused with its reason; the question is asked again.
+    Dialogue& refused(std::string_view reason);
     // A whole cycle with the default answers: input opened, processed file named, start id, summary, frame.
     Dialogue& cycle(std::string_view input, std::int32_t total);
 

@@ -59,12 +59,16 @@ Scenario completeRunWithNewLog()
 Scenario existingLogIntermediateAndLongerProcessedFile()
 {
     const std::string oldLog = "earlier run's last line\n";
-    const std::string oldOut = processed("old.ide", "1, a\n2, b\n3, c\n4, d\n5, e\n6, f\n7, g\n8, h\n9, i\n");
+    // Both older files are longer than what this run writes into them, so an old tail would show.
+    std::string oldLines;
+    for (int id = 1; id <= 20; ++id) {
+        oldLines += std::to_string(9000 + id) + ", an older and longer object line\n";
+    }
     Scenario s{.name = "ExistingLogIntermediateAndLongerProcessedFile",
                .filesBefore = {{"maps.ide", kMaps},
                                {"IDE_Kvoren.log", oldLog},
-                               {"IDE_Process.txt", "9999, stale line one\n9998, stale line two\n9997, three\n"},
-                               {"out.ide", oldOut}},
+                               {"IDE_Process.txt", oldLines},
+                               {"out.ide", processed("old.ide", oldLines)}},
                .answers = "maps.ide\nout.ide\n500\nexit\n"};
     Dialogue().welcome().cycle("maps.ide", 2).askInput().into(s);
     s.filesAfter = {{"maps.ide", kMaps},
@@ -115,7 +119,13 @@ Scenario processedFileCannotBeCreated()
     Scenario s{.name = "ProcessedFileCannotBeCreated",
                .filesBefore = {{"maps.ide", kMaps}},
                .answers = "maps.ide\nno-such-folder/out.ide\n500\n"};
-    Dialogue().welcome().askInput().inputOpened("maps.ide").askProcessed().into(s);
+    Dialogue()
+        .welcome()
+        .askInput()
+        .inputOpened("maps.ide")
+        .askProcessed()
+        .said("Could not open or create no-such-folder/out.ide: No such file or directory; the run ends here.")
+        .into(s);
     s.filesAfter = {{"maps.ide", kMaps},
                     {"IDE_Kvoren.log", kFreshLogStart + "no-such-folder/out.ide file does not exist.Creating it.\n"
                                                         "-->Unable to create no-such-folder/out.ide\n\n"},
@@ -130,7 +140,11 @@ Scenario logCannotBeCreated()
                .filesBefore = {{"maps.ide", kMaps}},
                .directoriesBefore = {"IDE_Kvoren.log"},
                .answers = "maps.ide\n\n500\n"};
-    Dialogue().welcome().into(s);
+    const char* reason = testingWindowsBuild() ? "Permission denied" : "Is a directory";
+    Dialogue()
+        .welcome()
+        .said("Could not open or create IDE_Kvoren.log: " + std::string(reason) + "; the run ends here.")
+        .into(s);
     s.filesAfter = {{"maps.ide", kMaps}};
     return s;
 }
@@ -188,14 +202,17 @@ Scenario byteOrderMark()
 
 Scenario linesWithoutIdAreSkipped()
 {
-    const std::vector<std::string> skipped = {"%foo", "\t# tabbed comment", "-", "- 5", "99999999999, big"};
+    // A line can hold terminal control sequences: the console shows them escaped, the log as they are.
+    const std::vector<std::string> skipped = {"%foo", "\t# tabbed comment", "-", "- 5", "99999999999, big",
+                                              "%\x1b]0;title\x07\x1b[2J\x7f"};
     std::string changes = logChange(1, ", a", 10);
     for (const std::string& line : skipped) {
         changes += logSkipped(line);
     }
     changes += logChange(2, ", b", 11);
     return renumberOneFile("LinesWithoutIdAreSkippedAndReported",
-                           "objs\n1, a\n%foo\n\t# tabbed comment\n\n  \n-\n- 5\n99999999999, big\n2, b\nend\n",
+                           "objs\n1, a\n%foo\n\t# tabbed comment\n\n  \n-\n- 5\n99999999999, big\n"
+                           "%\x1b]0;title\x07\x1b[2J\x7f\n2, b\nend\n",
                            "10, a\n11, b\n", changes, 2,
                            {.input = "skip.ide", .startId = "10", .skippedLines = skipped});
 }
@@ -204,7 +221,7 @@ Scenario startIdRefusedUntilValid()
 {
     Scenario s{.name = "StartIdRefusedUntilValid",
                .filesBefore = {{"maps.ide", kMaps}},
-               .answers = "maps.ide\n\nabc\n99999999999\nexit\n-\n\n\n   500\nexit\n"};
+               .answers = "maps.ide\n\nabc\n99999999999\nexit 5\n-\n\n\n   500\nexit\n"};
     Dialogue d;
     d.welcome().askInput().inputOpened("maps.ide").askProcessed().askStartId();
     for (int i = 0; i < 4; ++i) {
@@ -225,19 +242,30 @@ Scenario inputEndsAtSecondPrompt()
     return s;
 }
 
-Scenario inputEndsAtStartId(const std::string& name, const std::string& answers, int refusals)
+// The run ends at the start-id prompt: the processed file this cycle created goes, an existing one stays as it was.
+Scenario endsAtStartId(const std::string& name, const std::string& answers, int refusals, bool ended,
+                       bool processedExists = false)
 {
     Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}, .answers = answers};
+    const std::string oldOut = "#an older processed file\nobjs\n1, a\nend\n";
+    if (processedExists) {
+        s.filesBefore.push_back({"out.ide", oldOut});
+    }
     Dialogue d;
     d.welcome().askInput().inputOpened("maps.ide").askProcessed().askStartId();
     for (int i = 0; i < refusals; ++i) {
         d.startIdRefused().askStartId();
     }
-    d.inputEnded().into(s);
+    if (ended) {
+        d.inputEnded();
+    }
+    d.into(s);
     s.filesAfter = {{"maps.ide", kMaps},
-                    {"out.ide", ""},
-                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("out.ide")},
+                    {"IDE_Kvoren.log", kFreshLogStart + (processedExists ? logOpened("out.ide") : logCreated("out.ide"))},
                     {"IDE_Process.txt", ""}};
+    if (processedExists) {
+        s.filesAfter.push_back({"out.ide", oldOut});
+    }
     return s;
 }
 
@@ -336,9 +364,8 @@ Scenario mixedLineEnds()
 Scenario inputIsAFolder()
 {
     Scenario s{.name = "InputIsAFolder", .directoriesBefore = {"maps.ide"}, .answers = "maps.ide\n"};
-    Dialogue().welcome().askInput().inputMissing("maps.ide").into(s);
-    s.filesAfter = {{"IDE_Kvoren.log", kFreshLogStart + "***Error maps.ide file does not exist***\n"},
-                    {"IDE_Process.txt", ""}};
+    Dialogue().welcome().askInput().refused("maps.ide is a folder, not a file").askInput().inputMissing("").into(s);
+    s.filesAfter = {{"IDE_Kvoren.log", kFreshLogStart + "***Error  file does not exist***\n"}, {"IDE_Process.txt", ""}};
     return s;
 }
 
@@ -405,10 +432,13 @@ std::vector<Scenario> allScenarios()
         linesWithoutIdAreSkipped(),
         startIdRefusedUntilValid(),
         inputEndsAtSecondPrompt(),
-        inputEndsAtStartId("InputEndsAtStartId", "maps.ide\nout.ide\n\n\n", 0),
-        inputEndsAtStartId("InputEndsAfterRefusedStartId", "maps.ide\nout.ide\nabc", 1),
+        endsAtStartId("InputEndsAtStartId", "maps.ide\nout.ide\n\n\n", 0, true),
+        endsAtStartId("InputEndsAfterRefusedStartId", "maps.ide\nout.ide\nabc", 1, true),
         // An answer without a line end still counts; the run then ends at the start-id prompt.
-        inputEndsAtStartId("LastAnswerWithoutLineEnd", "maps.ide\nout.ide", 0),
+        endsAtStartId("LastAnswerWithoutLineEnd", "maps.ide\nout.ide", 0, true),
+        endsAtStartId("ExitAtStartIdPrompt", "maps.ide\nout.ide\n\nexit\n500\n", 0, false),
+        endsAtStartId("ExitAtStartIdPromptKeepsAnExistingProcessedFile", "maps.ide\nout.ide\nexit\n", 0, false, true),
+        endsAtStartId("ExitAfterRefusedStartId", "maps.ide\nout.ide\n exit\nexit\r\n", 1, false),
         restOfStartIdAnswerFeedsNextPrompt(),
         idsWrapAtTheTop(),
         crlfFileAndAnswers(),

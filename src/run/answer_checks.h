@@ -1,0 +1,14 @@
+// Which names an answer may give for the input or the processed file: not the tool's own working files, and
+// nothing but a regular file where a file exists. A refused answer is said on the console and asked again.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Why `name` can't be the input or the processed file ("maps.ide is a folder, not a file"), without a full stop;
+// empty when it can be. A name that names nothing yet can be.
+std::string refusalOf(const std::string& name);
+
+// True for a name Windows takes as a device whatever its folder and extension: CON, PRN, AUX, NUL, COM1 to COM9
+// and LPT1 to LPT9, in any letter case (`aux.ide`, `C:\maps\nul.txt`).
+bool isWindowsDeviceName(std::string_view name);

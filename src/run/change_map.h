@@ -1,0 +1,17 @@
+// The map of a batch run: a CSV file (RFC 4180) with one row per renumbered line, naming its file, its place
+// among that file's renumbered lines and its old and new ID, for updating what refers to the old IDs elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "run/file_stream.h"
+
+// A CSV field: as it is, or in double quotes (a quote doubled) when it holds a comma, quote, CR or LF.
+std::string csvField(std::string_view text);
+
+// The header row "file,index,old_id,new_id".
+void writeMapHeader(FileStream& map);
+// One row; `file` is already a CSV field.
+void writeMapRow(FileStream& map, std::string_view file, std::uint64_t index, std::int32_t oldId, std::int32_t newId);

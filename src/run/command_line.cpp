@@ -1,0 +1,242 @@
+// The command line of ide-kvoren: a hand-written reader of the few options, and the help and usage texts.
+// The help text is also the source of the man page (help2man reads --help), so it keeps help2man's layout.
+#include "run/command_line.h"
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "ide/integer_text.h"
+#include "run/support_address.h"
+
+#ifndef IDE_VERSION
+#error "IDE_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+// An argument as shown in a one-line problem: in single quotes, control characters as \xNN.
+std::string quoted(std::string_view arg)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text = "'";
+    for (const char ch : arg) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte == 0x7f) {
+            text += "\\x";
+            text += kHex[byte >> 4U];
+            text += kHex[byte & 0xfU];
+        } else {
+            text += ch;
+        }
+    }
+    return text + "'";
+}
+
+// The whole argument must be the number: no white space before it (the reader would skip it), nothing after it.
+bool readStartId(std::string_view text, std::int32_t& value)
+{
+    std::string_view rest;
+    return !text.empty() && !isIntSpace(static_cast<unsigned char>(text.front())) &&
+           readLeadingInt(text, value, rest) == IntRead::Ok && rest.empty();
+}
+
+class Reader {
+public:
+    explicit Reader(const std::vector<std::string>& args) : args_(args) {}
+
+    CommandLine read()
+    {
+        bool optionsEnded = false;
+        for (pos_ = 0; pos_ < args_.size() && !done(); ++pos_) {
+            const std::string& arg = args_[pos_];
+            if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+                result_.files.push_back(withoutWindowsQuotes(arg));
+            } else if (arg == "--") {
+                optionsEnded = true;
+            } else {
+                readOption(arg);
+            }
+        }
+        if (!done()) {
+            checkCombination();
+        }
+        return result_;
+    }
+
+private:
+    bool done() const { return result_.mode != CommandLine::Mode::Dialogue; }
+
+    void fail(const std::string& problem)
+    {
+        result_.mode = CommandLine::Mode::UsageError;
+        result_.problem = problem;
+    }
+
+    void readOption(const std::string& arg)
+    {
+        const std::size_t equals = arg.find('=');
+        const bool longOption = arg.compare(0, 2, "--") == 0;
+        const std::string name = longOption ? arg.substr(0, equals) : arg;
+        std::optional<std::string> value;
+        if (longOption && equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        }
+        if (name == "--help" || name == "-h" || name == "--version") {
+            if (value) {
+                fail("option '" + name + "' takes no value");
+            } else {
+                result_.mode = name == "--version" ? CommandLine::Mode::Version : CommandLine::Mode::Help;
+            }
+        } else if (name == "--start") {
+            readStart(name, value);
+        } else if (name == "--output") {
+            readName(name, value, result_.output);
+        } else if (name == "--map") {
+            readName(name, value, result_.map);
+        } else {
+            fail("unknown option " + quoted(arg));
+        }
+    }
+
+    // The value after "=", or else the next argument, whatever it looks like ("--start -5" is a start ID).
+    bool takeValue(const std::string& name, std::optional<std::string>& value)
+    {
+        if (!value) {
+            if (pos_ + 1 == args_.size()) {
+                fail("option '" + name + "' needs a value");
+                return false;
+            }
+            value = args_[++pos_];
+        }
+        return true;
+    }
+
+    bool firstTime(const std::string& name, bool& seen)
+    {
+        if (seen) {
+            fail("option '" + name + "' given twice");
+            return false;
+        }
+        seen = true;
+        return true;
+    }
+
+    void readStart(const std::string& name, std::optional<std::string>& value)
+    {
+        if (!firstTime(name, startSeen_) || !takeValue(name, value)) {
+            return;
+        }
+        if (!readStartId(*value, result_.startId)) {
+            fail("the start ID must be a whole number from -2147483648 to 2147483647, not " + quoted(*value));
+        }
+    }
+
+    void readName(const std::string& name, std::optional<std::string>& value, std::optional<std::string>& target)
+    {
+        bool seen = target.has_value();
+        if (!firstTime(name, seen) || !takeValue(name, value)) {
+            return;
+        }
+        std::string file = withoutWindowsQuotes(*value);
+        if (file.empty()) {
+            fail("option '" + name + "' needs a file name");
+            return;
+        }
+        target = std::move(file);
+    }
+
+    void checkCombination()
+    {
+        if (!startSeen_) {
+            if (result_.output) {
+                fail("option '--output' needs --start");
+            } else if (result_.map) {
+                fail("option '--map' needs --start");
+            }
+            return;
+        }
+        if (result_.files.empty()) {
+            fail("option '--start' needs at least one FILE");
+        } else if (result_.output && result_.files.size() > 1) {
+            fail("option '--output' allows only one FILE, not " + std::to_string(result_.files.size()));
+        } else {
+            result_.mode = CommandLine::Mode::Batch;
+        }
+    }
+
+    const std::vector<std::string>& args_;
+    std::size_t pos_ = 0;
+    bool startSeen_ = false;
+    CommandLine result_;
+};
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) { return Reader(args).read(); }
+
+std::string helpText()
+{
+    return std::string("Usage: ide-kvoren [FILE...]\n"
+                       "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
+                       "Renumber the object IDs of item definition (.ide) files: keep the object lines,\n"
+                       "give them consecutive IDs and write each result as a new .ide file, with a log\n"
+                       "of every change.\n"
+                       "\n"
+                       "Without --start the tool asks three questions per file: the input file, the\n"
+                       "processed file (Enter alone: the input name followed by \"(mod).ide\") and the\n"
+                       "start ID; \"exit\" as the whole answer to the first or second question ends it.\n"
+                       "Each FILE given is the first answer of a file cycle, in order (a file dropped\n"
+                       "on the program starts it this way); then the questions go on as usual.\n"
+                       "\n"
+                       "With --start no question is asked and standard input is not read.\n"
+                       "\n"
+                       "Options:\n"
+                       "  --start N        renumber each FILE in order, the first object line getting\n"
+                       "                   ID N; the IDs go on from one file to the next. N is a whole\n"
+                       "                   number from -2147483648 to 2147483647\n"
+                       "  --output OUT     write the result to OUT (with exactly one FILE); without it\n"
+                       "                   the result of FILE goes to FILE followed by \"(mod).ide\"\n"
+                       "  --map MAP.csv    also write MAP.csv, a CSV file with the header\n"
+                       "                   file,index,old_id,new_id and one row per renumbered line\n"
+                       "  -h, --help       show this help and end\n"
+                       "      --version    show the version and end\n"
+                       "  --               end of the options: every argument after it is a FILE\n"
+                       "The values can also be given as --start=N, --output=OUT and --map=MAP.csv.\n"
+                       "\n"
+                       "Files written:\n"
+                       "  the processed file  two comment lines, \"objs\", the renumbered lines, \"end\"\n"
+                       "  IDE_Kvoren.log      the log of every change, in the folder the tool runs in\n"
+                       "  IDE_Process.txt     the object lines between the two passes, in the folder\n"
+                       "                      the tool runs in; deleted when the file is done\n"
+                       "  MAP.csv             the map of old to new IDs, with --map\n"
+                       "A processed file is replaced only when it is whole.\n"
+                       "\n"
+                       "Exit status:\n"
+                       "  0  with --start: every file is done; --help and --version\n"
+                       "  1  a file failed (the message names it; later files are not processed);\n"
+                       "     the dialogue always ends with status 1\n"
+                       "  2  the command line is wrong: nothing is written\n"
+                       "\n"
+                       "Report bugs to ") +
+           std::string(supportAddress) + ".\n";
+}
+
+std::string usageHint()
+{
+    return "Usage: ide-kvoren [FILE...]\n"
+           "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
+           "Try 'ide-kvoren --help' for more information.\n";
+}
+
+std::string versionText() { return "ide-kvoren " IDE_VERSION "\n"; }
+
+std::string withoutWindowsQuotes(std::string name)
+{
+#ifdef _WIN32
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+        name = name.substr(1, name.size() - 2);
+    }
+#endif
+    return name;
+}

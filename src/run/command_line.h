@@ -1,0 +1,41 @@
+// The command line of ide-kvoren: which mode the arguments ask for (dialogue, batch, help, version or a usage
+// error) and the texts the tool prints for --help, --version and usage errors.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    enum class Mode {
+        Dialogue,
+        Batch,
+        Help,
+        Version,
+        UsageError
+    };
+    Mode mode = Mode::Dialogue;
+    std::vector<std::string> files;    // Dialogue: first answers in order; Batch: the inputs in order
+    std::int32_t startId = 0;          // Batch
+    std::optional<std::string> output; // Batch, with exactly one file
+    std::optional<std::string> map;    // Batch
+    std::string problem;               // UsageError: what is wrong, one line without line end
+};
+
+// Reads the arguments (without the program name) from left to right. The options are "--start N",
+// "--output OUT" and "--map MAP.csv" (the value as the next argument or after "="), "--help" or "-h", and
+// "--version"; "--" ends the options; a lone "-" and every other argument are files. --help and --version take
+// effect where they stand unless a usage error comes before them. File names (FILE, OUT, MAP.csv) pass through
+// withoutWindowsQuotes. Usage errors: an unknown option, a missing value, an empty OUT or MAP.csv, an N that is
+// not a whole 32-bit number, an option given twice, --start without FILE, --output with several files, --output
+// or --map without --start. In `problem` the control characters of an argument show as \xNN.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+std::string helpText();    // the whole --help text, ending with a line end
+std::string usageHint();   // the short hint a usage error prints after its problem line, ends with a line end
+std::string versionText(); // "ide-kvoren <version>\n", the version being the CMake project version
+
+// On Windows a name that starts and ends with a double quote loses the two quotes (Windows forbids " in names,
+// so no real name is lost); elsewhere the name is returned as it is. Used for arguments and dialogue answers.
+std::string withoutWindowsQuotes(std::string name);

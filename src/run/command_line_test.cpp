@@ -1,0 +1,187 @@
+// Tests of the command line: what each argument list parses to, and the shape of the help, usage and version
+// texts (the help text is also the man page, so its lines must fit a terminal).
+#include "run/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Mode = CommandLine::Mode;
+using Args = std::vector<std::string>;
+
+struct ParseCase {
+    Args args;
+    Mode mode;
+    Args files;
+    std::int32_t startId = 0;
+    std::optional<std::string> output{};
+    std::optional<std::string> map{};
+};
+
+std::string shown(const Args& args)
+{
+    std::string text;
+    for (const std::string& arg : args) {
+        text += "[" + arg + "]";
+    }
+    return text;
+}
+
+TEST(CommandLine, ParsesEachForm)
+{
+    const std::vector<ParseCase> cases = {
+        {{}, Mode::Dialogue, {}},
+        {{"a.ide"}, Mode::Dialogue, {"a.ide"}},
+        {{"a.ide", "b b.ide", "-"}, Mode::Dialogue, {"a.ide", "b b.ide", "-"}},
+        {{"--"}, Mode::Dialogue, {}},
+        {{"--", "--help", "-x"}, Mode::Dialogue, {"--help", "-x"}},
+        {{"--start", "500", "a.ide"}, Mode::Batch, {"a.ide"}, 500},
+        {{"a.ide", "--start", "500", "b.ide"}, Mode::Batch, {"a.ide", "b.ide"}, 500},
+        {{"--start=-2147483648", "a.ide"}, Mode::Batch, {"a.ide"}, -2147483648},
+        {{"--start", "2147483647", "a.ide"}, Mode::Batch, {"a.ide"}, 2147483647},
+        {{"--start", "-5", "a.ide"}, Mode::Batch, {"a.ide"}, -5},
+        {{"--start", "+007", "a.ide"}, Mode::Batch, {"a.ide"}, 7},
+        {{"--start", "1", "--output", "o.ide", "a.ide"}, Mode::Batch, {"a.ide"}, 1, "o.ide"},
+        {{"--output=o=1.ide", "--start=1", "a.ide"}, Mode::Batch, {"a.ide"}, 1, "o=1.ide"},
+        {{"--start", "1", "--output", "--map", "a.ide"}, Mode::Batch, {"a.ide"}, 1, "--map"},
+        {{"--map", "m.csv", "--start", "0", "a.ide", "b.ide"}, Mode::Batch, {"a.ide", "b.ide"}, 0, {}, "m.csv"},
+        {{"--start=3", "--map=m.csv", "--output=o", "a"}, Mode::Batch, {"a"}, 3, "o", "m.csv"},
+        {{"--start", "3", "--", "--map", "-"}, Mode::Batch, {"--map", "-"}, 3},
+        {{"--help"}, Mode::Help, {}},
+        {{"-h"}, Mode::Help, {}},
+        {{"--version"}, Mode::Version, {}},
+        // Help and version act where they stand: what comes after them is not read.
+        {{"a.ide", "--help", "--bogus"}, Mode::Help, {"a.ide"}},
+        {{"--output", "o", "--version", "a", "b"}, Mode::Version, {}},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        const CommandLine line = parseCommandLine(c.args);
+        EXPECT_EQ(line.mode, c.mode) << line.problem;
+        EXPECT_EQ(line.files, c.files);
+        if (c.mode == Mode::Batch) {
+            EXPECT_EQ(line.startId, c.startId);
+            EXPECT_EQ(line.output, c.output);
+            EXPECT_EQ(line.map, c.map);
+        }
+        EXPECT_EQ(line.problem, "");
+    }
+}
+
+TEST(CommandLine, RejectsWrongCommandLines)
+{
+    struct ErrorCase {
+        Args args;
+        std::string problem; // a part of the problem that says what is wrong
+    };
+    const std::vector<ErrorCase> cases = {
+        {{"--bogus", "a.ide"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"-hv"}, "unknown option '-hv'"},
+        {{"--star", "1", "a"}, "unknown option '--star'"},
+        {{"--=1"}, "unknown option '--=1'"},
+        {{"--bad\noption"}, "unknown option '--bad\\x0aoption'"},
+        {{"--help=yes"}, "'--help' takes no value"},
+        {{"--version=1"}, "'--version' takes no value"},
+        {{"--start"}, "'--start' needs a value"},
+        {{"a.ide", "--output"}, "'--output' needs a value"},
+        {{"--start", "1", "a.ide", "--map"}, "'--map' needs a value"},
+        {{"--start", "1", "--output=", "a.ide"}, "'--output' needs a file name"},
+        {{"--start", "1", "--map", "", "a.ide"}, "'--map' needs a file name"},
+        {{"--start", "", "a.ide"}, "whole number from -2147483648 to 2147483647, not ''"},
+        {{"--start", "abc", "a.ide"}, "not 'abc'"},
+        {{"--start", "500x", "a.ide"}, "not '500x'"},
+        {{"--start", "500 ", "a.ide"}, "not '500 '"},
+        {{"--start", " 500", "a.ide"}, "not ' 500'"},
+        {{"--start", "1.5", "a.ide"}, "not '1.5'"},
+        {{"--start", "-", "a.ide"}, "not '-'"},
+        {{"--start", "2147483648", "a.ide"}, "not '2147483648'"},
+        {{"--start=-2147483649", "a.ide"}, "not '-2147483649'"},
+        {{"--start", "99999999999999999999", "a.ide"}, "not '99999999999999999999'"},
+        {{"--start", "1", "--start", "1", "a.ide"}, "'--start' given twice"},
+        {{"--start", "1", "--output", "o", "--output=o", "a.ide"}, "'--output' given twice"},
+        {{"--map=m", "--map", "m", "--start", "1", "a.ide"}, "'--map' given twice"},
+        {{"--start", "1"}, "'--start' needs at least one FILE"},
+        {{"--start", "1", "--"}, "'--start' needs at least one FILE"},
+        {{"--start", "1", "--output", "o", "a", "b", "c"}, "'--output' allows only one FILE, not 3"},
+        {{"--output", "o", "a.ide"}, "'--output' needs --start"},
+        {{"--map", "m.csv", "a.ide"}, "'--map' needs --start"},
+        // The first error is the one told, and --help after it does not hide it.
+        {{"--bogus", "--help"}, "unknown option '--bogus'"},
+        {{"--start", "x", "--start", "1"}, "not 'x'"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        const CommandLine line = parseCommandLine(c.args);
+        EXPECT_EQ(line.mode, Mode::UsageError);
+        EXPECT_NE(line.problem.find(c.problem), std::string::npos) << line.problem;
+        EXPECT_EQ(line.problem.find_first_of("\r\n"), std::string::npos) << line.problem;
+    }
+}
+
+TEST(CommandLine, QuotedNamesLoseTheirQuotesOnlyOnWindows)
+{
+    const CommandLine batch =
+        parseCommandLine({"--start", "1", "--output", "\"o u t.ide\"", "--map=\"m.csv\"", "\"a b.ide\""});
+    const CommandLine dialogue = parseCommandLine({"\"a.ide\"", "\"", "\"\"", "x\"y\"", "\"z"});
+#ifdef _WIN32
+    EXPECT_EQ(batch.files, Args{"a b.ide"});
+    EXPECT_EQ(batch.output, "o u t.ide");
+    EXPECT_EQ(batch.map, "m.csv");
+    EXPECT_EQ(dialogue.files, (Args{"a.ide", "\"", "", "x\"y\"", "\"z"}));
+    EXPECT_EQ(withoutWindowsQuotes("\"\"x\"\""), "\"x\"");
+    // Only the name's own quotes go: an OUT of two quotes is an empty name.
+    EXPECT_EQ(parseCommandLine({"--start", "1", "--output", "\"\"", "a"}).mode, Mode::UsageError);
+#else
+    EXPECT_EQ(batch.files, Args{"\"a b.ide\""});
+    EXPECT_EQ(batch.output, "\"o u t.ide\"");
+    EXPECT_EQ(batch.map, "\"m.csv\"");
+    EXPECT_EQ(dialogue.files, (Args{"\"a.ide\"", "\"", "\"\"", "x\"y\"", "\"z"}));
+    EXPECT_EQ(withoutWindowsQuotes("\"\"x\"\""), "\"\"x\"\"");
+#endif
+}
+
+// Every line of `text` ends with "\n", is plain printable ASCII and is shorter than 80 columns.
+void expectTerminalLines(const std::string& text)
+{
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_LT(line.size(), 80U) << line;
+        for (const char ch : line) {
+            EXPECT_TRUE(ch >= ' ' && ch <= '~') << "byte " << static_cast<int>(ch) << " in: " << line;
+        }
+    }
+}
+
+TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
+{
+    const std::string help = helpText();
+    expectTerminalLines(help);
+    // help2man takes the synopsis from the "Usage:" line and the options from the lines that start with "-".
+    EXPECT_EQ(help.rfind("Usage: ide-kvoren [FILE...]\n", 0), 0U);
+    for (const char* part : {"--start N", "--output OUT", "--map MAP.csv", "-h, --help", "--version", "\n  --  ",
+                             "--start=N", "file,index,old_id,new_id", "IDE_Kvoren.log", "IDE_Process.txt", "(mod).ide",
+                             "-2147483648 to 2147483647", "\n  0  ", "\n  1  ", "\n  2  "}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
+}
+
+TEST(CommandLine, UsageHintAndVersionText)
+{
+    const std::string hint = usageHint();
+    expectTerminalLines(hint);
+    EXPECT_NE(hint.find("ide-kvoren --help"), std::string::npos);
+    EXPECT_TRUE(std::regex_match(versionText(), std::regex("ide-kvoren [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << versionText();
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+// Files that must not outlive a run that ends before they are finished: the new content waiting to replace a
+// processed file, and a processed file the current cycle created. They go at an early exit and on a fatal signal.
+#pragma once
+
+#include <string>
+
+// Marks the file to be removed if the run ends early; returns the mark, or -1 when no mark is left.
+int removeIfRunEnds(const std::string& path);
+// The file is finished (or gone): it stays when the run ends.
+void keepWhenRunEnds(int mark);
+// Removes every marked file; safe to call from a signal handler.
+void removeUnfinishedFiles();
+// Interrupts, hang-ups, broken pipes and file-size limits that would end the process remove the marked files
+// first, then end it as they would have. Signals that are ignored stay ignored.
+void removeUnfinishedFilesOnFatalSignals();
