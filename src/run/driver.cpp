@@ -340,12 +340,8 @@ bool isAFileOfTheRun(const BatchJob& job, const std::string& map)
 }
 
 // Opens the map; returns the mark that removes it should the run end early, when the run made it.
-int openMap(RunState& state, const BatchJob& job, const std::string& map)
+int openMap(RunState& state, const std::string& map)
 {
-    if (isAFileOfTheRun(job, map)) {
-        err("ide-kvoren: the map " + map + " can't be one of the files it maps\n" + usageHint());
-        std::exit(2);
-    }
     if (const std::string refusal = refusalOf(map); !refusal.empty()) {
         endWithMessage(refusal + "; the run ends here.");
     }
@@ -429,12 +425,16 @@ void runTool(const std::vector<std::string>& firstAnswers)
 
 void runBatch(const BatchJob& job)
 {
+    if (job.map && isAFileOfTheRun(job, *job.map)) {
+        err("ide-kvoren: the map " + *job.map + " can't be one of the files it maps\n" + usageHint());
+        std::exit(2);
+    }
     prepareProcess();
     static RunState state;
     runningState = &state;
     try {
         startUp(state);
-        const int createdMapMark = job.map ? openMap(state, job, *job.map) : -1;
+        const int createdMapMark = job.map ? openMap(state, *job.map) : -1;
         state.nextId = job.startId;
         for (std::size_t i = 0; i < job.files.size(); ++i) {
             const std::string& input = job.files[i];

@@ -3,6 +3,7 @@
 #include "run/folder_lock.h"
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include <cerrno>
@@ -19,10 +20,10 @@ FolderLock lockFolder([[maybe_unused]] int logFd, [[maybe_unused]] const std::st
     if (handle == INVALID_HANDLE_VALUE) {
         return FolderLock::Unavailable;
     }
-    OVERLAPPED far{};
-    far.Offset = 0xFFFFFFFEU;
-    far.OffsetHigh = 0x7FFFFFFFU;
-    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &far) != 0) {
+    OVERLAPPED beyondEnd{};
+    beyondEnd.Offset = 0xFFFFFFFEU;
+    beyondEnd.OffsetHigh = 0x7FFFFFFFU;
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyondEnd) != 0) {
         return FolderLock::Held; // the handle stays open until the process ends
     }
     const DWORD error = GetLastError();

@@ -158,8 +158,16 @@ std::string logEnding(std::int32_t total, bool deleted)
     return "\n" + repeat('-', 33) + "\nTotal Changed Object IDs          --> " + decimal(total) + "\n" +
            repeat('-', 33) + "\n\n----------Finishing Up----------\nClosed Processed.ide\nClosed IDE_Process.txt\n" +
            (deleted ? "IDE_Process.txt file successfully deleted\n" : "Error deleting file IDE_Process.txt\n") +
-           "Closed IDE_Kvoren.log\n" + repeat('-', 33) + "\nlog ended.\n";
+           logClosing();
 }
+
+std::string logFileEnding(std::int32_t total)
+{
+    const std::string ending = logEnding(total);
+    return ending.substr(0, ending.size() - logClosing().size());
+}
+
+std::string logClosing() { return "Closed IDE_Kvoren.log\n" + repeat('-', 33) + "\nlog ended.\n"; }
 
 std::string processed(std::string_view input, std::string_view lines)
 {

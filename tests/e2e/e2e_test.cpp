@@ -82,7 +82,8 @@ std::pair<std::string, std::string> comparableFile(const Scenario& scenario, con
     const bool unchanged =
         std::any_of(scenario.filesBefore.begin(), scenario.filesBefore.end(),
                     [&](const FileBytes& before) { return before.name == name && before.bytes == expected; });
-    if (unchanged) {
+    const bool raw = std::find(scenario.rawFiles.begin(), scenario.rawFiles.end(), name) != scenario.rawFiles.end();
+    if (unchanged || raw) {
         return {expected, actual};
     }
     if (scenario.exactLineEnds) {
@@ -106,13 +107,18 @@ void expectSameText(const std::string& actual, const std::string& expected, cons
                                     << "\" instead of \"" << expected.substr(at, 40) << "\"";
 }
 
-std::string quoted(const fs::path& path)
+// A word for the shell, in single quotes (a quote inside is closed, escaped and opened again).
+std::string quoted(const std::string& word)
 {
     std::string text = "'";
-    text += path.string();
+    for (const char ch : word) {
+        text += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    }
     text += '\'';
     return text;
 }
+
+std::string quoted(const fs::path& path) { return quoted(path.string()); }
 
 // How to run a command as an unprivileged user: nothing to add when the tests don't run as root.
 std::string unprivilegedPrefix()
@@ -195,8 +201,12 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
         setPermissions(scenario, work);
         tool = unprivilegedPrefix() + tool;
     }
+    std::string arguments;
+    for (const std::string& argument : scenario.arguments) {
+        arguments += " " + quoted(argument);
+    }
     const std::string command =
-        "cd " + quoted(work) + " && " + tool + " < " + quoted(root / "answers") + " " + redirect;
+        "cd " + quoted(work) + " && " + tool + arguments + " < " + quoted(root / "answers") + " " + redirect;
     // The command comes from the scenario table and the test's environment, never from the tool.
     const int raw = std::system(command.c_str()); // NOLINT(cert-env33-c): the tool is started by a shell command
     ToolRun run;
@@ -250,7 +260,7 @@ TEST_P(EndToEnd, ConsoleAndFiles)
     const fs::path separate = root_ / "separate";
     const ToolRun run =
         runOnce(scenario, separate, "> " + quoted(separate / "out") + " 2> " + quoted(separate / "err"));
-    EXPECT_EQ(run.status, 1) << "the tool always ends with status 1";
+    EXPECT_EQ(run.status, scenario.status) << "exit status";
     expectSameText(comparableLineEnds(readFile(separate / "out")), scenario.out, "standard output");
     expectSameText(comparableLineEnds(readFile(separate / "err")), scenario.err, "standard error");
 
@@ -273,7 +283,7 @@ TEST_P(EndToEnd, ConsoleAndFiles)
 
     const fs::path merged = root_ / "merged";
     const ToolRun again = runOnce(scenario, merged, "> " + quoted(merged / "console") + " 2>&1");
-    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.status, scenario.status);
     expectSameText(comparableLineEnds(readFile(merged / "console")), scenario.console, "merged console");
 }
 

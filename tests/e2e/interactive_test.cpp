@@ -69,17 +69,17 @@ private:
     struct sigaction saved_ {};
 };
 
-// The tool started in `dir` with its three standard channels on pipes. It is killed, with whatever it
-// started, if it is still running when this ends.
+// The tool started in `dir` with its three standard channels on pipes; it is killed if it is still running when
+// this ends. Only the tool itself: a wine server it started may serve other runs too.
 class LiveTool {
 public:
     explicit LiveTool(const fs::path& dir)
     {
-        int in[2] = {-1, -1};
-        int out[2] = {-1, -1};
-        int err[2] = {-1, -1};
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-            for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+        int toTool[2] = {-1, -1};
+        int fromOut[2] = {-1, -1};
+        int fromErr[2] = {-1, -1};
+        if (::pipe2(toTool, O_CLOEXEC) != 0 || ::pipe2(fromOut, O_CLOEXEC) != 0 || ::pipe2(fromErr, O_CLOEXEC) != 0) {
+            for (const int fd : {toTool[0], toTool[1], fromOut[0], fromOut[1], fromErr[0], fromErr[1]}) {
                 if (fd >= 0) {
                     ::close(fd);
                 }
@@ -90,23 +90,19 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             // Only calls that are safe between fork and exec. The pipes' own descriptors close on exec.
-            ::setpgid(0, 0);
-            ::signal(SIGPIPE, SIG_DFL);
-            if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0) {
+            (void)::signal(SIGPIPE, SIG_DFL);
+            if (::dup2(toTool[0], 0) < 0 || ::dup2(fromOut[1], 1) < 0 || ::dup2(fromErr[1], 2) < 0) {
                 ::_exit(127);
             }
             ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ::close(in[0]);
-        ::close(out[1]);
-        ::close(err[1]);
-        in_ = in[1];
-        out_ = out[0];
-        err_ = err[0];
-        if (pid_ > 0) {
-            ::setpgid(pid_, pid_); // also here, so that the group exists whichever side runs first
-        }
+        ::close(toTool[0]);
+        ::close(fromOut[1]);
+        ::close(fromErr[1]);
+        in_ = toTool[1];
+        out_ = fromOut[0];
+        err_ = fromErr[0];
     }
     ~LiveTool()
     {
@@ -117,7 +113,7 @@ public:
             }
         }
         if (pid_ > 0 && !ended_) {
-            ::kill(-pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);
             int status = 0;
             ::waitpid(pid_, &status, 0);
         }

@@ -20,13 +20,17 @@ struct Scenario {
     std::vector<std::string> directoriesBefore{};
     std::vector<FileBytes> linksBefore{}; // symbolic links: the link's name, then the path it points to
     std::vector<std::string> pipesBefore{};
-    std::string answers{}; // all of standard input; it ends after these bytes
+    std::vector<std::string> arguments{}; // the tool's command-line arguments
+    std::string answers{};                // all of standard input; it ends after these bytes
+    int status = 1;                       // the exit status
     std::string out{};
     std::string err{};
     std::string console{};               // standard output and standard error on one pipe
     std::vector<FileBytes> filesAfter{}; // every file of the working directory after the run
     // Files are compared byte for byte, each "\n" of filesAfter standing for the line end of the tool's platform.
     bool exactLineEnds = false;
+    // Files whose line ends are the same on every platform (the map's CRLF), compared byte for byte.
+    std::vector<std::string> rawFiles{};
     // Files of filesBefore that nobody may read or write, and a folder in which no file may be made or removed.
     // Permissions don't bind root, so a scenario with either runs the tool as an unprivileged user.
     std::vector<std::string> unreadableFiles{};
@@ -94,6 +98,9 @@ std::string logHeading(std::string_view input);
 std::string logChange(std::int32_t found, std::string_view rest, std::int32_t newId);
 std::string logSkipped(std::string_view line);
 std::string logEnding(std::int32_t total, bool deleted = true);
+// The ending of one file without the log's closing lines (a batch closes the log after its last file).
+std::string logFileEnding(std::int32_t total);
+std::string logClosing();
 
 // The processed file around its renumbered lines.
 std::string processed(std::string_view input, std::string_view lines);

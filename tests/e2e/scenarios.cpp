@@ -408,6 +408,307 @@ Scenario intermediateFileCannotBeDeleted()
     return s;
 }
 
+std::string ownFileReason(const std::string& answer)
+{
+    const bool log = answer.find("og") != std::string::npos || answer.find("OG") != std::string::npos;
+    return log ? " is the tool's own log IDE_Kvoren.log" : " is the tool's own intermediate file IDE_Process.txt";
+}
+
+// The tool's own files, in any spelling, are refused at both file questions, which are asked again.
+Scenario ownFilesAsAnswers(const std::string& name, const std::vector<std::string>& inputAnswers,
+                           const std::vector<std::string>& processedAnswers, const std::vector<FileBytes>& links = {})
+{
+    Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}, .linksBefore = links};
+    Dialogue d;
+    d.welcome().askInput();
+    for (const std::string& answer : inputAnswers) {
+        s.answers += answer + "\n";
+        d.refused(answer + ownFileReason(answer)).askInput();
+    }
+    s.answers += "maps.ide\n";
+    d.inputOpened("maps.ide").askProcessed();
+    for (const std::string& answer : processedAnswers) {
+        s.answers += answer + "\n";
+        d.refused(answer + ownFileReason(answer)).askProcessed();
+    }
+    s.answers += "out.ide\n500\nexit\n";
+    d.askStartId().summary(2).finished().askInput().into(s);
+    s.filesAfter = {{"maps.ide", kMaps},
+                    {"out.ide", processed("maps.ide", kMapsRenumbered)},
+                    {"IDE_Kvoren.log", completeLog(logCreated("out.ide"), "maps.ide", kMapsChanges, 2)}};
+    for (const FileBytes& link : links) {
+        // A link is listed with the content of the file it points to, here the log.
+        s.filesAfter.push_back({link.name, completeLog(logCreated("out.ide"), "maps.ide", kMapsChanges, 2)});
+    }
+    return s;
+}
+
+// A working file planted as a link to a user's file: the run ends before anything is opened or written.
+Scenario plantedWorkingFileLink(const std::string& name, const std::string& workingFile)
+{
+    const std::string users = "the user's own lines\n";
+    Scenario s{.name = name,
+               .filesBefore = {{"users.ide", users}},
+               .linksBefore = {{workingFile, "users.ide"}},
+               .answers = "exit\n"};
+    Dialogue()
+        .welcome()
+        .said(workingFile +
+              " is a symbolic link or has a second name, which the tool does not write through. Remove it, or run the "
+              "tool in another folder; the run ends here.")
+        .into(s);
+    s.filesAfter = {{"users.ide", users}, {workingFile, users}};
+    return s;
+}
+
+// An answer that is no file the tool can read or write is refused and asked again; the run then goes on.
+Scenario notAFileAnswers(const std::string& name, const std::vector<std::string>& inputAnswers,
+                         const std::vector<std::string>& processedAnswers, const std::string& kind)
+{
+    Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}};
+    Dialogue d;
+    d.welcome().askInput();
+    for (const std::string& answer : inputAnswers) {
+        s.answers += answer + "\n";
+        d.refused(answer + " is " + kind + ", not a file").askInput();
+    }
+    s.answers += "maps.ide\n";
+    d.inputOpened("maps.ide").askProcessed();
+    for (const std::string& answer : processedAnswers) {
+        s.answers += answer + "\n";
+        d.refused(answer + " is " + kind + ", not a file").askProcessed();
+    }
+    s.answers += "out.ide\n500\nexit\n";
+    d.askStartId().summary(2).finished().askInput().into(s);
+    s.filesAfter = {{"maps.ide", kMaps},
+                    {"out.ide", processed("maps.ide", kMapsRenumbered)},
+                    {"IDE_Kvoren.log", completeLog(logCreated("out.ide"), "maps.ide", kMapsChanges, 2)}};
+    return s;
+}
+
+Scenario pipesAreRefused()
+{
+    Scenario s = notAFileAnswers("PipesAreRefusedAndNeverWaitedOn", {"in.pipe"}, {"out.pipe"}, "a pipe");
+    s.pipesBefore = {"in.pipe", "out.pipe"};
+    return s;
+}
+
+Scenario devicesAreRefused()
+{
+    Scenario s = notAFileAnswers("DevicesAreRefused", {"/dev/zero", "/dev/null"}, {"/dev/full", "/dev/null"}, "a device");
+    s.linuxNamesOnly = true;
+    return s;
+}
+
+Scenario windowsDeviceNamesAreRefused()
+{
+    Scenario s = notAFileAnswers("WindowsDeviceNamesAreRefused", {"nul.ide", "CON"},
+                                 {"aux.ide", "Com1.txt", "lpt9", "sub\\prn.ide"}, "a device");
+    s.windowsNamesOnly = true;
+    return s;
+}
+
+Scenario utf16InputIsRefused()
+{
+    using namespace std::string_literals;
+    const std::string utf16 = "\xFF\xFE"
+                              "1\0,\0 \0a\0\r\0\n\0"s;
+    const std::string bigEndian = "\xFE\xFF\0"
+                                  "1\0,\0 \0a\0\r\0\n"s;
+    Scenario s{.name = "Utf16InputIsRefused",
+               .filesBefore = {{"maps.ide", kMaps}, {"u16.ide", utf16}, {"u16be.ide", bigEndian}},
+               .answers = "u16.ide\nu16be.ide\nmaps.ide\n\n500\nexit\n"};
+    Dialogue()
+        .welcome()
+        .askInput()
+        .refused("u16.ide is a UTF-16 text file; save it as plain text (ANSI or UTF-8)")
+        .askInput()
+        .refused("u16be.ide is a UTF-16 text file; save it as plain text (ANSI or UTF-8)")
+        .cycle("maps.ide", 2)
+        .askInput()
+        .into(s);
+    s.filesAfter = {{"maps.ide", kMaps},
+                    {"u16.ide", utf16},
+                    {"u16be.ide", bigEndian},
+                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
+                    {"IDE_Kvoren.log", kMapsDefaultLog}};
+    return s;
+}
+
+// A line beyond 16 MiB is no item definition line: the file is not processed, the processed file keeps its bytes.
+Scenario lineOverTheLimit()
+{
+    const std::string input = "objs\n1, a\n2" + std::string((std::size_t{16} << 20) + 1, 'x') + "\n3, c\nend\n";
+    const std::string oldOut = "#an older processed file\nobjs\n1, a\nend\n";
+    const std::string message = "Could not read big.ide: a line is longer than 16 MiB, so it is not an item definition "
+                                "file; the file is not processed and the run ends here.";
+    Scenario s{.name = "LineLongerThan16MiB",
+               .filesBefore = {{"big.ide", input}, {"out.ide", oldOut}},
+               .answers = "big.ide\nout.ide\n500\n"};
+    Dialogue().welcome().askInput().inputOpened("big.ide").askProcessed().askStartId().said(message).into(s);
+    s.filesAfter = {{"big.ide", input},
+                    {"out.ide", oldOut},
+                    {"IDE_Process.txt", "1, a\n"},
+                    {"IDE_Kvoren.log", kFreshLogStart + logOpened("out.ide") + message + "\n"}};
+    return s;
+}
+
+Scenario temporaryFileOfAKilledRun()
+{
+    Scenario s = renumberOneFile("TemporaryFileOfAKilledRunIsMadeAnew", kMaps, kMapsRenumbered, kMapsChanges, 2);
+    s.filesBefore.push_back({"out.ide", "#the processed file before the killed run\n"});
+    s.filesBefore.push_back({"out.ide.ide-kvoren.tmp", "half of what the killed run wrote\n"});
+    s.filesAfter.back().bytes = completeLog(logOpened("out.ide"), "odd.ide", kMapsChanges, 2);
+    return s;
+}
+
+// The command line. A batch asks nothing and reads no answer; it says one line per finished file.
+const std::string kMore = "objs\n7, tree\n8, bush\n9, rock\nend\n";
+
+std::string batchLine(const std::string& input, const std::string& output, int changed)
+{
+    return input + " -> " + output + ": " + std::to_string(changed) + " object IDs changed\n";
+}
+
+Scenario batchOfOneFile()
+{
+    Scenario s{.name = "BatchOfOneFile",
+               .filesBefore = {{"maps.ide", kMaps}},
+               .arguments = {"--start", "500", "maps.ide"},
+               .answers = "not an answer: a batch reads nothing\n",
+               .status = 0};
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).into(s);
+    s.filesAfter = {{"maps.ide", kMaps},
+                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
+                    {"IDE_Kvoren.log", kMapsDefaultLog}};
+    return s;
+}
+
+Scenario batchWithOutput()
+{
+    Scenario s{.name = "BatchWithOutputIntoItself",
+               .filesBefore = {{"maps.ide", kMaps}},
+               .arguments = {"--start=500", "--output=maps.ide", "maps.ide"},
+               .status = 0};
+    Dialogue().out(batchLine("maps.ide", "maps.ide", 2)).into(s);
+    s.filesAfter = {{"maps.ide", processed("maps.ide", kMapsRenumbered)},
+                    {"IDE_Kvoren.log", completeLog(logOpened("maps.ide"), "maps.ide", kMapsChanges, 2)}};
+    return s;
+}
+
+// Several files: the IDs go on from one file to the next, the log holds every file, the map every line.
+Scenario batchOfSeveralFilesWithMap()
+{
+    const std::string odd = "objs\n%skipped\n3, \"quoted\", a\nend\n";
+    Scenario s{.name = "BatchOfSeveralFilesWithMap",
+               .filesBefore = {{"maps.ide", kMaps}, {"more.ide", kMore}, {"odd, \"name\".ide", odd}},
+               .arguments = {"--map", "ids.csv", "--start", "-1", "maps.ide", "more.ide", "odd, \"name\".ide"},
+               .status = 0,
+               .rawFiles = {"ids.csv"}};
+    Dialogue()
+        .out(batchLine("maps.ide", "maps.ide(mod).ide", 2))
+        .out(batchLine("more.ide", "more.ide(mod).ide", 3))
+        .skipped("%skipped")
+        .out(batchLine("odd, \"name\".ide", "odd, \"name\".ide(mod).ide", 1))
+        .into(s);
+    s.linuxNamesOnly = true;
+    const std::string log =
+        kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") + logHeading("maps.ide") +
+        logChange(1200, ", barrel, props, 1, 100", -1) + logChange(1201, ", crate, props, 1, 100", 0) +
+        logFileEnding(2) + logCreated("more.ide(mod).ide") + logCreated("IDE_Process.txt") +
+        logOpened("IDE_Process.txt") + logHeading("more.ide") + logChange(7, ", tree", 1) + logChange(8, ", bush", 2) +
+        logChange(9, ", rock", 3) + logFileEnding(5) + logCreated("odd, \"name\".ide(mod).ide") +
+        logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading("odd, \"name\".ide") +
+        logSkipped("%skipped") + logChange(3, ", \"quoted\", a", 4) + logEnding(6);
+    s.filesAfter = {{"maps.ide", kMaps},
+                    {"more.ide", kMore},
+                    {"odd, \"name\".ide", odd},
+                    {"maps.ide(mod).ide", processed("maps.ide", "-1, barrel, props, 1, 100\n0, crate, props, 1, 100\n")},
+                    {"more.ide(mod).ide", processed("more.ide", "1, tree\n2, bush\n3, rock\n")},
+                    {"odd, \"name\".ide(mod).ide", processed("odd, \"name\".ide", "4, \"quoted\", a\n")},
+                    {"ids.csv", "file,index,old_id,new_id\r\nmaps.ide,1,1200,-1\r\nmaps.ide,2,1201,0\r\n"
+                                "more.ide,1,7,1\r\nmore.ide,2,8,2\r\nmore.ide,3,9,3\r\n"
+                                "\"odd, \"\"name\"\".ide\",1,3,4\r\n"},
+                    {"IDE_Kvoren.log", log}};
+    return s;
+}
+
+// A file that fails stops the batch there: the files before it are done, the ones after it are not touched.
+Scenario batchStopsAtAMissingFile()
+{
+    Scenario s{.name = "BatchStopsAtAMissingFile",
+               .filesBefore = {{"maps.ide", kMaps}, {"more.ide", kMore}, {"ids.csv", "an older map\n"}},
+               .arguments = {"--start", "500", "--map", "ids.csv", "maps.ide", "missing.ide", "more.ide"},
+               .status = 1};
+    Dialogue()
+        .out(batchLine("maps.ide", "maps.ide(mod).ide", 2))
+        .said("Could not open missing.ide: No such file or directory; the file is not processed and the run ends "
+              "here.")
+        .into(s);
+    s.filesAfter = {{"maps.ide", kMaps},
+                    {"more.ide", kMore},
+                    {"ids.csv", "an older map\n"},
+                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
+                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                                           logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
+                                           "***Error missing.ide file does not exist***\n"}};
+    return s;
+}
+
+// A command line that is wrong writes nothing at all and says how to use the tool.
+Scenario usageError(const std::string& name, const std::vector<std::string>& arguments, const std::string& problem)
+{
+    Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}, .arguments = arguments, .status = 2};
+    Dialogue()
+        .err("ide-kvoren: " + problem +
+             "\nUsage: ide-kvoren [FILE...]\n  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
+             "Try 'ide-kvoren --help' for more information.\n")
+        .into(s);
+    s.filesAfter = {{"maps.ide", kMaps}};
+    return s;
+}
+
+Scenario versionAsked()
+{
+    Scenario s{.name = "VersionAsked", .arguments = {"--version"}, .status = 0};
+    Dialogue().out("ide-kvoren " IDE_KVOREN_VERSION "\n").into(s);
+    return s;
+}
+
+// A file dropped on the program is the first answer, shown as if typed; the dialogue then goes on as usual.
+Scenario droppedFile()
+{
+    Scenario s{.name = "DroppedFileIsTheFirstAnswer",
+               .filesBefore = {{"maps.ide", kMaps}},
+               .arguments = {"maps.ide"},
+               .answers = "\n500\nexit\n"};
+    Dialogue d;
+    d.welcome()
+        .askInput()
+        .out("maps.ide\n")
+        .inputOpened("maps.ide")
+        .askProcessed()
+        .askStartId()
+        .summary(2)
+        .finished()
+        .askInput()
+        .into(s);
+    s.filesAfter = {{"maps.ide", kMaps},
+                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
+                    {"IDE_Kvoren.log", kMapsDefaultLog}};
+    return s;
+}
+
+// Windows' "Copy as path" puts a name in double quotes, which Windows forbids in names: they are dropped there.
+Scenario quotedNamesOnWindows()
+{
+    Scenario s = renumberOneFile("QuotedNamesOnWindows", kMaps, kMapsRenumbered, kMapsChanges, 2,
+                                 {.input = "maps.ide", .processedAnswer = "out.ide"});
+    s.answers = "\"maps.ide\"\n\"out.ide\"\n500\nexit\n";
+    s.windowsNamesOnly = true;
+    return s;
+}
+
 } // namespace
 
 std::vector<Scenario> allScenarios()
@@ -452,5 +753,37 @@ std::vector<Scenario> allScenarios()
         inputIsAFolder(),
         unreadableInput(),
         intermediateFileCannotBeDeleted(),
+        ownFilesAsAnswers("OwnFilesAsAnswersAreRefused", {"IDE_Process.txt", "./IDE_Kvoren.log"},
+                          {"IDE_Kvoren.log", "../work/IDE_Process.txt"}),
+        ownFilesAsAnswers("OwnFilesThroughLinksAreRefused", {"log-link"}, {"log-link"},
+                          {{"log-link", "IDE_Kvoren.log"}}),
+        [] {
+            Scenario s = ownFilesAsAnswers("OwnFilesInOtherLetterCaseAreRefused", {"ide_process.TXT"}, {"Ide_Kvoren.LOG"});
+            s.windowsNamesOnly = true;
+            return s;
+        }(),
+        plantedWorkingFileLink("PlantedLinkAsIntermediateFile", "IDE_Process.txt"),
+        plantedWorkingFileLink("PlantedLinkAsLog", "IDE_Kvoren.log"),
+        pipesAreRefused(),
+        devicesAreRefused(),
+        windowsDeviceNamesAreRefused(),
+        utf16InputIsRefused(),
+        {.name = "LineLongerThan16MiB", .build = lineOverTheLimit},
+        temporaryFileOfAKilledRun(),
+        batchOfOneFile(),
+        batchWithOutput(),
+        batchOfSeveralFilesWithMap(),
+        batchStopsAtAMissingFile(),
+        usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
+        usageError("StartIdThatIsNoNumber", {"--start", "5x", "maps.ide"},
+                   "the start ID must be a whole number from -2147483648 to 2147483647, not '5x'"),
+        usageError("StartWithoutFile", {"--start", "5"}, "option '--start' needs at least one FILE"),
+        usageError("OutputWithSeveralFiles", {"--start", "5", "--output", "o.ide", "maps.ide", "maps.ide"},
+                   "option '--output' allows only one FILE, not 2"),
+        usageError("MapThatIsAnInput", {"--start", "5", "--map", "maps.ide", "maps.ide"},
+                   "the map maps.ide can't be one of the files it maps"),
+        versionAsked(),
+        droppedFile(),
+        quotedNamesOnWindows(),
     };
 }
