@@ -67,6 +67,7 @@ BENCHMARK(lineRebuild);
 void changeRecordFormatting(benchmark::State& state)
 {
     FileStream log;
+    log.setOpenRule(OpenRule::AnyFile);
     if (!log.openForUpdate("/dev/null")) {
         state.SkipWithError("cannot open /dev/null");
         return;

@@ -100,8 +100,7 @@ bool isWindowsDeviceName(std::string_view name)
     if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") {
         return true;
     }
-    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '1' &&
-           stem[3] <= '9';
+    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '1' && stem[3] <= '9';
 }
 
 std::string refusalOf(const std::string& name)

@@ -82,7 +82,10 @@ void checkStream(RunState& state, const FileStream& stream)
     endWithMessage("No more input to read: the file is not processed and the run ends here.");
 }
 
-[[noreturn]] void endOnOutOfMemory() { endWithMessage("Out of memory: the file is not processed and the run ends here."); }
+[[noreturn]] void endOnOutOfMemory()
+{
+    endWithMessage("Out of memory: the file is not processed and the run ends here.");
+}
 
 // The tool's own files must be plain files of this folder: a link could point them at a user's file.
 void refuseLinkedWorkingFiles()
@@ -330,8 +333,7 @@ bool isAFileOfTheRun(const BatchJob& job, const std::string& map)
         const std::string processed = job.output ? *job.output : input + "(mod).ide";
         for (const std::string& name : {input, processed}) {
             std::error_code other;
-            if (fs::equivalent(map, name, other) ||
-                fs::weakly_canonical(fs::absolute(name, other), other) == mapPath) {
+            if (fs::equivalent(map, name, other) || fs::weakly_canonical(fs::absolute(name, other), other) == mapPath) {
                 return true;
             }
         }
@@ -346,7 +348,8 @@ int openMap(RunState& state, const std::string& map)
         endWithMessage(refusal + "; the run ends here.");
     }
     if (!state.mapFile.openWithCreate(map)) {
-        endWithMessage("Could not open or create " + map + ": " + state.mapFile.failureReason() + "; the run ends here.");
+        endWithMessage("Could not open or create " + map + ": " + state.mapFile.failureReason() +
+                       "; the run ends here.");
     }
     const int mark = state.mapFile.created() ? removeIfRunEnds(map) : -1;
     (void)state.mapFile.replaceOnClose();
@@ -442,7 +445,8 @@ void runBatch(const BatchJob& job)
             openBatchProcessed(state, job.output ? *job.output : input + "(mod).ide");
             const std::int32_t totalBefore = state.totalChanged;
             renumberFile(state, i == 0);
-            const auto changed = static_cast<std::uint32_t>(state.totalChanged) - static_cast<std::uint32_t>(totalBefore);
+            const auto changed =
+                static_cast<std::uint32_t>(state.totalChanged) - static_cast<std::uint32_t>(totalBefore);
             outLine(input + " -> " + state.processedName + ": " + std::to_string(changed) + " object IDs changed");
             writeFileEnding(state);
         }

@@ -68,7 +68,10 @@ int flagsFor(OpenRule rule)
     return rule == OpenRule::WorkingFile ? base | O_NOFOLLOW : base;
 }
 int openUpdate(const char* name, OpenRule rule) { return ::open(name, O_RDWR | flagsFor(rule)); }
-int openNew(const char* name, OpenRule rule) { return ::open(name, O_WRONLY | O_CREAT | O_EXCL | flagsFor(rule), 0666); }
+int openNew(const char* name, OpenRule rule)
+{
+    return ::open(name, O_WRONLY | O_CREAT | O_EXCL | flagsFor(rule), 0666);
+}
 int openExisting(const char* name, OpenRule rule) { return ::open(name, O_WRONLY | flagsFor(rule)); }
 long long readSome(int fd, char* data, std::size_t size)
 {

@@ -287,6 +287,26 @@ TEST_P(EndToEnd, ConsoleAndFiles)
     expectSameText(comparableLineEnds(readFile(merged / "console")), scenario.console, "merged console");
 }
 
+// The help text itself is the tool's own (its unit test checks what it holds); here: where it goes, its status,
+// and that asking for it writes no file.
+TEST(CommandLineHelp, GoesToStandardOutputWithStatusZeroAndWritesNothing)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        std::string pattern = (fs::temp_directory_path() / "ide-help-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        const fs::path root = pattern;
+        const Scenario scenario{.name = "help", .arguments = {flag}};
+        const ToolRun run = runOnce(scenario, root, "> " + quoted(root / "out") + " 2> " + quoted(root / "err"));
+        EXPECT_EQ(run.status, 0) << flag;
+        const std::string out = comparableLineEnds(readFile(root / "out"));
+        EXPECT_TRUE(out.starts_with("Usage: ide-kvoren [FILE...]\n")) << out;
+        EXPECT_NE(out.find("\nExit status:\n"), std::string::npos) << out;
+        EXPECT_EQ(readFile(root / "err"), "") << flag;
+        EXPECT_TRUE(run.files.empty()) << flag;
+        fs::remove_all(root);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, EndToEnd, testing::ValuesIn(scenarioTable()),
                          [](const testing::TestParamInfo<const Scenario*>& info) { return info.param->name; });
 

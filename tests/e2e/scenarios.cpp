@@ -203,8 +203,8 @@ Scenario byteOrderMark()
 Scenario linesWithoutIdAreSkipped()
 {
     // A line can hold terminal control sequences: the console shows them escaped, the log as they are.
-    const std::vector<std::string> skipped = {"%foo", "\t# tabbed comment", "-", "- 5", "99999999999, big",
-                                              "%\x1b]0;title\x07\x1b[2J\x7f"};
+    const std::vector<std::string> skipped = {"%foo", "\t# tabbed comment", "-",
+                                              "- 5",  "99999999999, big",   "%\x1b]0;title\x07\x1b[2J\x7f"};
     std::string changes = logChange(1, ", a", 10);
     for (const std::string& line : skipped) {
         changes += logSkipped(line);
@@ -260,9 +260,10 @@ Scenario endsAtStartId(const std::string& name, const std::string& answers, int 
         d.inputEnded();
     }
     d.into(s);
-    s.filesAfter = {{"maps.ide", kMaps},
-                    {"IDE_Kvoren.log", kFreshLogStart + (processedExists ? logOpened("out.ide") : logCreated("out.ide"))},
-                    {"IDE_Process.txt", ""}};
+    s.filesAfter = {
+        {"maps.ide", kMaps},
+        {"IDE_Kvoren.log", kFreshLogStart + (processedExists ? logOpened("out.ide") : logCreated("out.ide"))},
+        {"IDE_Process.txt", ""}};
     if (processedExists) {
         s.filesAfter.push_back({"out.ide", oldOut});
     }
@@ -408,38 +409,49 @@ Scenario intermediateFileCannotBeDeleted()
     return s;
 }
 
-std::string ownFileReason(const std::string& answer)
-{
-    const bool log = answer.find("og") != std::string::npos || answer.find("OG") != std::string::npos;
-    return log ? " is the tool's own log IDE_Kvoren.log" : " is the tool's own intermediate file IDE_Process.txt";
-}
+// An answer refused with its reason: the question is asked again.
+struct Refusal {
+    std::string answer;
+    std::string reason;
+};
 
-// The tool's own files, in any spelling, are refused at both file questions, which are asked again.
-Scenario ownFilesAsAnswers(const std::string& name, const std::vector<std::string>& inputAnswers,
-                           const std::vector<std::string>& processedAnswers, const std::vector<FileBytes>& links = {})
+// Refused answers at the two file questions, then maps.ide renumbered into out.ide as usual.
+Scenario refusedAnswers(const std::string& name, const std::vector<Refusal>& inputRefusals,
+                        const std::vector<Refusal>& processedRefusals)
 {
-    Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}, .linksBefore = links};
+    Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}};
     Dialogue d;
     d.welcome().askInput();
-    for (const std::string& answer : inputAnswers) {
-        s.answers += answer + "\n";
-        d.refused(answer + ownFileReason(answer)).askInput();
+    for (const Refusal& refusal : inputRefusals) {
+        s.answers += refusal.answer + "\n";
+        d.refused(refusal.answer + refusal.reason).askInput();
     }
     s.answers += "maps.ide\n";
     d.inputOpened("maps.ide").askProcessed();
-    for (const std::string& answer : processedAnswers) {
-        s.answers += answer + "\n";
-        d.refused(answer + ownFileReason(answer)).askProcessed();
+    for (const Refusal& refusal : processedRefusals) {
+        s.answers += refusal.answer + "\n";
+        d.refused(refusal.answer + refusal.reason).askProcessed();
     }
     s.answers += "out.ide\n500\nexit\n";
     d.askStartId().summary(2).finished().askInput().into(s);
     s.filesAfter = {{"maps.ide", kMaps},
                     {"out.ide", processed("maps.ide", kMapsRenumbered)},
                     {"IDE_Kvoren.log", completeLog(logCreated("out.ide"), "maps.ide", kMapsChanges, 2)}};
-    for (const FileBytes& link : links) {
-        // A link is listed with the content of the file it points to, here the log.
-        s.filesAfter.push_back({link.name, completeLog(logCreated("out.ide"), "maps.ide", kMapsChanges, 2)});
-    }
+    return s;
+}
+
+const std::string kOwnLog = " is the tool's own log IDE_Kvoren.log";
+const std::string kOwnIntermediate = " is the tool's own intermediate file IDE_Process.txt";
+
+Scenario ownFilesThroughLinks()
+{
+    Scenario s = refusedAnswers("OwnFilesThroughLinksAreRefused", {{"log-link", kOwnLog}},
+                                {{"log-link", kOwnLog}, {"dangling", kOwnIntermediate}});
+    // IDE_Process.txt is gone once the file is done, so a link to it dangles then.
+    s.linksBefore = {{"log-link", "IDE_Kvoren.log"}, {"dangling", "./sub/../IDE_Process.txt"}};
+    s.directoriesBefore = {"sub"};
+    // A link is listed with the content of the file it points to, here the log.
+    s.filesAfter.push_back({"log-link", s.filesAfter.back().bytes});
     return s;
 }
 
@@ -461,49 +473,35 @@ Scenario plantedWorkingFileLink(const std::string& name, const std::string& work
     return s;
 }
 
-// An answer that is no file the tool can read or write is refused and asked again; the run then goes on.
-Scenario notAFileAnswers(const std::string& name, const std::vector<std::string>& inputAnswers,
-                         const std::vector<std::string>& processedAnswers, const std::string& kind)
+std::vector<Refusal> refusals(const std::vector<std::string>& answers, const std::string& kind)
 {
-    Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}};
-    Dialogue d;
-    d.welcome().askInput();
-    for (const std::string& answer : inputAnswers) {
-        s.answers += answer + "\n";
-        d.refused(answer + " is " + kind + ", not a file").askInput();
+    std::vector<Refusal> list;
+    for (const std::string& answer : answers) {
+        list.push_back({answer, " is " + kind + ", not a file"});
     }
-    s.answers += "maps.ide\n";
-    d.inputOpened("maps.ide").askProcessed();
-    for (const std::string& answer : processedAnswers) {
-        s.answers += answer + "\n";
-        d.refused(answer + " is " + kind + ", not a file").askProcessed();
-    }
-    s.answers += "out.ide\n500\nexit\n";
-    d.askStartId().summary(2).finished().askInput().into(s);
-    s.filesAfter = {{"maps.ide", kMaps},
-                    {"out.ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", completeLog(logCreated("out.ide"), "maps.ide", kMapsChanges, 2)}};
-    return s;
+    return list;
 }
 
 Scenario pipesAreRefused()
 {
-    Scenario s = notAFileAnswers("PipesAreRefusedAndNeverWaitedOn", {"in.pipe"}, {"out.pipe"}, "a pipe");
+    Scenario s = refusedAnswers("PipesAreRefusedAndNeverWaitedOn", refusals({"in.pipe"}, "a pipe"),
+                                refusals({"out.pipe"}, "a pipe"));
     s.pipesBefore = {"in.pipe", "out.pipe"};
     return s;
 }
 
 Scenario devicesAreRefused()
 {
-    Scenario s = notAFileAnswers("DevicesAreRefused", {"/dev/zero", "/dev/null"}, {"/dev/full", "/dev/null"}, "a device");
+    Scenario s = refusedAnswers("DevicesAreRefused", refusals({"/dev/zero", "/dev/null"}, "a device"),
+                                refusals({"/dev/full", "/dev/null"}, "a device"));
     s.linuxNamesOnly = true;
     return s;
 }
 
 Scenario windowsDeviceNamesAreRefused()
 {
-    Scenario s = notAFileAnswers("WindowsDeviceNamesAreRefused", {"nul.ide", "CON"},
-                                 {"aux.ide", "Com1.txt", "lpt9", "sub\\prn.ide"}, "a device");
+    Scenario s = refusedAnswers("WindowsDeviceNamesAreRefused", refusals({"nul.ide", "CON"}, "a device"),
+                                refusals({"aux.ide", "Com1.txt", "lpt9", "sub\\prn.ide"}, "a device"));
     s.windowsNamesOnly = true;
     return s;
 }
@@ -620,16 +618,17 @@ Scenario batchOfSeveralFilesWithMap()
         logChange(9, ", rock", 3) + logFileEnding(5) + logCreated("odd, \"name\".ide(mod).ide") +
         logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading("odd, \"name\".ide") +
         logSkipped("%skipped") + logChange(3, ", \"quoted\", a", 4) + logEnding(6);
-    s.filesAfter = {{"maps.ide", kMaps},
-                    {"more.ide", kMore},
-                    {"odd, \"name\".ide", odd},
-                    {"maps.ide(mod).ide", processed("maps.ide", "-1, barrel, props, 1, 100\n0, crate, props, 1, 100\n")},
-                    {"more.ide(mod).ide", processed("more.ide", "1, tree\n2, bush\n3, rock\n")},
-                    {"odd, \"name\".ide(mod).ide", processed("odd, \"name\".ide", "4, \"quoted\", a\n")},
-                    {"ids.csv", "file,index,old_id,new_id\r\nmaps.ide,1,1200,-1\r\nmaps.ide,2,1201,0\r\n"
-                                "more.ide,1,7,1\r\nmore.ide,2,8,2\r\nmore.ide,3,9,3\r\n"
-                                "\"odd, \"\"name\"\".ide\",1,3,4\r\n"},
-                    {"IDE_Kvoren.log", log}};
+    s.filesAfter = {
+        {"maps.ide", kMaps},
+        {"more.ide", kMore},
+        {"odd, \"name\".ide", odd},
+        {"maps.ide(mod).ide", processed("maps.ide", "-1, barrel, props, 1, 100\n0, crate, props, 1, 100\n")},
+        {"more.ide(mod).ide", processed("more.ide", "1, tree\n2, bush\n3, rock\n")},
+        {"odd, \"name\".ide(mod).ide", processed("odd, \"name\".ide", "4, \"quoted\", a\n")},
+        {"ids.csv", "file,index,old_id,new_id\r\nmaps.ide,1,1200,-1\r\nmaps.ide,2,1201,0\r\n"
+                    "more.ide,1,7,1\r\nmore.ide,2,8,2\r\nmore.ide,3,9,3\r\n"
+                    "\"odd, \"\"name\"\".ide\",1,3,4\r\n"},
+        {"IDE_Kvoren.log", log}};
     return s;
 }
 
@@ -753,12 +752,13 @@ std::vector<Scenario> allScenarios()
         inputIsAFolder(),
         unreadableInput(),
         intermediateFileCannotBeDeleted(),
-        ownFilesAsAnswers("OwnFilesAsAnswersAreRefused", {"IDE_Process.txt", "./IDE_Kvoren.log"},
-                          {"IDE_Kvoren.log", "../work/IDE_Process.txt"}),
-        ownFilesAsAnswers("OwnFilesThroughLinksAreRefused", {"log-link"}, {"log-link"},
-                          {{"log-link", "IDE_Kvoren.log"}}),
+        refusedAnswers("OwnFilesAsAnswersAreRefused",
+                       {{"IDE_Process.txt", kOwnIntermediate}, {"./IDE_Kvoren.log", kOwnLog}},
+                       {{"IDE_Kvoren.log", kOwnLog}, {"../work/IDE_Process.txt", kOwnIntermediate}}),
+        ownFilesThroughLinks(),
         [] {
-            Scenario s = ownFilesAsAnswers("OwnFilesInOtherLetterCaseAreRefused", {"ide_process.TXT"}, {"Ide_Kvoren.LOG"});
+            Scenario s = refusedAnswers("OwnFilesInOtherLetterCaseAreRefused", {{"ide_process.TXT", kOwnIntermediate}},
+                                        {{"Ide_Kvoren.LOG", kOwnLog}});
             s.windowsNamesOnly = true;
             return s;
         }(),

@@ -1,0 +1,1038 @@
+// The tool in a failing world: file-size limits, a full disk, kills and signals, a second run in the same folder,
+// closed console channels, a restrictive umask, pipes and devices as answers, links and kept permission bits.
+// Each test starts the real tool over pipes in a folder of its own and kills it if it does not end in time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The tool may run under wine, whose start alone can take a long while on a busy machine.
+constexpr std::chrono::seconds kPatience{60};
+
+constexpr std::string_view kInputPrompt = "Enter the IDE file name/location --> ";
+constexpr std::string_view kProcessedPrompt = "Enter the processed file name --> ";
+constexpr std::string_view kTotalLabel = "Total Changed Object IDs          --> ";
+constexpr std::string_view kNotProcessed = "; the file is not processed and the run ends here.";
+constexpr std::string_view kTemporarySuffix = ".ide-kvoren.tmp";
+constexpr uid_t kNobody = 65534;
+
+const std::string kMaps = "# props\nobjs\n1200, barrel, props, 1, 100\n1201, crate, props, 1, 100\nend\n";
+const std::string kMapsRenumbered = "500, barrel, props, 1, 100\n501, crate, props, 1, 100\n";
+const std::string kMapsAnswers = "maps.ide\nout.ide\n500\nexit\n";
+
+std::string toolCommand()
+{
+    const char* command = std::getenv("IDE_KVOREN_COMMAND");
+    return command != nullptr && *command != '\0' ? command : IDE_KVOREN_DEFAULT_COMMAND;
+}
+
+bool windowsBuild() { return std::getenv("IDE_KVOREN_WINDOWS") != nullptr; }
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    ASSERT_TRUE(out.good()) << "can't write " << path;
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::size_t occurrences(std::string_view text, std::string_view part)
+{
+    std::size_t count = 0;
+    for (std::size_t pos = text.find(part); pos != std::string_view::npos; pos = text.find(part, pos + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// A text the tool wrote, with the Windows build's "\r\n" turned into "\n".
+std::string comparable(std::string text)
+{
+    if (windowsBuild()) {
+        for (std::size_t pos = text.find("\r\n"); pos != std::string::npos; pos = text.find("\r\n", pos)) {
+            text.erase(pos, 1);
+        }
+    }
+    return text;
+}
+
+// The processed file of `input` around its renumbered lines.
+std::string processedText(std::string_view input, std::string_view lines)
+{
+    return "#This item defination file created by Dorel-Vastik's IDE Vandrel Script.\n#Original File location --> " +
+           std::string(input) + "\nobjs\n" + std::string(lines) + "end\n";
+}
+
+// The log's time-stamp line, the only one that differs between two runs alike.
+std::string withoutTimeStamp(const std::string& text)
+{
+    const std::string before(52, '=');
+    const std::string after(51, '=');
+    std::string result;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t newline = text.find('\n', pos);
+        const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
+        const std::string_view line(text.data() + pos, end - pos);
+        std::string_view bare = line;
+        while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) {
+            bare.remove_suffix(1);
+        }
+        const bool stamp = bare.size() > before.size() + after.size() && bare.starts_with(before) &&
+                           bare.ends_with(after) && bare[before.size()] != '=';
+        result += stamp ? std::string_view("<time stamp>\n") : line;
+        pos = end;
+    }
+    return result;
+}
+
+// Every regular file of a folder with its bytes, the log's time stamp masked.
+std::map<std::string, std::string> filesIn(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
+            files[entry.path().filename().string()] = withoutTimeStamp(readFile(entry.path()));
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> temporaryFilesIn(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().ends_with(kTemporarySuffix)) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
+// How to run a command as an unprivileged user: nothing to add when the tests don't run as root.
+std::string unprivilegedPrefix()
+{
+    return runningAsRoot() ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+}
+
+// Why a test that needs an unprivileged user can't run here, or an empty text.
+std::string unprivilegedSkipReason()
+{
+    if (windowsBuild()) {
+        return "it needs an unprivileged user, and wine's prefix belongs to the user who made it";
+    }
+    if (runningAsRoot() && std::system("setpriv --version > /dev/null 2>&1") != 0) { // NOLINT(cert-env33-c)
+        return "it needs an unprivileged user, and setpriv is missing";
+    }
+    return {};
+}
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// How the tool is started.
+struct Launch {
+    std::string args{}; // after the command: the batch form's options and files
+    std::optional<rlim_t> fileSizeLimit{};
+    std::vector<int> ignoredSignals{};
+    std::optional<mode_t> umask{};
+    bool unprivileged = false;
+    bool closeIn = false;
+    bool closeOut = false;
+    bool closeErr = false;
+};
+
+struct Ending {
+    bool ended = false; // false when it had to be killed after the time-out
+    int status = -1;    // the exit status, when it exited
+    int signal = 0;     // the signal that ended it, when one did
+};
+
+std::ostream& operator<<(std::ostream& os, const Ending& ending)
+{
+    if (!ending.ended) {
+        return os << "did not end within " << kPatience.count() << " s";
+    }
+    return ending.signal != 0 ? os << "ended by signal " << ending.signal : os << "exit status " << ending.status;
+}
+
+// The tool started in a folder with its standard channels on pipes (or closed). It is killed, with whatever it
+// started, if it is still running when this ends.
+class Tool {
+public:
+    explicit Tool(const fs::path& dir, const Launch& launch = {})
+    {
+        int in[2] = {-1, -1};
+        int out[2] = {-1, -1};
+        int err[2] = {-1, -1};
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+            for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+            return;
+        }
+        const std::string script = "cd " + quoted(dir) + " && exec " +
+                                   (launch.unprivileged ? unprivilegedPrefix() : std::string()) + toolCommand() +
+                                   (launch.args.empty() ? "" : " " + launch.args);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only calls that are safe between fork and exec. The pipes' own descriptors close on exec.
+            ::setpgid(0, 0);
+            for (const int fatal : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+                ::signal(fatal, SIG_DFL);
+            }
+            for (const int ignored : launch.ignoredSignals) {
+                ::signal(ignored, SIG_IGN);
+            }
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            if (launch.fileSizeLimit) {
+                const rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                    ::_exit(126);
+                }
+            }
+            if (launch.umask) {
+                ::umask(*launch.umask);
+            }
+            if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0) {
+                ::_exit(127);
+            }
+            if (launch.closeIn) {
+                ::close(0);
+            }
+            if (launch.closeOut) {
+                ::close(1);
+            }
+            if (launch.closeErr) {
+                ::close(2);
+            }
+            ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        in_ = in[1];
+        out_ = out[0];
+        err_ = err[0];
+        if (pid_ > 0) {
+            ::setpgid(pid_, pid_); // also here, so that the group exists whichever side runs first
+        }
+    }
+    ~Tool()
+    {
+        closeInput();
+        for (const int fd : {out_, err_}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        if (pid_ > 0 && !reaped_) {
+            ::kill(-pid_, SIGKILL);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+    Tool(const Tool&) = delete;
+    Tool& operator=(const Tool&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    const std::string& out() const { return outText_; }
+    const std::string& err() const { return errText_; }
+
+    // Writes the text to the tool's standard input; false when the tool no longer reads.
+    bool answer(std::string_view text)
+    {
+        while (!text.empty() && in_ >= 0) {
+            const ssize_t done = ::write(in_, text.data(), text.size());
+            if (done < 0 && errno == EINTR) {
+                continue;
+            }
+            if (done <= 0) {
+                return false;
+            }
+            text.remove_prefix(static_cast<std::size_t>(done));
+        }
+        return text.empty();
+    }
+
+    void signal(int number) const
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, number);
+        }
+    }
+
+    // Takes what the tool wrote, waiting for it at most `waitMs` milliseconds.
+    void pump(int waitMs)
+    {
+        pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        if (::poll(fds, 2, waitMs) <= 0) {
+            return;
+        }
+        take(fds[0], out_, outText_);
+        take(fds[1], err_, errText_);
+    }
+
+    // Reads until standard output holds `text` `times` times; false on time-out or when the tool closed it first.
+    bool waitForOutput(std::string_view text, std::size_t times = 1)
+    {
+        const Clock::time_point deadline = Clock::now() + kPatience;
+        while (occurrences(outText_, text) < times) {
+            if (out_ < 0 || Clock::now() >= deadline) {
+                return false;
+            }
+            pump(100);
+        }
+        return true;
+    }
+
+    // Closes standard input, reads both outputs to their end and waits for the tool to end; kills it on time-out.
+    Ending waitForEnd()
+    {
+        closeInput();
+        if (pid_ <= 0) {
+            return {};
+        }
+        const Clock::time_point deadline = Clock::now() + kPatience;
+        while ((out_ >= 0 || err_ >= 0) && Clock::now() < deadline) {
+            pump(100);
+        }
+        Ending ending;
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                reaped_ = true;
+                ending.ended = true;
+                ending.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                ending.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+                return ending;
+            }
+            if (done < 0 || Clock::now() >= deadline) {
+                return ending; // the destructor kills it
+            }
+            ::usleep(10'000);
+        }
+    }
+
+private:
+    void closeInput()
+    {
+        if (in_ >= 0) {
+            ::close(in_);
+            in_ = -1;
+        }
+    }
+
+    static void take(const pollfd& polled, int& fd, std::string& text)
+    {
+        if (fd < 0 || (polled.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+            return;
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    int in_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string outText_;
+    std::string errText_;
+};
+
+struct Finished {
+    Ending ending;
+    std::string out;
+    std::string err;
+};
+
+// A whole run: the answers are given at once and the tool runs to its end.
+Finished runTool(const fs::path& dir, std::string_view answers, const Launch& launch = {})
+{
+    Tool tool(dir, launch);
+    EXPECT_TRUE(tool.started()) << "can't start " << toolCommand();
+    (void)tool.answer(answers); // a tool that ends before reading them all does not fail the write
+    const Ending ending = tool.waitForEnd();
+    return {ending, comparable(tool.out()), comparable(tool.err())};
+}
+
+// A generated file of `lines` object lines, big.ide, renumbered into itself from kBigStartId. The input's IDs are
+// short and the new ones long, so that the processed file is larger than the intermediate one.
+constexpr std::int32_t kBigStartId = -2147480000;
+const std::string kBigAnswers = "big.ide\nbig.ide\n-2147480000\n";
+
+struct BigFile {
+    int lines = 0;
+    std::string input{};
+    std::string intermediate{};
+    std::string processed{};
+};
+
+BigFile bigFile(int lines)
+{
+    BigFile big{.lines = lines};
+    std::string renumbered;
+    for (int i = 0; i < lines; ++i) {
+        const std::string rest = ", model" + std::to_string(i) + ", txd" + std::to_string(i % 7) + ", 1, 100\n";
+        big.intermediate += std::to_string(i + 1) + rest;
+        renumbered += std::to_string(kBigStartId + i) + rest;
+    }
+    big.input = "# generated\nobjs\n" + big.intermediate + "end\n";
+    big.processed = processedText("big.ide", renumbered);
+    return big;
+}
+
+std::string totalLine(int total) { return std::string(kTotalLabel) + std::to_string(total) + "\n"; }
+
+std::string logFailureLine(std::string_view reason)
+{
+    return "Could not write IDE_Kvoren.log: " + std::string(reason) +
+           "; the run goes on, but the log misses what follows.";
+}
+
+// The one lasting outcome a run that renumbers big.ide into itself may have: the whole result, or, when
+// `failing` names the file that could not be written, the old bytes and one line saying so.
+void expectWholeOrUntouched(const fs::path& dir, const Finished& run, const BigFile& big, const std::string& failing,
+                            std::string_view reason)
+{
+    EXPECT_EQ(run.ending.status, 1) << run.ending << "\nstandard error:\n" << run.err;
+    EXPECT_EQ(joined(temporaryFilesIn(dir)), "") << "temporary files left behind";
+    const std::string now = readFile(dir / "big.ide");
+    if (failing.empty()) {
+        EXPECT_TRUE(now == big.processed) << "big.ide is not the whole result: " << now.size() << " bytes, expected "
+                                          << big.processed.size() << "\nstandard error:\n"
+                                          << run.err;
+        EXPECT_EQ(occurrences(run.out, totalLine(big.lines)), 1) << run.out;
+        EXPECT_EQ(occurrences(run.err, kNotProcessed), 0) << run.err;
+        return;
+    }
+    EXPECT_TRUE(now == big.input) << "big.ide changed: " << now.size() << " bytes, expected " << big.input.size()
+                                  << " old ones";
+    const std::string message = "Could not write " + failing + ": " + std::string(reason) + std::string(kNotProcessed);
+    EXPECT_EQ(occurrences(run.err, "\n" + message + "\n"), 1) << "standard error:\n" << run.err;
+    EXPECT_EQ(occurrences(run.err, kNotProcessed), 1) << "one failure line only:\n" << run.err;
+    EXPECT_EQ(run.err.find("Successfully sorted IDE lines"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find(kTotalLabel), std::string::npos) << run.out;
+}
+
+class FailingWorld : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A folder of its own, under a name no other test run can guess or clear.
+        std::string pattern = (fs::temp_directory_path() / "ide-failing-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "can't make a folder from " << pattern;
+        root_ = pattern;
+        // An answer to a tool that has ended fails its write instead of ending the test process.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &savedSigpipe_);
+    }
+    void TearDown() override
+    {
+        ::sigaction(SIGPIPE, &savedSigpipe_, nullptr);
+        if (root_.empty() || HasFailure()) {
+            return;
+        }
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_, error)) {
+            if (entry.is_directory() && !entry.is_symlink()) {
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+            }
+        }
+        fs::remove_all(root_, error);
+    }
+
+    // A new folder below the test's own; `open` lets the unprivileged user work in it.
+    fs::path folder(const std::string& name, bool open = false) const
+    {
+        const fs::path dir = root_ / name;
+        fs::create_directories(dir);
+        if (open) {
+            fs::permissions(dir, fs::perms::all);
+            fs::permissions(root_, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+        }
+        return dir;
+    }
+
+    fs::path root_;
+
+private:
+    struct sigaction savedSigpipe_ {};
+};
+
+// The sizes of a run of the big file renumbered into itself without limits: the log is the largest file.
+struct Sizes {
+    std::uintmax_t intermediate = 0;
+    std::uintmax_t processed = 0;
+    std::uintmax_t log = 0;
+    std::string logText;
+};
+
+Sizes referenceRun(const fs::path& dir, const BigFile& big)
+{
+    writeFile(dir / "big.ide", big.input);
+    const Finished run = runTool(dir, kBigAnswers + "exit\n");
+    expectWholeOrUntouched(dir, run, big, "", "");
+    return {big.intermediate.size(), big.processed.size(), fs::file_size(dir / "IDE_Kvoren.log"),
+            withoutTimeStamp(readFile(dir / "IDE_Kvoren.log"))};
+}
+
+// Under a file-size limit each file the tool writes can fail in turn; SIGXFSZ is ignored, as a shell's
+// `ulimit -f` user has it, so that the writes fail with "File too large".
+TEST_F(FailingWorld, FileSizeLimitLeavesTheFileWholeOrUntouched)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs a POSIX file-size limit.";
+    }
+    const BigFile big = bigFile(3000);
+    const Sizes size = referenceRun(folder("reference"), big);
+    ASSERT_LT(size.intermediate, size.processed);
+    ASSERT_LT(size.processed, size.log);
+
+    struct Row {
+        std::string name;
+        std::uintmax_t limit;
+        std::string failing; // the file named in the failure line; empty when the run succeeds
+        bool logFails;
+        bool xfszIgnored = true;
+    };
+    const Row rows[] = {
+        {"LogHeaderCut", 100, "IDE_Process.txt", true},
+        {"IntermediateFileShortOfItsLastByte", size.intermediate - 1, "IDE_Process.txt", false},
+        {"ProcessedFileCutHalfway", (size.intermediate + size.processed) / 2, "big.ide", true},
+        {"ProcessedFileShortOfItsLastByte", size.processed - 1, "big.ide", true},
+        {"ProcessedFileWholeLogCut", size.processed, "", true},
+        {"LogShortOfItsLastByte", size.log - 1, "", true},
+        {"EveryFileWhole", size.log, "", false},
+        // Not ignored, the signal ends the tool, which first removes the temporary file.
+        {"SignalNotIgnored", (size.intermediate + size.processed) / 2, "", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name + ", a limit of " + std::to_string(row.limit) + " bytes");
+        const fs::path dir = folder(row.name);
+        writeFile(dir / "big.ide", big.input);
+        Launch launch{.fileSizeLimit = static_cast<rlim_t>(row.limit)};
+        if (row.xfszIgnored) {
+            launch.ignoredSignals = {SIGXFSZ};
+        }
+        const Finished run = runTool(dir, kBigAnswers + "exit\n", launch);
+        if (!row.xfszIgnored) {
+            EXPECT_EQ(run.ending.signal, SIGXFSZ) << run.ending;
+            EXPECT_TRUE(readFile(dir / "big.ide") == big.input) << "big.ide changed";
+            EXPECT_EQ(joined(temporaryFilesIn(dir)), "") << "temporary files left behind";
+            continue;
+        }
+        expectWholeOrUntouched(dir, run, big, row.failing, "File too large");
+        std::cerr << "DEBUG " << row.name << run.err.substr(run.err.size() - std::min<std::size_t>(run.err.size(), 300)) << "\n";
+        EXPECT_EQ(occurrences(run.err, "\n" + logFailureLine("File too large") + "\n"), row.logFails ? 1 : 0)
+            << "the log's failure is said once when it happens:\n"
+            << run.err;
+        const std::string log = withoutTimeStamp(readFile(dir / "IDE_Kvoren.log"));
+        if (!row.logFails && !row.failing.empty()) {
+            EXPECT_TRUE(log.ends_with("\nCould not write " + row.failing + ": File too large" +
+                                      std::string(kNotProcessed) + "\n"))
+                << "the log ends with the failure:\n"
+                << log.substr(log.size() - std::min<std::size_t>(log.size(), 300));
+        }
+        if (!row.logFails && row.failing.empty()) {
+            EXPECT_TRUE(log == size.logText) << "the log differs from the one of a run without a limit";
+        }
+    }
+}
+
+// Mounts a small tmpfs on a folder for as long as it lives.
+class SmallDisk {
+public:
+    SmallDisk(const fs::path& dir, const char* options)
+        : dir_(dir), mounted_(::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0),
+          error_(mounted_ ? 0 : errno)
+    {
+    }
+    ~SmallDisk()
+    {
+        if (mounted_ && ::umount(dir_.c_str()) != 0) {
+            (void)::umount2(dir_.c_str(), MNT_DETACH);
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    int error() const { return error_; }
+
+    // Fills the disk with a file until only `room` bytes are free.
+    void leaveRoom(std::uintmax_t room) const
+    {
+        struct statvfs info {};
+        ASSERT_EQ(::statvfs(dir_.c_str(), &info), 0);
+        const std::uintmax_t free = static_cast<std::uintmax_t>(info.f_bavail) * info.f_frsize;
+        ASSERT_GE(free, room);
+        std::ofstream filler(dir_ / "filler", std::ios::binary);
+        const std::string block(std::size_t{1} << 16, 'f');
+        for (std::uintmax_t left = free - room; left > 0;) {
+            const std::uintmax_t part = std::min<std::uintmax_t>(left, block.size());
+            filler.write(block.data(), static_cast<std::streamsize>(part));
+            left -= part;
+        }
+        filler.close();
+        ASSERT_TRUE(filler.good()) << "can't fill the disk to leave " << room << " bytes";
+    }
+
+private:
+    fs::path dir_;
+    bool mounted_;
+    int error_;
+};
+
+TEST_F(FailingWorld, FullDiskLeavesTheFileWholeOrUntouched)
+{
+    if (windowsBuild() || !runningAsRoot()) {
+        GTEST_SKIP() << "Skipped here: mounting a small disk needs root (and wine's prefix belongs to root).";
+    }
+    {
+        const SmallDisk probe(folder("probe"), "size=64k");
+        if (!probe.mounted()) {
+            GTEST_SKIP() << "Skipped here: a tmpfs can't be mounted (" << std::strerror(probe.error()) << ").";
+        }
+    }
+    const BigFile big = bigFile(3000);
+    const Sizes size = referenceRun(folder("reference"), big);
+    constexpr std::uintmax_t kPage = 4096;
+    const auto pages = [](std::uintmax_t bytes) { return bytes / kPage * kPage; };
+
+    struct Row {
+        std::string name;
+        std::uintmax_t room;
+        std::string failing;
+    };
+    const Row rows[] = {
+        {"NoRoomAtAll", 0, "IDE_Process.txt"},
+        {"RoomForHalfTheIntermediateFile", pages(size.intermediate / 2), "IDE_Process.txt"},
+        {"LogFillsTheDisk", pages(size.intermediate + 65536), "big.ide"},
+        {"RoomForHalfTheProcessedFile", pages(size.intermediate + size.log + size.processed / 2), "big.ide"},
+        {"RoomEnough", pages(size.intermediate + size.log + size.processed) + 8 * kPage, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name + ", " + std::to_string(row.room) + " bytes free");
+        const fs::path dir = folder(row.name);
+        const SmallDisk disk(dir, "size=4m");
+        ASSERT_TRUE(disk.mounted());
+        writeFile(dir / "big.ide", big.input);
+        disk.leaveRoom(row.room);
+        const Finished run = runTool(dir, kBigAnswers + "exit\n");
+        expectWholeOrUntouched(dir, run, big, row.failing, "No space left on device");
+        std::cerr << "DEBUG " << row.name << run.err.substr(run.err.size() - std::min<std::size_t>(run.err.size(), 300)) << "\n";
+        EXPECT_LE(occurrences(run.err, logFailureLine("No space left on device")), 1) << run.err;
+    }
+}
+
+// A run killed or signalled at any moment of its work leaves big.ide as it was or whole; the next run, which
+// finds what the killed one left, renumbers it to the same whole result and leaves no temporary file.
+TEST_F(FailingWorld, KilledOrSignalledRunLeavesTheFileOldOrWhole)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs POSIX signals.";
+    }
+    const BigFile big = bigFile(200'000);
+    const Sizes size = referenceRun(folder("reference"), big);
+    const std::string temporary = "big.ide" + std::string(kTemporarySuffix);
+
+    struct Row {
+        std::string name;
+        std::string watched; // the signal is sent once this file has grown to `bytes`
+        std::uintmax_t bytes;
+        int signal;
+        bool ignored = false;
+    };
+    const Row rows[] = {
+        {"KilledWhileFiltering", "IDE_Process.txt", size.intermediate / 2, SIGKILL},
+        {"KilledEarlyInTheRenumbering", "IDE_Kvoren.log", size.log / 10, SIGKILL},
+        {"KilledWithHalfTheNewContent", temporary, size.processed / 2, SIGKILL},
+        {"KilledWithTheNewContentWhole", temporary, size.processed, SIGKILL},
+        {"KilledAsTheNewContentStarts", temporary, 1, SIGKILL},
+        {"Interrupted", "IDE_Kvoren.log", size.log / 2, SIGINT},
+        {"Terminated", temporary, size.processed / 2, SIGTERM},
+        {"HungUp", "IDE_Kvoren.log", size.log / 3, SIGHUP},
+        {"Quit", "IDE_Kvoren.log", size.log * 2 / 3, SIGQUIT},
+        {"BrokenPipe", "IDE_Kvoren.log", size.log / 4, SIGPIPE},
+        {"HangUpIgnored", "IDE_Kvoren.log", size.log / 2, SIGHUP, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name + ", once " + row.watched + " holds " + std::to_string(row.bytes) + " bytes");
+        const fs::path dir = folder(row.name);
+        writeFile(dir / "big.ide", big.input);
+        {
+            Tool tool(dir, {.ignoredSignals = row.ignored ? std::vector<int>{row.signal} : std::vector<int>{}});
+            ASSERT_TRUE(tool.started());
+            ASSERT_TRUE(tool.answer(kBigAnswers)); // no "exit": the tool waits for the next file when done
+            const Clock::time_point deadline = Clock::now() + kPatience;
+            bool seen = false;
+            for (;;) {
+                std::error_code error;
+                const std::uintmax_t bytes = fs::file_size(dir / row.watched, error);
+                if ((!error && bytes >= row.bytes) || (seen && error) || occurrences(tool.out(), kInputPrompt) > 1) {
+                    break; // grown enough, or gone (renamed or deleted), or the file is done
+                }
+                seen = seen || !error;
+                ASSERT_TRUE(Clock::now() < deadline) << row.watched << " never grew to " << row.bytes << " bytes";
+                tool.pump(0);
+                ::usleep(200);
+            }
+            tool.signal(row.signal);
+            if (row.ignored) {
+                EXPECT_TRUE(tool.waitForOutput(totalLine(big.lines))) << "an ignored signal stays ignored";
+                ASSERT_TRUE(tool.answer("exit\n"));
+                const Ending ending = tool.waitForEnd();
+                EXPECT_EQ(ending.status, 1) << ending;
+                EXPECT_TRUE(readFile(dir / "big.ide") == big.processed) << "big.ide is not the whole result";
+                EXPECT_EQ(joined(temporaryFilesIn(dir)), "");
+                continue;
+            }
+            const Ending ending = tool.waitForEnd();
+            EXPECT_EQ(ending.signal, row.signal) << ending << "\nstandard error:\n" << tool.err();
+        }
+        const std::string after = readFile(dir / "big.ide");
+        std::cerr << "DEBUG " << row.name << ": " << (after == big.input ? "old" : after == big.processed ? "new" : "MIX") << " tmp=" << joined(temporaryFilesIn(dir)) << " log=" << fs::file_size(dir / "IDE_Kvoren.log") << "/" << size.log << "\n";
+        EXPECT_TRUE(after == big.input || after == big.processed)
+            << "big.ide is neither its old bytes nor the whole result: " << after.size() << " bytes";
+        if (row.signal != SIGKILL) {
+            EXPECT_EQ(joined(temporaryFilesIn(dir)), "") << "a caught signal removes the temporary file first";
+        }
+        const Finished next = runTool(dir, kBigAnswers + "exit\n");
+        expectWholeOrUntouched(dir, next, big, "", "");
+    }
+}
+
+// With umask 0222 the intermediate file is made read-only and can't be opened again for the renumbering.
+TEST_F(FailingWorld, ReadOnlyIntermediateFileEndsTheRunBeforeTheFileIsTouched)
+{
+    if (const std::string reason = unprivilegedSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    const fs::path dir = folder("work", true);
+    writeFile(dir / "maps.ide", kMaps);
+    fs::permissions(dir / "maps.ide", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    const Finished run = runTool(dir, "maps.ide\nmaps.ide\n500\nexit\n", {.umask = 0222, .unprivileged = true});
+    const std::string message = "Could not open or create IDE_Process.txt: Permission denied; the run ends here.";
+    EXPECT_EQ(run.ending.status, 1) << run.ending;
+    EXPECT_EQ(occurrences(run.err, "\n" + message + "\n"), 1) << run.err;
+    EXPECT_EQ(run.err.find("Successfully sorted IDE lines"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(dir / "maps.ide"), kMaps);
+    EXPECT_EQ(modeOf(dir / "IDE_Process.txt"), 0444);
+    EXPECT_EQ(joined(temporaryFilesIn(dir)), "");
+    EXPECT_EQ(readFile(dir / "IDE_Kvoren.log").find("Could not"), std::string::npos) << "the message is not logged";
+}
+
+// Answers that name no file are refused without being opened: a pipe would make the tool wait for ever.
+TEST_F(FailingWorld, PipesAndDevicesAreRefusedWithoutWaiting)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs FIFOs and /dev/full.";
+    }
+    struct Row {
+        std::string name;
+        std::string answers;
+        std::string refusal;
+        std::string_view askedAgain;
+    };
+    const Row rows[] = {
+        {"PipeAsInput", "in.pipe\nexit\n", "in.pipe is a pipe, not a file. Please try again.", kInputPrompt},
+        {"PipeAsProcessedFile", "maps.ide\nout.pipe\nexit\n", "out.pipe is a pipe, not a file. Please try again.",
+         kProcessedPrompt},
+        {"FullDeviceAsProcessedFile", "maps.ide\n/dev/full\nexit\n",
+         "/dev/full is a device, not a file. Please try again.", kProcessedPrompt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path dir = folder(row.name);
+        writeFile(dir / "maps.ide", kMaps);
+        for (const char* pipe : {"in.pipe", "out.pipe"}) {
+            ASSERT_EQ(::mkfifo((dir / pipe).c_str(), 0600), 0);
+        }
+        const Finished run = runTool(dir, row.answers);
+        EXPECT_EQ(run.ending.status, 1) << run.ending;
+        EXPECT_EQ(occurrences(run.err, "\n" + row.refusal + "\n"), 1) << run.err;
+        EXPECT_EQ(occurrences(run.out, row.askedAgain), 2) << run.out;
+        EXPECT_EQ(readFile(dir / "maps.ide"), kMaps);
+        EXPECT_TRUE(fs::is_fifo(dir / "out.pipe"));
+    }
+}
+
+// The first run holds the folder; a second one, in either form, ends at once and writes nothing.
+TEST_F(FailingWorld, SecondRunInTheSameFolderEndsWithoutWriting)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs flock.";
+    }
+    const fs::path dir = folder("work");
+    writeFile(dir / "maps.ide", kMaps);
+    writeFile(dir / "out.ide", "#the processed file of an earlier run\n");
+    Tool first(dir);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.waitForOutput(kInputPrompt)) << "standard error:\n" << first.err();
+    const std::map<std::string, std::string> before = filesIn(dir);
+
+    const std::string message = "\nAnother run of the tool is using this folder; the run ends here.\n";
+    struct Form {
+        std::string name;
+        std::string args;
+        std::string answers;
+    };
+    for (const Form& form :
+         {Form{"Dialogue", "", kMapsAnswers}, Form{"Batch", "--start 500 --output out.ide maps.ide", ""}}) {
+        SCOPED_TRACE(form.name);
+        const Finished second = runTool(dir, form.answers, {.args = form.args});
+        EXPECT_EQ(second.ending.status, 1) << second.ending;
+        EXPECT_TRUE(second.err.ends_with(message)) << second.err;
+        EXPECT_EQ(second.out, "");
+        EXPECT_TRUE(filesIn(dir) == before) << "the second run changed the folder";
+    }
+
+    ASSERT_TRUE(first.answer(kMapsAnswers));
+    const Ending ending = first.waitForEnd();
+    EXPECT_EQ(ending.status, 1) << ending << "\nstandard error:\n" << first.err();
+    EXPECT_EQ(occurrences(first.out(), totalLine(2)), 1) << first.out();
+    EXPECT_EQ(readFile(dir / "out.ide"), processedText("maps.ide", kMapsRenumbered));
+    EXPECT_TRUE(readFile(dir / "IDE_Kvoren.log").ends_with("\nlog ended.\n"));
+}
+
+// With standard channels closed the tool's files hold exactly what they hold when the console is there.
+TEST_F(FailingWorld, ClosedConsoleChannelsLeaveTheFilesAsUsual)
+{
+    struct Row {
+        std::string name;
+        Launch launch;
+    };
+    const Row rows[] = {
+        {"OutputClosed", {.closeOut = true}},
+        {"ErrorClosed", {.closeErr = true}},
+        {"InputClosed", {.closeIn = true}},
+        {"AllClosed", {.closeIn = true, .closeOut = true, .closeErr = true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string answers = row.launch.closeIn ? "" : kMapsAnswers;
+        const fs::path usual = folder(row.name + "-usual");
+        const fs::path closed = folder(row.name + "-closed");
+        for (const fs::path& dir : {usual, closed}) {
+            writeFile(dir / "maps.ide", kMaps);
+        }
+        const Finished reference = runTool(usual, answers);
+        const Finished run = runTool(closed, answers, row.launch);
+        EXPECT_EQ(reference.ending.status, 1) << reference.ending;
+        EXPECT_EQ(run.ending.status, 1) << run.ending;
+        const auto expected = filesIn(usual);
+        const auto actual = filesIn(closed);
+        EXPECT_EQ(actual.size(), expected.size());
+        for (const auto& [name, bytes] : expected) {
+            const auto found = actual.find(name);
+            EXPECT_TRUE(found != actual.end() && found->second == bytes)
+                << name << " differs:\n"
+                << (found == actual.end() ? std::string("(missing)") : found->second) << "\ninstead of\n"
+                << bytes;
+        }
+    }
+}
+
+// The processed file takes its new content with its permission bits and owner kept; a symbolic link stays a
+// link, and the file it points to gets the content.
+TEST_F(FailingWorld, ReplacedFileKeepsItsModeOwnerAndLink)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs POSIX permission bits and symbolic links.";
+    }
+    struct Row {
+        std::string name;
+        std::string answer;     // the processed file's name
+        std::string file;       // the file that gets the content, relative to the test's folder
+        std::string linkTarget; // when the answer is a symbolic link: the path it holds
+        mode_t mode;
+    };
+    const Row rows[] = {
+        {"Mode0640", "out.ide", "Mode0640/out.ide", "", 0640},
+        {"Mode0751", "out.ide", "Mode0751/out.ide", "", 0751},
+        {"IntoItself0604", "maps.ide", "IntoItself0604/maps.ide", "", 0604},
+        {"LinkToAnotherFolder", "link.ide", "real/target.ide", "../real/target.ide", 0640},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path dir = folder(row.name);
+        const fs::path file = root_ / row.file;
+        fs::create_directories(file.parent_path());
+        writeFile(dir / "maps.ide", kMaps);
+        if (file != dir / "maps.ide") {
+            writeFile(file, "#the processed file of an earlier run, longer than the new one\n" + kMaps + kMaps);
+        }
+        if (!row.linkTarget.empty()) {
+            fs::create_symlink(row.linkTarget, dir / row.answer);
+        }
+        ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
+        if (runningAsRoot()) {
+            ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+        }
+        const Finished run = runTool(dir, "maps.ide\n" + row.answer + "\n500\nexit\n");
+        EXPECT_EQ(run.ending.status, 1) << run.ending << "\n" << run.err;
+        EXPECT_EQ(readFile(file), processedText("maps.ide", kMapsRenumbered));
+        EXPECT_EQ(modeOf(file), row.mode) << std::oct << modeOf(file);
+        struct stat info {};
+        if (runningAsRoot() && ::stat(file.c_str(), &info) == 0) {
+            EXPECT_EQ(info.st_uid, kNobody);
+            EXPECT_EQ(info.st_gid, kNobody);
+        }
+        if (!row.linkTarget.empty()) {
+            EXPECT_TRUE(fs::is_symlink(dir / row.answer));
+            EXPECT_EQ(fs::read_symlink(dir / row.answer).string(), row.linkTarget);
+        }
+        EXPECT_EQ(joined(temporaryFilesIn(dir)), "");
+        EXPECT_EQ(joined(temporaryFilesIn(file.parent_path())), "");
+    }
+}
+
+// Where no file can be made beside the processed file, it is written in place, and cut at its new end.
+TEST_F(FailingWorld, ProcessedFileInAReadOnlyFolderIsWrittenInPlace)
+{
+    if (const std::string reason = unprivilegedSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    const fs::path dir = folder("work", true);
+    const fs::path locked = folder("work/locked");
+    const auto readWrite = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+    writeFile(dir / "maps.ide", kMaps);
+    writeFile(locked / "out.ide", "#the processed file of an earlier run, longer than the new one\n" + kMaps + kMaps);
+    fs::permissions(dir / "maps.ide", readWrite);
+    fs::permissions(locked / "out.ide", readWrite);
+    fs::permissions(locked,
+                    fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
+
+    const Finished run = runTool(dir, "maps.ide\nlocked/out.ide\n500\nexit\n", {.unprivileged = true});
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(run.ending.status, 1) << run.ending << "\n" << run.err;
+    EXPECT_EQ(occurrences(run.out, totalLine(2)), 1) << run.out;
+    EXPECT_EQ(readFile(locked / "out.ide"), processedText("maps.ide", kMapsRenumbered));
+    EXPECT_EQ(joined(temporaryFilesIn(locked)), "");
+    EXPECT_EQ(joined(temporaryFilesIn(dir)), "");
+}
+
+// A working file planted as a link to a user's file (in another folder, or where none is yet) or as a second
+// name of it: the run ends before anything is opened or written.
+TEST_F(FailingWorld, PlantedWorkingFileEndsTheRunUntouched)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs links of Linux.";
+    }
+    enum class Plant {
+        Link,
+        DanglingLink,
+        SecondName,
+    };
+    struct Row {
+        std::string name;
+        std::string planted;
+        Plant plant;
+    };
+    const Row rows[] = {
+        {"IntermediateLinkedToUsersFile", "IDE_Process.txt", Plant::Link},
+        {"LogLinkedToUsersFile", "IDE_Kvoren.log", Plant::Link},
+        {"IntermediateLinkedToNoFileYet", "IDE_Process.txt", Plant::DanglingLink},
+        {"LogLinkedToNoFileYet", "IDE_Kvoren.log", Plant::DanglingLink},
+        {"IntermediateAsSecondName", "IDE_Process.txt", Plant::SecondName},
+        {"LogAsSecondName", "IDE_Kvoren.log", Plant::SecondName},
+    };
+    const std::string users = "the user's own lines\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path dir = folder(row.name);
+        const fs::path usersFolder = folder(row.name + "-user");
+        writeFile(usersFolder / "users.txt", users);
+        const fs::path target = usersFolder / (row.plant == Plant::DanglingLink ? "new.txt" : "users.txt");
+        if (row.plant == Plant::SecondName) {
+            fs::create_hard_link(target, dir / row.planted);
+        } else {
+            fs::create_symlink(target, dir / row.planted);
+        }
+        const Finished run = runTool(dir, "exit\n");
+        EXPECT_EQ(run.ending.status, 1) << run.ending;
+        const std::string message = "\n" + row.planted +
+                                    " is a symbolic link or has a second name, which the tool does not write through. "
+                                    "Remove it, or run the tool in another folder; the run ends here.\n";
+        EXPECT_TRUE(run.err.ends_with(message)) << run.err;
+        EXPECT_EQ(occurrences(run.err, message), 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(readFile(usersFolder / "users.txt"), users);
+        EXPECT_FALSE(fs::exists(usersFolder / "new.txt"));
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::set<std::string>{row.planted}) << "the tool made files";
+    }
+}
+
+} // namespace
