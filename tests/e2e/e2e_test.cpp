@@ -178,8 +178,10 @@ struct ToolRun {
     std::map<std::string, std::string> files;
 };
 
-// Runs the tool once in a fresh working directory below `root`; `redirect` names where its output goes.
-ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::string& redirect)
+// Runs the tool once in a fresh working directory below `root`; `redirect` names where its output goes, and
+// `prefix` what starts the tool (a limit, for one).
+ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::string& redirect,
+                const std::string& prefix = "")
 {
     const fs::path work = root / "work";
     fs::create_directories(work);
@@ -196,7 +198,7 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
         EXPECT_EQ(::mkfifo((work / pipe).c_str(), 0600), 0) << pipe;
     }
     writeFile(root / "answers", scenario.answers);
-    std::string tool = toolCommand();
+    std::string tool = prefix + toolCommand();
     if (scenario.unprivileged()) {
         setPermissions(scenario, work);
         tool = unprivilegedPrefix() + tool;
@@ -305,6 +307,37 @@ TEST(CommandLineHelp, GoesToStandardOutputWithStatusZeroAndWritesNothing)
         EXPECT_TRUE(run.files.empty()) << flag;
         fs::remove_all(root);
     }
+}
+
+// Out of memory the tool says so and ends with status 1; the processed file keeps its bytes, and nothing is left
+// half-written. An address-space limit makes the memory run out while the tool holds a long line.
+TEST(OutOfMemory, IsSaidAndLeavesTheProcessedFileAsItWas)
+{
+    const std::string limit = "prlimit --as=" + std::to_string(48 << 20) + " ";
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: wine needs more address space than the limit leaves.";
+    }
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    if (std::system((limit + toolCommand() + " --version > /dev/null 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << "Skipped here: the tool can't start within the limit (prlimit is missing, or the build "
+                        "reserves address space, as the sanitizers do).";
+    }
+    std::string pattern = (fs::temp_directory_path() / "ide-memory-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const std::string input = "objs\n1, a\n2" + std::string(std::size_t{15} << 20, 'x') + "\n3, c\nend\n";
+    const Scenario scenario{.name = "memory",
+                            .filesBefore = {{"big.ide", input}, {"out.ide", "the older processed file\n"}},
+                            .answers = "big.ide\nout.ide\n500\nexit\n"};
+    const ToolRun run = runOnce(scenario, root, "> " + quoted(root / "out") + " 2> " + quoted(root / "err"), limit);
+    EXPECT_EQ(run.status, 1);
+    const std::string err = readFile(root / "err");
+    EXPECT_TRUE(err.ends_with("\nOut of memory: the file is not processed and the run ends here.\n")) << err;
+    EXPECT_EQ(err.find("Successfully sorted"), std::string::npos) << err;
+    EXPECT_EQ(run.files.at("out.ide"), "the older processed file\n");
+    EXPECT_EQ(run.files.count("out.ide.ide-kvoren.tmp"), 0U);
+    EXPECT_EQ(run.files.at("big.ide"), input);
+    fs::remove_all(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, EndToEnd, testing::ValuesIn(scenarioTable()),

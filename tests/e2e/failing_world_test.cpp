@@ -552,8 +552,8 @@ Sizes referenceRun(const fs::path& dir, const BigFile& big)
             withoutTimeStamp(readFile(dir / "IDE_Kvoren.log"))};
 }
 
-// Under a file-size limit each file the tool writes can fail in turn; SIGXFSZ is ignored, as a shell's
-// `ulimit -f` user has it, so that the writes fail with "File too large".
+// Under a file-size limit each file the tool writes can fail in turn. SIGXFSZ is ignored, as a job runner may
+// have it, so that the writes fail with "File too large" instead of ending the tool.
 TEST_F(FailingWorld, FileSizeLimitLeavesTheFileWholeOrUntouched)
 {
     if (windowsBuild()) {
@@ -666,8 +666,11 @@ private:
 
 TEST_F(FailingWorld, FullDiskLeavesTheFileWholeOrUntouched)
 {
-    if (windowsBuild() || !runningAsRoot()) {
-        GTEST_SKIP() << "Skipped here: mounting a small disk needs root (and wine's prefix belongs to root).";
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs root, and wine's prefix belongs to the user who made it.";
+    }
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "Skipped here: mounting a small disk needs root.";
     }
     {
         const SmallDisk probe(folder("probe"), "size=64k");
@@ -843,9 +846,6 @@ TEST_F(FailingWorld, PipesAndDevicesAreRefusedWithoutWaiting)
 // The first run holds the folder; a second one, in either form, ends at once and writes nothing.
 TEST_F(FailingWorld, SecondRunInTheSameFolderEndsWithoutWriting)
 {
-    if (windowsBuild()) {
-        GTEST_SKIP() << "Skipped here: it needs flock.";
-    }
     const fs::path dir = folder("work");
     writeFile(dir / "maps.ide", kMaps);
     writeFile(dir / "out.ide", "#the processed file of an earlier run\n");
@@ -873,51 +873,57 @@ TEST_F(FailingWorld, SecondRunInTheSameFolderEndsWithoutWriting)
     ASSERT_TRUE(first.answer(kMapsAnswers));
     const Ending ending = first.waitForEnd();
     EXPECT_EQ(ending.status, 1) << ending << "\nstandard error:\n" << first.err();
-    EXPECT_EQ(occurrences(first.out(), totalLine(2)), 1) << first.out();
-    EXPECT_EQ(readFile(dir / "out.ide"), processedText("maps.ide", kMapsRenumbered));
-    EXPECT_TRUE(readFile(dir / "IDE_Kvoren.log").ends_with("\nlog ended.\n"));
+    EXPECT_EQ(occurrences(comparable(first.out()), totalLine(2)), 1) << first.out();
+    EXPECT_EQ(comparable(readFile(dir / "out.ide")), processedText("maps.ide", kMapsRenumbered));
+    EXPECT_TRUE(comparable(readFile(dir / "IDE_Kvoren.log")).ends_with("\nlog ended.\n"));
 }
 
 // With standard channels closed the tool's files hold exactly what they hold when the console is there.
-TEST_F(FailingWorld, ClosedConsoleChannelsLeaveTheFilesAsUsual)
+struct ClosedChannels {
+    std::string name;
+    Launch launch;
+};
+
+void PrintTo(const ClosedChannels& closed, std::ostream* os) { *os << closed.name; }
+
+class ClosedConsole : public FailingWorld, public testing::WithParamInterface<ClosedChannels> {};
+
+TEST_P(ClosedConsole, LeavesTheFilesAsUsual)
 {
-    if (windowsBuild()) {
-        // wine started with a closed standard descriptor hangs, and wedges its server for every later run.
-        GTEST_SKIP() << "Skipped here: wine itself hangs when started with closed standard descriptors.";
+    const Launch& launch = GetParam().launch;
+    if (windowsBuild() && launch.closeIn && launch.closeOut && launch.closeErr) {
+        GTEST_SKIP() << "Skipped here: wine itself does not start without its standard channels.";
     }
-    struct Row {
-        std::string name;
-        Launch launch;
-    };
-    const Row rows[] = {
-        {"OutputClosed", {.closeOut = true}},
-        {"ErrorClosed", {.closeErr = true}},
-        {"AllClosed", {.closeIn = true, .closeOut = true, .closeErr = true}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::string answers = row.launch.closeIn ? "" : kMapsAnswers;
-        const fs::path usual = folder(row.name + "-usual");
-        const fs::path closed = folder(row.name + "-closed");
-        for (const fs::path& dir : {usual, closed}) {
-            writeFile(dir / "maps.ide", kMaps);
-        }
-        const Finished reference = runTool(usual, answers);
-        const Finished run = runTool(closed, answers, row.launch);
-        EXPECT_EQ(reference.ending.status, 1) << reference.ending;
-        EXPECT_EQ(run.ending.status, 1) << run.ending;
-        const auto expected = filesIn(usual);
-        const auto actual = filesIn(closed);
-        EXPECT_EQ(actual.size(), expected.size());
-        for (const auto& [name, bytes] : expected) {
-            const auto found = actual.find(name);
-            EXPECT_TRUE(found != actual.end() && found->second == bytes)
-                << name << " differs:\n"
-                << (found == actual.end() ? std::string("(missing)") : found->second) << "\ninstead of\n"
-                << bytes;
-        }
+    const std::string answers = launch.closeIn ? "" : kMapsAnswers;
+    const fs::path usual = folder("usual");
+    const fs::path closed = folder("closed");
+    for (const fs::path& dir : {usual, closed}) {
+        writeFile(dir / "maps.ide", kMaps);
+    }
+    const Finished reference = runTool(usual, answers);
+    const Finished run = runTool(closed, answers, launch);
+    EXPECT_EQ(reference.ending.status, 1) << reference.ending;
+    EXPECT_EQ(run.ending.status, 1) << run.ending;
+    const auto expected = filesIn(usual);
+    const auto actual = filesIn(closed);
+    EXPECT_EQ(actual.size(), expected.size());
+    for (const auto& [name, bytes] : expected) {
+        const auto found = actual.find(name);
+        EXPECT_TRUE(found != actual.end() && found->second == bytes)
+            << name << " differs:\n"
+            << (found == actual.end() ? std::string("(missing)") : found->second) << "\ninstead of\n"
+            << bytes;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FailingWorld, ClosedConsole,
+                         testing::Values(ClosedChannels{"OutputClosed", {.closeOut = true}},
+                                         ClosedChannels{"ErrorClosed", {.closeErr = true}},
+                                         // Standard input closed too: the answers can't be given, and the
+                                         // run ends at the first question.
+                                         ClosedChannels{"AllClosed",
+                                                        {.closeIn = true, .closeOut = true, .closeErr = true}}),
+                         [](const testing::TestParamInfo<ClosedChannels>& info) { return info.param.name; });
 
 // The processed file takes its new content with its permission bits and owner kept; a symbolic link stays a
 // link, and the file it points to gets the content.
@@ -1002,57 +1008,63 @@ TEST_F(FailingWorld, ProcessedFileInAReadOnlyFolderIsWrittenInPlace)
 
 // A working file planted as a link to a user's file (in another folder, or where none is yet) or as a second
 // name of it: the run ends before anything is opened or written.
-TEST_F(FailingWorld, PlantedWorkingFileEndsTheRunUntouched)
+enum class Plant {
+    Link,
+    DanglingLink,
+    SecondName,
+};
+
+struct PlantedFile {
+    std::string name;
+    std::string planted;
+    Plant plant;
+};
+
+void PrintTo(const PlantedFile& planted, std::ostream* os) { *os << planted.name; }
+
+class PlantedWorkingFile : public FailingWorld, public testing::WithParamInterface<PlantedFile> {};
+
+TEST_P(PlantedWorkingFile, EndsTheRunUntouched)
 {
-    if (windowsBuild()) {
-        GTEST_SKIP() << "Skipped here: it needs links of Linux.";
+    const PlantedFile& row = GetParam();
+    if (windowsBuild() && row.plant != Plant::SecondName) {
+        GTEST_SKIP() << "Skipped here: wine follows symbolic links of Linux, so the Windows build can't see them.";
     }
-    enum class Plant {
-        Link,
-        DanglingLink,
-        SecondName,
-    };
-    struct Row {
-        std::string name;
-        std::string planted;
-        Plant plant;
-    };
-    const Row rows[] = {
-        {"IntermediateLinkedToUsersFile", "IDE_Process.txt", Plant::Link},
-        {"LogLinkedToUsersFile", "IDE_Kvoren.log", Plant::Link},
-        {"IntermediateLinkedToNoFileYet", "IDE_Process.txt", Plant::DanglingLink},
-        {"LogLinkedToNoFileYet", "IDE_Kvoren.log", Plant::DanglingLink},
-        {"IntermediateAsSecondName", "IDE_Process.txt", Plant::SecondName},
-        {"LogAsSecondName", "IDE_Kvoren.log", Plant::SecondName},
-    };
     const std::string users = "the user's own lines\n";
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const fs::path dir = folder(row.name);
-        const fs::path usersFolder = folder(row.name + "-user");
-        writeFile(usersFolder / "users.txt", users);
-        const fs::path target = usersFolder / (row.plant == Plant::DanglingLink ? "new.txt" : "users.txt");
-        if (row.plant == Plant::SecondName) {
-            fs::create_hard_link(target, dir / row.planted);
-        } else {
-            fs::create_symlink(target, dir / row.planted);
-        }
-        const Finished run = runTool(dir, "exit\n");
-        EXPECT_EQ(run.ending.status, 1) << run.ending;
-        const std::string message = "\n" + row.planted +
-                                    " is a symbolic link or has a second name, which the tool does not write through. "
-                                    "Remove it, or run the tool in another folder; the run ends here.\n";
-        EXPECT_TRUE(run.err.ends_with(message)) << run.err;
-        EXPECT_EQ(occurrences(run.err, message), 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(readFile(usersFolder / "users.txt"), users);
-        EXPECT_FALSE(fs::exists(usersFolder / "new.txt"));
-        std::set<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-            names.insert(entry.path().filename().string());
-        }
-        EXPECT_EQ(names, std::set<std::string>{row.planted}) << "the tool made files";
+    const fs::path dir = folder("work");
+    const fs::path usersFolder = folder("user");
+    writeFile(usersFolder / "users.txt", users);
+    const fs::path target = usersFolder / (row.plant == Plant::DanglingLink ? "new.txt" : "users.txt");
+    if (row.plant == Plant::SecondName) {
+        fs::create_hard_link(target, dir / row.planted);
+    } else {
+        fs::create_symlink(target, dir / row.planted);
     }
+    const Finished run = runTool(dir, "exit\n");
+    EXPECT_EQ(run.ending.status, 1) << run.ending;
+    const std::string message = "\n" + row.planted +
+                                " is a symbolic link or has a second name, which the tool does not write through. "
+                                "Remove it, or run the tool in another folder; the run ends here.\n";
+    EXPECT_TRUE(run.err.ends_with(message)) << run.err;
+    EXPECT_EQ(occurrences(run.err, message), 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(readFile(usersFolder / "users.txt"), users);
+    EXPECT_FALSE(fs::exists(usersFolder / "new.txt"));
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::set<std::string>{row.planted}) << "the tool made files";
 }
+
+INSTANTIATE_TEST_SUITE_P(FailingWorld, PlantedWorkingFile,
+                         testing::Values(PlantedFile{"IntermediateLinkedToUsersFile", "IDE_Process.txt", Plant::Link},
+                                         PlantedFile{"LogLinkedToUsersFile", "IDE_Kvoren.log", Plant::Link},
+                                         PlantedFile{"IntermediateLinkedToNoFileYet", "IDE_Process.txt",
+                                                     Plant::DanglingLink},
+                                         PlantedFile{"LogLinkedToNoFileYet", "IDE_Kvoren.log", Plant::DanglingLink},
+                                         PlantedFile{"IntermediateAsSecondName", "IDE_Process.txt", Plant::SecondName},
+                                         PlantedFile{"LogAsSecondName", "IDE_Kvoren.log", Plant::SecondName}),
+                         [](const testing::TestParamInfo<PlantedFile>& info) { return info.param.name; });
 
 } // namespace

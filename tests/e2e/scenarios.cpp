@@ -476,6 +476,7 @@ Scenario plantedWorkingFileLink(const std::string& name, const std::string& work
 std::vector<Refusal> refusals(const std::vector<std::string>& answers, const std::string& kind)
 {
     std::vector<Refusal> list;
+    list.reserve(answers.size());
     for (const std::string& answer : answers) {
         list.push_back({answer, " is " + kind + ", not a file"});
     }
