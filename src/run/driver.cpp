@@ -92,10 +92,7 @@ void refuseLinkedWorkingFiles()
 {
     for (const char* name : {kLogName, kIntermediateName}) {
         std::error_code error;
-        const fs::file_status status = fs::symlink_status(name, error);
-        const bool linked =
-            fs::is_symlink(status) || (fs::is_regular_file(status) && fs::hard_link_count(name, error) > 1);
-        if (linked) {
+        if (fs::is_symlink(fs::symlink_status(name, error)) || hasSecondName(name)) {
             endWithMessage(std::string(name) +
                            " is a symbolic link or has a second name, which the tool does not write through. Remove "
                            "it, or run the tool in another folder; the run ends here.");

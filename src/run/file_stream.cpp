@@ -8,9 +8,11 @@
 #include <system_error>
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,13 +51,20 @@ struct FileKind {
     bool regular;
     bool oneName;
 };
+// The C library's stat says one link on Windows whatever the file has; the file's own information tells.
+DWORD linksOf(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(handle, &info) != 0 ? info.nNumberOfLinks : 1;
+}
 FileKind kindOf(int fd)
 {
     struct _stat64 info {};
     if (_fstat64(fd, &info) != 0) {
         return {false, false};
     }
-    return {(info.st_mode & _S_IFMT) == _S_IFREG, true};
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // NOLINT: the CRT's handle type
+    return {(info.st_mode & _S_IFMT) == _S_IFREG, linksOf(handle) <= 1};
 }
 #else
 constexpr std::string_view kLineEnd = "\n";
@@ -110,6 +119,23 @@ FileKind kindOf(int fd)
 } // namespace
 
 std::string systemReason(int error) { return std::generic_category().message(error); }
+
+bool hasSecondName(const std::string& name)
+{
+#ifdef _WIN32
+    HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const DWORD links = linksOf(handle);
+    CloseHandle(handle);
+    return links > 1;
+#else
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink > 1;
+#endif
+}
 
 FileStream::~FileStream()
 {

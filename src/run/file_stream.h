@@ -183,3 +183,6 @@ bool deleteFile(const std::string& name);
 
 // The system's text for an error number.
 std::string systemReason(int error);
+
+// True when the regular file `name` has another name too (a hard link).
+bool hasSecondName(const std::string& name);

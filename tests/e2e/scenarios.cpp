@@ -2,6 +2,8 @@
 // Each scenario names its starting files and answers and the exact console and files it must end with.
 #include "scenario.h"
 
+#include <algorithm>
+
 namespace {
 
 const std::string kMaps = "# props\nobjs\n1200, barrel, props, 1, 100\n1201, crate, props, 1, 100\nend\n";
@@ -475,11 +477,10 @@ Scenario plantedWorkingFileLink(const std::string& name, const std::string& work
 
 std::vector<Refusal> refusals(const std::vector<std::string>& answers, const std::string& kind)
 {
-    std::vector<Refusal> list;
-    list.reserve(answers.size());
-    for (const std::string& answer : answers) {
-        list.push_back({answer, " is " + kind + ", not a file"});
-    }
+    std::vector<Refusal> list(answers.size());
+    std::transform(answers.begin(), answers.end(), list.begin(), [&](const std::string& answer) {
+        return Refusal{answer, " is " + kind + ", not a file"};
+    });
     return list;
 }
 
