@@ -1,0 +1,132 @@
+// The tool started as a child process in a folder, its standard channels on pipes, for the end-to-end tests that
+// talk to it while it runs; with the few helpers those tests share. What each piece promises is said beside it.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <vector>
+
+namespace live {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a wait for the tool lasts at the most. The tool may run under wine, whose start alone can take a long
+// while on a busy machine.
+inline constexpr std::chrono::seconds kPatience{60};
+
+// The command that starts the tool: IDE_KVOREN_COMMAND when it is set and not empty, else the tool built here.
+std::string toolCommand();
+
+// True when the tool under test is the Windows build (IDE_KVOREN_WINDOWS is set).
+bool windowsBuild();
+
+bool runningAsRoot();
+
+// The file's bytes; what could be read of them (nothing, when it can't be opened).
+std::string readFile(const std::filesystem::path& path);
+
+// A text the tool wrote, with the Windows build's "\r\n" turned into "\n"; unchanged for the other builds.
+std::string comparable(std::string text);
+
+// How often `part` stands in `text`, the places not overlapping.
+std::size_t occurrences(std::string_view text, std::string_view part);
+
+// A new folder in the system's temporary folder, named `prefix` and six characters mkdtemp picks, so that no
+// other run can guess or clear it; an empty path when it can't be made.
+std::filesystem::path newTemporaryFolder(std::string_view prefix);
+
+// Ignores SIGPIPE while it lives, so that an answer to a tool that has ended fails the write instead of the test.
+class IgnoredSigpipe {
+public:
+    IgnoredSigpipe();
+    ~IgnoredSigpipe();
+    IgnoredSigpipe(const IgnoredSigpipe&) = delete;
+    IgnoredSigpipe& operator=(const IgnoredSigpipe&) = delete;
+
+private:
+    struct sigaction saved_ {};
+};
+
+// How the tool is started. It always starts with the fatal signals at their default, no signal blocked and no
+// core dumps; the rest is chosen here.
+struct Launch {
+    std::string args{}; // after the command: the batch form's options and files
+    std::optional<rlim_t> fileSizeLimit{};
+    std::vector<int> ignoredSignals{};
+    std::optional<mode_t> umask{};
+    bool unprivileged = false; // as the user nobody, when the tests run as root
+    bool closeIn = false;      // standard input closed instead of on its pipe
+    bool closeOut = false;
+    bool closeErr = false;
+    // In a process group of its own, which is killed with all the tool started; otherwise only the tool is killed,
+    // as a wine server it started may serve other runs too.
+    bool ownGroup = true;
+};
+
+struct Ending {
+    bool ended = false; // false when it had to be killed after the time-out
+    int status = -1;    // the exit status, when it exited
+    int signal = 0;     // the signal that ended it, when one did
+};
+
+std::ostream& operator<<(std::ostream& os, const Ending& ending);
+
+// The tool started in `dir` through /bin/sh, with its standard channels on pipes (or closed, as the launch says).
+// It is killed if it is still running when this ends.
+class LiveTool {
+public:
+    explicit LiveTool(const std::filesystem::path& dir, const Launch& launch = {});
+    ~LiveTool();
+    LiveTool(const LiveTool&) = delete;
+    LiveTool& operator=(const LiveTool&) = delete;
+
+    // False when the pipes or the process could not be made.
+    bool started() const { return pid_ > 0; }
+    // Everything taken so far from standard output and standard error.
+    const std::string& out() const { return outText_; }
+    const std::string& err() const { return errText_; }
+
+    // Writes the text to the tool's standard input; false when the tool no longer reads.
+    bool answer(std::string_view text);
+
+    // Sends the signal to the tool itself.
+    void signal(int number) const;
+
+    // Takes what the tool wrote, waiting for it at most `waitMs` milliseconds; false when nothing came.
+    bool pump(int waitMs);
+
+    // Reads until standard output holds `text` `times` times; false on time-out or when the tool closed it first.
+    bool waitForOutput(std::string_view text, std::size_t times = 1);
+
+    // Reads until standard output holds `text` at or after `from`; false on time-out or when the tool closed it
+    // first.
+    bool waitForOutputAfter(std::size_t from, std::string_view text);
+
+    // Closes standard input, waits for the tool to end and takes what it wrote; on time-out the destructor
+    // kills it. The outputs are not awaited to their end: a process the tool started (wine's server) may
+    // hold them open, but whatever the tool wrote is in the pipes once it has ended.
+    Ending waitForEnd();
+
+private:
+    template <typename Done> bool waitUntil(Done done);
+    void closeInput();
+
+    pid_t pid_ = -1;
+    bool ownGroup_ = true;
+    bool reaped_ = false;
+    int in_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string outText_;
+    std::string errText_;
+};
+
+} // namespace live
