@@ -1,6 +1,8 @@
 // The tool in a failing world: file-size limits, a full disk, kills and signals, a second run in the same folder,
 // closed console channels, a restrictive umask, pipes and devices as answers, links and kept permission bits.
 // Each test starts the real tool over pipes in a folder of its own and kills it if it does not end in time.
+#include "live_tool.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,31 +12,32 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
-#include <optional>
-#include <poll.h>
 #include <set>
 #include <string>
 #include <string_view>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using live::Clock;
+using live::comparable;
+using live::Ending;
+using live::kPatience;
+using live::Launch;
+using live::LiveTool;
+using live::occurrences;
+using live::readFile;
+using live::runningAsRoot;
+using live::toolCommand;
+using live::windowsBuild;
 
 namespace {
-
-// The tool may run under wine, whose start alone can take a long while on a busy machine.
-constexpr std::chrono::seconds kPatience{60};
 
 constexpr std::string_view kInputPrompt = "Enter the IDE file name/location --> ";
 constexpr std::string_view kProcessedPrompt = "Enter the processed file name --> ";
@@ -49,50 +52,12 @@ const std::string kMapsAnswers = "maps.ide\nout.ide\n500\nexit\n";
 // A processed file of an earlier run, longer than the new one, so that a file not cut at its new end shows.
 const std::string kOlderProcessed = "#an earlier processed file, longer than the new one\n" + kMaps + kMaps + kMaps;
 
-std::string toolCommand()
-{
-    const char* command = std::getenv("IDE_KVOREN_COMMAND");
-    return command != nullptr && *command != '\0' ? command : IDE_KVOREN_DEFAULT_COMMAND;
-}
-
-bool windowsBuild() { return std::getenv("IDE_KVOREN_WINDOWS") != nullptr; }
-
-bool runningAsRoot() { return ::geteuid() == 0; }
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void writeFile(const fs::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     ASSERT_TRUE(out.good()) << "can't write " << path;
-}
-
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-std::size_t occurrences(std::string_view text, std::string_view part)
-{
-    std::size_t count = 0;
-    for (std::size_t pos = text.find(part); pos != std::string_view::npos; pos = text.find(part, pos + part.size())) {
-        ++count;
-    }
-    return count;
-}
-
-// A text the tool wrote, with the Windows build's "\r\n" turned into "\n".
-std::string comparable(std::string text)
-{
-    if (windowsBuild()) {
-        for (std::size_t pos = text.find("\r\n"); pos != std::string::npos; pos = text.find("\r\n", pos)) {
-            text.erase(pos, 1);
-        }
-    }
-    return text;
 }
 
 // The processed file of `input` around its renumbered lines.
@@ -156,12 +121,6 @@ std::string joined(const std::vector<std::string>& names)
     return text;
 }
 
-// How to run a command as an unprivileged user: nothing to add when the tests don't run as root.
-std::string unprivilegedPrefix()
-{
-    return runningAsRoot() ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-}
-
 // Why a test that needs an unprivileged user can't run here, or an empty text.
 std::string unprivilegedSkipReason()
 {
@@ -180,233 +139,6 @@ mode_t modeOf(const fs::path& path)
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-// How the tool is started.
-struct Launch {
-    std::string args{}; // after the command: the batch form's options and files
-    std::optional<rlim_t> fileSizeLimit{};
-    std::vector<int> ignoredSignals{};
-    std::optional<mode_t> umask{};
-    bool unprivileged = false;
-    bool closeIn = false;
-    bool closeOut = false;
-    bool closeErr = false;
-};
-
-struct Ending {
-    bool ended = false; // false when it had to be killed after the time-out
-    int status = -1;    // the exit status, when it exited
-    int signal = 0;     // the signal that ended it, when one did
-};
-
-std::ostream& operator<<(std::ostream& os, const Ending& ending)
-{
-    if (!ending.ended) {
-        return os << "did not end within " << kPatience.count() << " s";
-    }
-    return ending.signal != 0 ? os << "ended by signal " << ending.signal : os << "exit status " << ending.status;
-}
-
-// The tool started in a folder with its standard channels on pipes (or closed). It is killed, with whatever it
-// started, if it is still running when this ends.
-class Tool {
-public:
-    explicit Tool(const fs::path& dir, const Launch& launch = {})
-    {
-        int inPipe[2] = {-1, -1};
-        int outPipe[2] = {-1, -1};
-        int errPipe[2] = {-1, -1};
-        if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
-            for (const int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
-                if (fd >= 0) {
-                    ::close(fd);
-                }
-            }
-            return;
-        }
-        const std::string script = "cd " + quoted(dir) + " && exec " +
-                                   (launch.unprivileged ? unprivilegedPrefix() : std::string()) + toolCommand() +
-                                   (launch.args.empty() ? "" : " " + launch.args);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // Only calls that are safe between fork and exec. The pipes' own descriptors close on exec.
-            ::setpgid(0, 0);
-            for (const int fatal : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-                (void)::signal(fatal, SIG_DFL);
-            }
-            for (const int ignored : launch.ignoredSignals) {
-                (void)::signal(ignored, SIG_IGN);
-            }
-            sigset_t none;
-            sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            const rlimit noCore{0, 0};
-            ::setrlimit(RLIMIT_CORE, &noCore);
-            if (launch.fileSizeLimit) {
-                const rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
-                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                    ::_exit(126);
-                }
-            }
-            if (launch.umask) {
-                ::umask(*launch.umask);
-            }
-            if (::dup2(inPipe[0], 0) < 0 || ::dup2(outPipe[1], 1) < 0 || ::dup2(errPipe[1], 2) < 0) {
-                ::_exit(127);
-            }
-            if (launch.closeIn) {
-                ::close(0);
-            }
-            if (launch.closeOut) {
-                ::close(1);
-            }
-            if (launch.closeErr) {
-                ::close(2);
-            }
-            ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(inPipe[0]);
-        ::close(outPipe[1]);
-        ::close(errPipe[1]);
-        in_ = inPipe[1];
-        out_ = outPipe[0];
-        err_ = errPipe[0];
-        if (pid_ > 0) {
-            ::setpgid(pid_, pid_); // also here, so that the group exists whichever side runs first
-        }
-    }
-    ~Tool()
-    {
-        closeInput();
-        for (const int fd : {out_, err_}) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-        if (pid_ > 0 && !reaped_) {
-            ::kill(-pid_, SIGKILL);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    Tool(const Tool&) = delete;
-    Tool& operator=(const Tool&) = delete;
-
-    bool started() const { return pid_ > 0; }
-    const std::string& out() const { return outText_; }
-    const std::string& err() const { return errText_; }
-
-    // Writes the text to the tool's standard input; false when the tool no longer reads.
-    bool answer(std::string_view text)
-    {
-        while (!text.empty() && in_ >= 0) {
-            const ssize_t done = ::write(in_, text.data(), text.size());
-            if (done < 0 && errno == EINTR) {
-                continue;
-            }
-            if (done <= 0) {
-                return false;
-            }
-            text.remove_prefix(static_cast<std::size_t>(done));
-        }
-        return text.empty();
-    }
-
-    void signal(int number) const
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, number);
-        }
-    }
-
-    // Takes what the tool wrote, waiting for it at most `waitMs` milliseconds; false when nothing came.
-    bool pump(int waitMs)
-    {
-        pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-        if (::poll(fds, 2, waitMs) <= 0) {
-            return false;
-        }
-        take(fds[0], out_, outText_);
-        take(fds[1], err_, errText_);
-        return true;
-    }
-
-    // Reads until standard output holds `text` `times` times; false on time-out or when the tool closed it first.
-    bool waitForOutput(std::string_view text, std::size_t times = 1)
-    {
-        const Clock::time_point deadline = Clock::now() + kPatience;
-        while (occurrences(outText_, text) < times) {
-            if (out_ < 0 || Clock::now() >= deadline) {
-                return false;
-            }
-            (void)pump(100);
-        }
-        return true;
-    }
-
-    // Closes standard input, waits for the tool to end and takes what it wrote; on time-out the destructor
-    // kills it. The outputs are not awaited to their end: a process the tool started (wine's server) may
-    // hold them open, but whatever the tool wrote is in the pipes once it has ended.
-    Ending waitForEnd()
-    {
-        closeInput();
-        if (pid_ <= 0) {
-            return {};
-        }
-        const Clock::time_point deadline = Clock::now() + kPatience;
-        Ending ending;
-        while (!ending.ended) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                reaped_ = true;
-                ending.ended = true;
-                ending.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                ending.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-            } else if (done < 0 || Clock::now() >= deadline) {
-                return ending;
-            } else {
-                (void)pump(10);
-            }
-        }
-        while (pump(0)) {
-        }
-        return ending;
-    }
-
-private:
-    void closeInput()
-    {
-        if (in_ >= 0) {
-            ::close(in_);
-            in_ = -1;
-        }
-    }
-
-    static void take(const pollfd& polled, int& fd, std::string& text)
-    {
-        if (fd < 0 || (polled.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
-            return;
-        }
-        char buffer[4096];
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-
-    pid_t pid_ = -1;
-    bool reaped_ = false;
-    int in_ = -1;
-    int out_ = -1;
-    int err_ = -1;
-    std::string outText_;
-    std::string errText_;
-};
-
 struct Finished {
     Ending ending;
     std::string out;
@@ -416,7 +148,7 @@ struct Finished {
 // A whole run: the answers are given at once and the tool runs to its end.
 Finished runTool(const fs::path& dir, std::string_view answers, const Launch& launch = {})
 {
-    Tool tool(dir, launch);
+    LiveTool tool(dir, launch);
     EXPECT_TRUE(tool.started()) << "can't start " << toolCommand();
     (void)tool.answer(answers); // a tool that ends before reading them all does not fail the write
     const Ending ending = tool.waitForEnd();
@@ -492,18 +224,11 @@ protected:
     void SetUp() override
     {
         // A folder of its own, under a name no other test run can guess or clear.
-        std::string pattern = (fs::temp_directory_path() / "ide-failing-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "can't make a folder from " << pattern;
-        root_ = pattern;
-        // An answer to a tool that has ended fails its write instead of ending the test process.
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGPIPE, &ignore, &savedSigpipe_);
+        root_ = live::newTemporaryFolder("ide-failing-");
+        ASSERT_FALSE(root_.empty()) << "can't make a folder in " << fs::temp_directory_path();
     }
     void TearDown() override
     {
-        ::sigaction(SIGPIPE, &savedSigpipe_, nullptr);
         if (root_.empty() || HasFailure()) {
             return;
         }
@@ -532,7 +257,8 @@ protected:
     fs::path root_;
 
 private:
-    struct sigaction savedSigpipe_ {};
+    // An answer to a tool that has ended fails its write instead of ending the test process.
+    const live::IgnoredSigpipe ignoredSigpipe_;
 };
 
 // The sizes of a run of the big file renumbered into itself without limits: the log is the largest file.
@@ -744,7 +470,7 @@ TEST_F(FailingWorld, KilledOrSignalledRunLeavesTheFileOldOrWhole)
         const fs::path dir = folder(row.name);
         writeFile(dir / "big.ide", big.input);
         {
-            Tool tool(dir, {.ignoredSignals = row.ignored ? std::vector<int>{row.signal} : std::vector<int>{}});
+            LiveTool tool(dir, {.ignoredSignals = row.ignored ? std::vector<int>{row.signal} : std::vector<int>{}});
             ASSERT_TRUE(tool.started());
             ASSERT_TRUE(tool.answer(bigAnswers())); // no "exit": the tool waits for the next file when done
             const Clock::time_point deadline = Clock::now() + kPatience;
@@ -849,7 +575,7 @@ TEST_F(FailingWorld, SecondRunInTheSameFolderEndsWithoutWriting)
     const fs::path dir = folder("work");
     writeFile(dir / "maps.ide", kMaps);
     writeFile(dir / "out.ide", "#the processed file of an earlier run\n");
-    Tool first(dir);
+    LiveTool first(dir);
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(first.waitForOutput(kInputPrompt)) << "standard error:\n" << first.err();
     const std::map<std::string, std::string> before = filesIn(dir);

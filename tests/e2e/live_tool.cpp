@@ -1,0 +1,282 @@
+// Starting the tool over pipes for the end-to-end tests that talk to it while it runs: the fork and exec, the
+// reads with a deadline, the end and the kill; and the helpers those tests share.
+#include "live_tool.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace live {
+
+namespace {
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// How to run a command as an unprivileged user: nothing to add when the tests don't run as root.
+std::string unprivilegedPrefix()
+{
+    return runningAsRoot() ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+}
+
+void take(const pollfd& polled, int& fd, std::string& text)
+{
+    if (fd < 0 || (polled.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+        return;
+    }
+    char buffer[4096];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+} // namespace
+
+std::string toolCommand()
+{
+    const char* command = std::getenv("IDE_KVOREN_COMMAND");
+    return command != nullptr && *command != '\0' ? command : IDE_KVOREN_DEFAULT_COMMAND;
+}
+
+bool windowsBuild() { return std::getenv("IDE_KVOREN_WINDOWS") != nullptr; }
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string comparable(std::string text)
+{
+    if (windowsBuild()) {
+        for (std::size_t pos = text.find("\r\n"); pos != std::string::npos; pos = text.find("\r\n", pos)) {
+            text.erase(pos, 1);
+        }
+    }
+    return text;
+}
+
+std::size_t occurrences(std::string_view text, std::string_view part)
+{
+    std::size_t count = 0;
+    for (std::size_t pos = text.find(part); pos != std::string_view::npos; pos = text.find(part, pos + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+fs::path newTemporaryFolder(std::string_view prefix)
+{
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    return pattern;
+}
+
+IgnoredSigpipe::IgnoredSigpipe()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &saved_);
+}
+
+IgnoredSigpipe::~IgnoredSigpipe() { ::sigaction(SIGPIPE, &saved_, nullptr); }
+
+std::ostream& operator<<(std::ostream& os, const Ending& ending)
+{
+    if (!ending.ended) {
+        return os << "did not end within " << kPatience.count() << " s";
+    }
+    return ending.signal != 0 ? os << "ended by signal " << ending.signal : os << "exit status " << ending.status;
+}
+
+LiveTool::LiveTool(const fs::path& dir, const Launch& launch) : ownGroup_(launch.ownGroup)
+{
+    int inPipe[2] = {-1, -1};
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
+        for (const int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        return;
+    }
+    const std::string script = "cd " + quoted(dir) + " && exec " +
+                               (launch.unprivileged ? unprivilegedPrefix() : std::string()) + toolCommand() +
+                               (launch.args.empty() ? "" : " " + launch.args);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // Only calls that are safe between fork and exec. The pipes' own descriptors close on exec.
+        if (launch.ownGroup) {
+            ::setpgid(0, 0);
+        }
+        for (const int fatal : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            (void)::signal(fatal, SIG_DFL);
+        }
+        for (const int ignored : launch.ignoredSignals) {
+            (void)::signal(ignored, SIG_IGN);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        if (launch.fileSizeLimit) {
+            const rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                ::_exit(126);
+            }
+        }
+        if (launch.umask) {
+            ::umask(*launch.umask);
+        }
+        if (::dup2(inPipe[0], 0) < 0 || ::dup2(outPipe[1], 1) < 0 || ::dup2(errPipe[1], 2) < 0) {
+            ::_exit(127);
+        }
+        if (launch.closeIn) {
+            ::close(0);
+        }
+        if (launch.closeOut) {
+            ::close(1);
+        }
+        if (launch.closeErr) {
+            ::close(2);
+        }
+        ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(inPipe[0]);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    in_ = inPipe[1];
+    out_ = outPipe[0];
+    err_ = errPipe[0];
+    if (pid_ > 0 && ownGroup_) {
+        ::setpgid(pid_, pid_); // also here, so that the group exists whichever side runs first
+    }
+}
+
+LiveTool::~LiveTool()
+{
+    closeInput();
+    for (const int fd : {out_, err_}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    if (pid_ > 0 && !reaped_) {
+        ::kill(ownGroup_ ? -pid_ : pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+}
+
+bool LiveTool::answer(std::string_view text)
+{
+    while (!text.empty() && in_ >= 0) {
+        const ssize_t done = ::write(in_, text.data(), text.size());
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(done));
+    }
+    return text.empty();
+}
+
+void LiveTool::signal(int number) const
+{
+    if (pid_ > 0) {
+        ::kill(pid_, number);
+    }
+}
+
+bool LiveTool::pump(int waitMs)
+{
+    pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    if (::poll(fds, 2, waitMs) <= 0) {
+        return false;
+    }
+    take(fds[0], out_, outText_);
+    take(fds[1], err_, errText_);
+    return true;
+}
+
+template <typename Done> bool LiveTool::waitUntil(Done done)
+{
+    const Clock::time_point deadline = Clock::now() + kPatience;
+    while (!done()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (out_ < 0 || left <= 0) {
+            return false;
+        }
+        (void)pump(static_cast<int>(left));
+    }
+    return true;
+}
+
+bool LiveTool::waitForOutput(std::string_view text, std::size_t times)
+{
+    return waitUntil([&] { return occurrences(outText_, text) >= times; });
+}
+
+bool LiveTool::waitForOutputAfter(std::size_t from, std::string_view text)
+{
+    return waitUntil([&] { return outText_.find(text, from) != std::string::npos; });
+}
+
+Ending LiveTool::waitForEnd()
+{
+    closeInput();
+    if (pid_ <= 0) {
+        return {};
+    }
+    const Clock::time_point deadline = Clock::now() + kPatience;
+    Ending ending;
+    while (!ending.ended) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            reaped_ = true;
+            ending.ended = true;
+            ending.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            ending.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        } else if (done < 0 || Clock::now() >= deadline) {
+            return ending;
+        } else {
+            (void)pump(10);
+        }
+    }
+    while (pump(0)) {
+    }
+    return ending;
+}
+
+void LiveTool::closeInput()
+{
+    if (in_ >= 0) {
+        ::close(in_);
+        in_ = -1;
+    }
+}
+
+} // namespace live
