@@ -601,35 +601,34 @@ Scenario batchOfSeveralFilesWithMap()
 {
     const std::string odd = "objs\n%skipped\n3, \"quoted\", a\nend\n";
     Scenario s{.name = "BatchOfSeveralFilesWithMap",
-               .filesBefore = {{"maps.ide", kMaps}, {"more.ide", kMore}, {"odd, \"name\".ide", odd}},
-               .arguments = {"--map", "ids.csv", "--start", "-1", "maps.ide", "more.ide", "odd, \"name\".ide"},
+               .filesBefore = {{"maps.ide", kMaps}, {"more.ide", kMore}, {"odd, name.ide", odd}},
+               .arguments = {"--map", "ids.csv", "--start", "-1", "maps.ide", "more.ide", "odd, name.ide"},
                .status = 0,
                .rawFiles = {"ids.csv"}};
     Dialogue()
         .out(batchLine("maps.ide", "maps.ide(mod).ide", 2))
         .out(batchLine("more.ide", "more.ide(mod).ide", 3))
         .skipped("%skipped")
-        .out(batchLine("odd, \"name\".ide", "odd, \"name\".ide(mod).ide", 1))
+        .out(batchLine("odd, name.ide", "odd, name.ide(mod).ide", 1))
         .into(s);
-    s.linuxNamesOnly = true;
     const std::string log =
         kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") + logHeading("maps.ide") +
         logChange(1200, ", barrel, props, 1, 100", -1) + logChange(1201, ", crate, props, 1, 100", 0) +
         logFileEnding(2) + logCreated("more.ide(mod).ide") + logCreated("IDE_Process.txt") +
         logOpened("IDE_Process.txt") + logHeading("more.ide") + logChange(7, ", tree", 1) + logChange(8, ", bush", 2) +
-        logChange(9, ", rock", 3) + logFileEnding(5) + logCreated("odd, \"name\".ide(mod).ide") +
-        logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading("odd, \"name\".ide") +
+        logChange(9, ", rock", 3) + logFileEnding(5) + logCreated("odd, name.ide(mod).ide") +
+        logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading("odd, name.ide") +
         logSkipped("%skipped") + logChange(3, ", \"quoted\", a", 4) + logEnding(6);
     s.filesAfter = {
         {"maps.ide", kMaps},
         {"more.ide", kMore},
-        {"odd, \"name\".ide", odd},
+        {"odd, name.ide", odd},
         {"maps.ide(mod).ide", processed("maps.ide", "-1, barrel, props, 1, 100\n0, crate, props, 1, 100\n")},
         {"more.ide(mod).ide", processed("more.ide", "1, tree\n2, bush\n3, rock\n")},
-        {"odd, \"name\".ide(mod).ide", processed("odd, \"name\".ide", "4, \"quoted\", a\n")},
+        {"odd, name.ide(mod).ide", processed("odd, name.ide", "4, \"quoted\", a\n")},
         {"ids.csv", "file,index,old_id,new_id\r\nmaps.ide,1,1200,-1\r\nmaps.ide,2,1201,0\r\n"
                     "more.ide,1,7,1\r\nmore.ide,2,8,2\r\nmore.ide,3,9,3\r\n"
-                    "\"odd, \"\"name\"\".ide\",1,3,4\r\n"},
+                    "\"odd, name.ide\",1,3,4\r\n"},
         {"IDE_Kvoren.log", log}};
     return s;
 }
