@@ -47,15 +47,6 @@ bool samePath(const fs::path& a, const fs::path& b)
 #endif
 }
 
-bool namesToolFile(const std::string& name, const char* toolFile)
-{
-    std::error_code error;
-    if (fs::equivalent(name, toolFile, error) && !error) {
-        return true;
-    }
-    return samePath(destinationOf(name), destinationOf(toolFile));
-}
-
 const char* kindOfNonFile(const std::string& name)
 {
 #ifdef _WIN32
@@ -88,6 +79,15 @@ const char* kindOfNonFile(const std::string& name)
 
 } // namespace
 
+bool namesTheSameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    if (fs::equivalent(a, b, error) && !error) {
+        return true;
+    }
+    return samePath(destinationOf(a), destinationOf(b));
+}
+
 bool isWindowsDeviceName(std::string_view name)
 {
     const std::size_t slash = name.find_last_of("/\\:");
@@ -105,10 +105,10 @@ bool isWindowsDeviceName(std::string_view name)
 
 std::string refusalOf(const std::string& name)
 {
-    if (namesToolFile(name, kLogName)) {
+    if (namesTheSameFile(name, kLogName)) {
         return name + " is the tool's own log " + kLogName;
     }
-    if (namesToolFile(name, kIntermediateName)) {
+    if (namesTheSameFile(name, kIntermediateName)) {
         return name + " is the tool's own intermediate file " + kIntermediateName;
     }
     if (const char* kind = kindOfNonFile(name)) {

@@ -60,10 +60,8 @@ void reportLogFailureOnce(RunState& state)
 // Says what failed on the console and in the log, and ends the run.
 [[noreturn]] void endOnFailure(RunState& state, const std::string& message)
 {
-    errLineEnd();
-    errLine(message);
     ToolLog(state.logFile).failureRecord(message);
-    endRun();
+    endWithMessage(message);
 }
 
 constexpr std::string_view kNotProcessed = "; the file is not processed and the run ends here.";
@@ -299,15 +297,14 @@ void processOneFile(RunState& state, bool firstFile, std::deque<std::string>& fi
 void openBatchInput(RunState& state, const std::string& input)
 {
     state.inputName = input;
-    std::string refusal = refusalOf(input);
-    if (refusal.empty() && !state.inputFile.openForUpdate(input)) {
+    if (const std::string refusal = refusalOf(input); !refusal.empty()) {
+        endWithMessage(refusal + std::string(kNotProcessed));
+    }
+    if (!state.inputFile.openForUpdate(input)) {
         ToolLog(state.logFile).inputErrorRecord(input);
         endWithMessage("Could not open " + input + ": " + state.inputFile.failureReason() + std::string(kNotProcessed));
     }
-    if (refusal.empty()) {
-        refusal = refusalOfOpenInput(state);
-    }
-    if (!refusal.empty()) {
+    if (const std::string refusal = refusalOfOpenInput(state); !refusal.empty()) {
         endWithMessage(refusal + std::string(kNotProcessed));
     }
 }
@@ -324,15 +321,10 @@ void openBatchProcessed(RunState& state, const std::string& processed)
 // The map must not take the place of a file the run reads or writes.
 bool isAFileOfTheRun(const BatchJob& job, const std::string& map)
 {
-    std::error_code error;
-    const fs::path mapPath = fs::weakly_canonical(fs::absolute(map, error), error);
     for (const std::string& input : job.files) {
         const std::string processed = job.output ? *job.output : input + "(mod).ide";
-        for (const std::string& name : {input, processed}) {
-            std::error_code other;
-            if (fs::equivalent(map, name, other) || fs::weakly_canonical(fs::absolute(name, other), other) == mapPath) {
-                return true;
-            }
+        if (namesTheSameFile(map, input) || namesTheSameFile(map, processed)) {
+            return true;
         }
     }
     return false;

@@ -79,7 +79,7 @@ bool FileReplacement::begin(const std::string& name, int fileFd)
     return true;
 }
 
-bool FileReplacement::commit(std::string& verb, std::string& reason)
+bool FileReplacement::commit(const char*& verb, std::string& reason)
 {
     if (fd_ < 0) {
         return true;

@@ -18,7 +18,7 @@ public:
     int descriptor() const { return fd_; }
     // Closes the temporary file and renames it over the file. On failure the file is unchanged, the temporary
     // file is gone and `verb` ("write" or "replace") and `reason` say what the system refused.
-    bool commit(std::string& verb, std::string& reason);
+    bool commit(const char*& verb, std::string& reason);
     // Closes and removes the temporary file; the file stays as it was.
     void abandon();
 

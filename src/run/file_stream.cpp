@@ -154,7 +154,6 @@ bool FileStream::openFile(const std::string& name, bool create)
         failed_ = true;
         return false;
     }
-    failure_.clear();
     failureReason_.clear();
     name_ = name;
     created_ = false;
@@ -213,7 +212,6 @@ void FileStream::openInMemory(std::string content)
     inMemory_ = true;
     lineEnd_ = "\n";
     name_.clear();
-    failure_.clear();
     failureReason_.clear();
     created_ = false;
     resetBuffers(kMemoryBufferSize);
@@ -238,11 +236,11 @@ void FileStream::resetBuffers(std::size_t writeCapacity)
     }
 }
 
-void FileStream::fail(std::string_view verb, const std::string& reason)
+void FileStream::fail(const char* verb, const std::string& reason)
 {
     failed_ = true;
-    if (failure_.empty()) {
-        failure_.append(verb).append(" ").append(name_).append(": ").append(reason);
+    if (failureReason_.empty()) {
+        failureVerb_ = verb;
         failureReason_ = reason;
     }
 }
@@ -275,7 +273,7 @@ void FileStream::close()
         // The file's own descriptor goes first: a file that is open can't be replaced on every system.
         (void)closeFd(ownFd_);
         ownFd_ = -1;
-        std::string verb;
+        const char* verb = "";
         std::string reason;
         if (!ok) {
             replacement_->abandon();
@@ -304,7 +302,7 @@ void FileStream::close()
 
 void FileStream::abandon()
 {
-    if (!open_ || !replacement_) {
+    if (!replacement_) {
         if (open_) {
             close();
         }

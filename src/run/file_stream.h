@@ -47,7 +47,10 @@ public:
     bool created() const { return created_; }
     // What the system refused, as "write NAME: reason" (or read, open, replace); empty when nothing was refused.
     // A stream only marked failed (the end of its data, a closed stream) has no failure text.
-    const std::string& failure() const { return failure_; }
+    std::string failure() const
+    {
+        return failureReason_.empty() ? std::string() : std::string(failureVerb_) + " " + name_ + ": " + failureReason_;
+    }
     // The system's reason alone, as in failure().
     const std::string& failureReason() const { return failureReason_; }
 
@@ -131,7 +134,7 @@ private:
     bool fillReadBuffer();
     void writeOut(const char* data, std::size_t size);
     // Marks the stream failed with the system's reason for the operation `verb` ("read", "write", ...).
-    void fail(std::string_view verb, const std::string& reason);
+    void fail(const char* verb, const std::string& reason);
     void closeDescriptors();
 
     int fd_ = -1;
@@ -146,7 +149,7 @@ private:
     LineEnds lineEnds_ = LineEnds::AnyPlatform;
     long long writePos_ = 0;
     std::string name_;
-    std::string failure_;
+    const char* failureVerb_ = "";
     std::string failureReason_;
 
     // While replacing its file: the file's own descriptor, and the new content that takes its place.
