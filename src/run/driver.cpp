@@ -50,8 +50,13 @@ void reportLogFailureOnce(RunState& state)
     std::exit(status);
 }
 
+// The run's last line says why it ends: a failure of the log that came before is said first.
 [[noreturn]] void endWithMessage(std::string_view message)
 {
+    if (runningState != nullptr) {
+        runningState->logFile.flush();
+        reportLogFailureOnce(*runningState);
+    }
     errLineEnd();
     errLine(message);
     endRun();
