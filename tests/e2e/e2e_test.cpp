@@ -173,6 +173,14 @@ void restorePermissions(const Scenario& scenario, const fs::path& work)
     }
 }
 
+// A folder of its own below the system's temporary folder, under a name no other test run can guess or clear;
+// empty when it can't be made.
+fs::path newScratchFolder(const std::string& prefix)
+{
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
+}
+
 struct ToolRun {
     int status = -1;
     std::map<std::string, std::string> files;
@@ -237,10 +245,8 @@ class EndToEnd : public testing::TestWithParam<const Scenario*> {
 protected:
     void SetUp() override
     {
-        // A folder of its own, under a name no other test run can guess or clear.
-        std::string pattern = (fs::temp_directory_path() / "ide-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = newScratchFolder("ide-e2e");
+        ASSERT_FALSE(root_.empty());
     }
     void TearDown() override
     {
@@ -294,9 +300,8 @@ TEST_P(EndToEnd, ConsoleAndFiles)
 TEST(CommandLineHelp, GoesToStandardOutputWithStatusZeroAndWritesNothing)
 {
     for (const char* flag : {"--help", "-h"}) {
-        std::string pattern = (fs::temp_directory_path() / "ide-help-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        const fs::path root = pattern;
+        const fs::path root = newScratchFolder("ide-help");
+        ASSERT_FALSE(root.empty());
         const Scenario scenario{.name = "help", .arguments = {flag}};
         const ToolRun run = runOnce(scenario, root, "> " + quoted(root / "out") + " 2> " + quoted(root / "err"));
         EXPECT_EQ(run.status, 0) << flag;
@@ -305,6 +310,80 @@ TEST(CommandLineHelp, GoesToStandardOutputWithStatusZeroAndWritesNothing)
         EXPECT_NE(out.find("\nExit status:\n"), std::string::npos) << out;
         EXPECT_EQ(readFile(root / "err"), "") << flag;
         EXPECT_TRUE(run.files.empty()) << flag;
+        fs::remove_all(root);
+    }
+}
+
+// The last steps of a file can fail too: the rename that puts the processed file in place, the map of a batch,
+// and a batch's report on standard output. Each is said, ends the run with status 1 and loses nothing.
+TEST(FailingLastSteps, AreSaidAndLeaveEveryFileWholeOrAsItWas)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs strace, a POSIX file-size limit and /dev/full.";
+    }
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    if (std::system("strace -V > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Skipped here: strace is missing.";
+    }
+    const std::string maps = "objs\n1, a\n2, b\nend\n";
+    // A long input name makes each map row larger than the processed line it maps.
+    const std::string longName = std::string(200, 'm') + ".ide";
+    std::string many = "objs\n";
+    for (int id = 1; id <= 3000; ++id) {
+        many += std::to_string(id) + ", a\n";
+    }
+    struct Row {
+        std::string name;
+        std::string prefix; // what starts the tool
+        Scenario scenario;
+        std::string redirect; // where standard output goes; standard error goes to a file
+        std::string said;     // the line standard error ends with
+        std::vector<std::string> unchanged;
+    };
+    const Row rows[] = {
+        {"RenameRefused",
+         "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
+         "-e inject=rename,renameat,renameat2:error=EXDEV ",
+         {.filesBefore = {{"maps.ide", maps}, {"out.ide", "the older processed file\n"}},
+          .answers = "maps.ide\nout.ide\n500\nexit\n"},
+         "> /dev/null",
+         "Could not replace out.ide: Invalid cross-device link; the file is not processed and the run ends here.",
+         {"maps.ide", "out.ide"}},
+        {"MapCannotBeWritten",
+         "trap '' XFSZ; prlimit --fsize=" + std::to_string(100'000) + " ",
+         {.filesBefore = {{longName, many}, {"out.ide", "the older processed file\n"}, {"ids.csv", "an older map\n"}},
+          .arguments = {"--start", "500", "--map", "ids.csv", "--output", "out.ide", longName}},
+         "> /dev/null",
+         "Could not write ids.csv: File too large; the file is not processed and the run ends here.",
+         {longName, "out.ide", "ids.csv"}},
+        {"BatchReportCannotBeShown",
+         "",
+         {.filesBefore = {{"maps.ide", maps}}, .arguments = {"--start", "500", "maps.ide"}},
+         "> /dev/full",
+         "Could not write to standard output; the files are processed, but not every line about them was shown.",
+         {"maps.ide"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path root = newScratchFolder("ide-last");
+        ASSERT_FALSE(root.empty());
+        const ToolRun run = runOnce(row.scenario, root, row.redirect + " 2> " + quoted(root / "err"), row.prefix);
+        EXPECT_EQ(run.status, 1);
+        const std::string err = readFile(root / "err");
+        EXPECT_TRUE(err.ends_with("\n" + row.said + "\n")) << err;
+        EXPECT_EQ(err.find("Successfully sorted"), std::string::npos) << err;
+        for (const std::string& name : row.unchanged) {
+            const auto before = std::find_if(row.scenario.filesBefore.begin(), row.scenario.filesBefore.end(),
+                                             [&](const FileBytes& file) { return file.name == name; });
+            ASSERT_NE(before, row.scenario.filesBefore.end());
+            EXPECT_TRUE(run.files.count(name) == 1 && run.files.at(name) == before->bytes) << name << " changed";
+        }
+        for (const auto& [name, bytes] : run.files) {
+            EXPECT_FALSE(name.ends_with(".ide-kvoren.tmp")) << name << " is left";
+        }
+        if (row.name == "BatchReportCannotBeShown") {
+            EXPECT_EQ(run.files.count("maps.ide(mod).ide"), 1U) << "the file itself is done";
+        }
         fs::remove_all(root);
     }
 }
@@ -322,9 +401,8 @@ TEST(OutOfMemory, IsSaidAndLeavesTheProcessedFileAsItWas)
         GTEST_SKIP() << "Skipped here: the tool can't start within the limit (prlimit is missing, or the build "
                         "reserves address space, as the sanitizers do).";
     }
-    std::string pattern = (fs::temp_directory_path() / "ide-memory-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const fs::path root = newScratchFolder("ide-memory");
+    ASSERT_FALSE(root.empty());
     const std::string input = "objs\n1, a\n2" + std::string(std::size_t{15} << 20, 'x') + "\n3, c\nend\n";
     const Scenario scenario{.name = "memory",
                             .filesBefore = {{"big.ide", input}, {"out.ide", "the older processed file\n"}},
