@@ -342,6 +342,8 @@ TEST(FailingLastSteps, AreSaidAndLeaveEveryFileWholeOrAsItWas)
     };
     const Row rows[] = {
         {"RenameRefused",
+         // A sanitizer build's leak check can't run under strace; the leak check is not what this row tests.
+         "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
          "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
          "-e inject=rename,renameat,renameat2:error=EXDEV ",
          {.filesBefore = {{"maps.ide", maps}, {"out.ide", "the older processed file\n"}},
