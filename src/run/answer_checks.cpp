@@ -9,6 +9,9 @@
 #include "run/run_state.h"
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -78,6 +81,46 @@ const char* kindOfNonFile(const std::string& name)
 }
 
 } // namespace
+
+std::string plantedLinkRefusal(const std::string& name)
+{
+#ifdef _WIN32
+    (void)name;
+    return {}; // Windows has no such shared folders
+#else
+    std::error_code error;
+    fs::path path = fs::absolute(name, error);
+    for (int hops = 0; hops < 40 && !error; ++hops) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            break;
+        }
+        struct stat folder {};
+        const bool shared = ::stat(path.parent_path().c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+                            (folder.st_mode & S_IWOTH) != 0;
+        if (shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid) {
+            return name + " is a symbolic link that another user made in a shared folder, which the tool does not "
+                          "follow";
+        }
+        const fs::path target = fs::read_symlink(path, error);
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return {};
+#endif
+}
+
+std::string fileIdentity(const std::string& name)
+{
+#ifndef _WIN32
+    struct stat info {};
+    if (::stat(name.c_str(), &info) == 0) {
+        return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    }
+    return "path " + destinationOf(name).string();
+#else
+    return "path " + lowerAscii(destinationOf(name).generic_string());
+#endif
+}
 
 bool namesTheSameFile(const std::string& a, const std::string& b)
 {

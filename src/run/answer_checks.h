@@ -9,6 +9,15 @@
 // empty when it can be. A name that names nothing yet can be.
 std::string refusalOf(const std::string& name);
 
+// Why the tool won't write through `name`, a symbolic link (or a chain of them) of which one lies in a shared
+// folder (sticky and writable by all) and belongs neither to the user running the tool nor to the folder's
+// owner: anyone may plant such a link to send the result into another file. Empty when nothing is in the way.
+std::string plantedLinkRefusal(const std::string& name);
+
+// A key that is the same for two names exactly when namesTheSameFile holds for them: the file's identity when
+// it exists, else the path it would have. For comparing many names at once.
+std::string fileIdentity(const std::string& name);
+
 // True when the two names lead to one file, existing or not: in any spelling of the path, through symbolic links,
 // and in any letter case on Windows.
 bool namesTheSameFile(const std::string& a, const std::string& b);

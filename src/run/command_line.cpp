@@ -13,10 +13,7 @@
 #error "IDE_VERSION must be defined by the build"
 #endif
 
-namespace {
-
-// An argument as shown in a one-line problem: in single quotes, control characters as \xNN.
-std::string quoted(std::string_view arg)
+std::string quotedArgument(std::string_view arg)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text = "'";
@@ -32,6 +29,8 @@ std::string quoted(std::string_view arg)
     }
     return text + "'";
 }
+
+namespace {
 
 // The whole argument must be the number: no white space before it (the reader would skip it), nothing after it.
 bool readStartId(std::string_view text, std::int32_t& value)
@@ -95,7 +94,7 @@ private:
         } else if (name == "--map") {
             readName(name, value, result_.map);
         } else {
-            fail("unknown option " + quoted(arg));
+            fail("unknown option " + quotedArgument(arg));
         }
     }
 
@@ -128,7 +127,7 @@ private:
             return;
         }
         if (!readStartId(*value, result_.startId)) {
-            fail("the start ID must be a whole number from -2147483648 to 2147483647, not " + quoted(*value));
+            fail("the start ID must be a whole number from -2147483648 to 2147483647, not " + quotedArgument(*value));
         }
     }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CommandLine {
@@ -31,6 +32,9 @@ struct CommandLine {
 // not a whole 32-bit number, an option given twice, --start without FILE, --output with several files, --output
 // or --map without --start. In `problem` the control characters of an argument show as \xNN.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// An argument as a one-line problem shows it: in single quotes, its control characters as \xNN.
+std::string quotedArgument(std::string_view arg);
 
 std::string helpText();    // the whole --help text, ending with a line end
 std::string usageHint();   // the short hint a usage error prints after its problem line, ends with a line end

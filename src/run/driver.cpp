@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "run/command_line.h"
 #include "run/console.h"
 #include "run/exit_cleanup.h"
+#include "run/file_replacement.h"
 #include "run/folder_lock.h"
 #include "run/support_address.h"
 #include "run/tool_log.h"
@@ -50,16 +52,30 @@ void reportLogFailureOnce(RunState& state)
     std::exit(status);
 }
 
-// The run's last line says why it ends: a failure of the log that came before is said first.
+// The run's last line says why it ends: a failure of the log that came before is said first, and so is a file
+// written in place that the run leaves unfinished. Names in the message may hold any byte: the console shows
+// control bytes escaped.
 [[noreturn]] void endWithMessage(std::string_view message)
 {
     if (runningState != nullptr) {
         runningState->logFile.flush();
         reportLogFailureOnce(*runningState);
+        for (const std::string& name : runningState->unfinishedInPlace) {
+            errLineEnd();
+            errLine(escapedForConsole(name + " was written in place, as its folder takes no new files, and is left "
+                                             "incomplete."));
+        }
     }
     errLineEnd();
-    errLine(message);
+    errLine(escapedForConsole(message));
     endRun();
+}
+
+// A refused answer is said, and the question is asked again.
+void sayRefusal(const std::string& refusal)
+{
+    errLineEnd();
+    errLine(escapedForConsole(refusal + ". Please try again."));
 }
 
 // Says what failed on the console and in the log, and ends the run.
@@ -156,7 +172,7 @@ void askInputFile(RunState& state, std::deque<std::string>& firstAnswers)
         } else {
             state.inputName = firstAnswers.front();
             firstAnswers.pop_front();
-            outLine(state.inputName);
+            outLine(escapedForConsole(state.inputName));
         }
         exitIfRequested(state.inputName);
         state.inputName = withoutWindowsQuotes(state.inputName);
@@ -164,7 +180,7 @@ void askInputFile(RunState& state, std::deque<std::string>& firstAnswers)
         if (refusal.empty()) {
             if (!state.inputFile.openForUpdate(state.inputName)) {
                 errLineEnd();
-                outLine("Error " + state.inputName + " file does not exist");
+                outLine("Error " + escapedForConsole(state.inputName) + " file does not exist");
                 ToolLog(state.logFile).inputErrorRecord(state.inputName);
                 errLineEnd();
                 endRun();
@@ -174,11 +190,10 @@ void askInputFile(RunState& state, std::deque<std::string>& firstAnswers)
         if (refusal.empty()) {
             break;
         }
-        errLineEnd();
-        errLine(refusal + ". Please try again.");
+        sayRefusal(refusal);
     }
     errLineEnd();
-    outLine("Successfully opened " + state.inputName + " file.");
+    outLine("Successfully opened " + escapedForConsole(state.inputName) + " file.");
     errLineEnd();
 }
 
@@ -186,6 +201,52 @@ void openProcessedFile(RunState& state)
 {
     openOrCreate(state, state.processedFile, state.processedName);
     state.createdProcessedMark = state.processedFile.created() ? removeIfRunEnds(state.processedName) : -1;
+}
+
+// Why `processed` can't take the result of `input`, beyond what refusalOf says: a link planted by another user,
+// or the input itself where no new file can be made beside it, so that it would be rewritten in place.
+std::string refusalOfProcessed(const std::string& processed, const std::string& input)
+{
+    std::string refusal = refusalOf(processed);
+    if (refusal.empty()) {
+        refusal = plantedLinkRefusal(processed);
+    }
+    if (refusal.empty() && namesTheSameFile(processed, input) && !folderTakesNewFiles(processed)) {
+        refusal = processed + " is the input file, and its folder takes no new files: it can't be renumbered into "
+                              "itself here";
+    }
+    return refusal;
+}
+
+// The processed file or the map starts to take its new content. Where a file can't be made beside it, it
+// stops with the system's reason; where its folder takes no new files, it is written in place, which a run
+// that ends early says.
+void beginReplacement(RunState& state, FileStream& stream, const std::string& name, bool isInput)
+{
+    const FileReplacement::Begun begun = stream.replaceOnClose();
+    checkStream(state, stream);
+    if (begun != FileReplacement::Begun::FolderRefuses) {
+        return;
+    }
+    if (isInput) {
+        endOnFailure(state, "Could not write " + name +
+                                ": its folder takes no new files, so it can't be replaced whole" +
+                                std::string(kNotProcessed));
+    }
+    if (!stream.created()) {
+        state.unfinishedInPlace.push_back(name);
+    }
+}
+
+void finishedInPlace(RunState& state, const std::string& name) { std::erase(state.unfinishedInPlace, name); }
+
+// A replaced file that could not keep its group says so; the run goes on.
+void sayGroupWarning(const FileStream& stream)
+{
+    if (!stream.groupWarning().empty()) {
+        errLineEnd();
+        errLine(escapedForConsole(stream.groupWarning()));
+    }
 }
 
 void askProcessedFile(RunState& state)
@@ -200,12 +261,11 @@ void askProcessedFile(RunState& state)
         if (state.processedName.empty()) {
             state.processedName = state.inputName + "(mod).ide";
         }
-        const std::string refusal = refusalOf(state.processedName);
+        const std::string refusal = refusalOfProcessed(state.processedName, state.inputName);
         if (refusal.empty()) {
             break;
         }
-        errLineEnd();
-        errLine(refusal + ". Please try again.");
+        sayRefusal(refusal);
     }
     openProcessedFile(state);
 }
@@ -241,7 +301,8 @@ void renumberFile(RunState& state, bool firstFile)
     filterObjectLines(state);
     checkStream(state, state.inputFile);
     checkStream(state, state.intermediateWriter);
-    (void)state.processedFile.replaceOnClose();
+    beginReplacement(state, state.processedFile, state.processedName,
+                     namesTheSameFile(state.processedName, state.inputName));
     writeProcessedHeader(state);
     state.inputFile.close();
     state.intermediateWriter.close();
@@ -254,6 +315,8 @@ void renumberFile(RunState& state, bool firstFile)
     writeProcessedEnd(state);
     state.processedFile.close();
     checkStream(state, state.processedFile);
+    finishedInPlace(state, state.processedName);
+    sayGroupWarning(state.processedFile);
     keepWhenRunEnds(state.createdProcessedMark);
     state.createdProcessedMark = -1;
     reportLogFailureOnce(state);
@@ -317,22 +380,75 @@ void openBatchInput(RunState& state, const std::string& input)
 void openBatchProcessed(RunState& state, const std::string& processed)
 {
     state.processedName = processed;
-    if (const std::string refusal = refusalOf(processed); !refusal.empty()) {
+    if (const std::string refusal = refusalOfProcessed(processed, state.inputName); !refusal.empty()) {
         endWithMessage(refusal + std::string(kNotProcessed));
     }
     openProcessedFile(state);
 }
 
-// The map must not take the place of a file the run reads or writes.
-bool isAFileOfTheRun(const BatchJob& job, const std::string& map)
+std::string processedNameOf(const BatchJob& job, const std::string& input)
 {
-    for (const std::string& input : job.files) {
-        const std::string processed = job.output ? *job.output : input + "(mod).ide";
-        if (namesTheSameFile(map, input) || namesTheSameFile(map, processed)) {
-            return true;
+    return job.output ? *job.output : input + "(mod).ide";
+}
+
+// Why the batch can't run as asked, before anything is written: a file it writes would be one it reads later
+// (or has read: the same input twice), two files would be written to one, or a file would have to be
+// rewritten in place where it can't be replaced whole. Empty when it can run. Files are compared by identity,
+// so any spelling of a name counts.
+std::string batchProblem(const BatchJob& job)
+{
+    std::map<std::string, std::size_t> inputs;
+    std::vector<std::string> identities;
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        identities.push_back(fileIdentity(job.files[i]));
+        const auto [first, isNew] = inputs.emplace(identities.back(), i);
+        if (!isNew) {
+            return "the input " + quotedArgument(job.files[i]) + " is the input " +
+                   quotedArgument(job.files[first->second]) + " again";
         }
     }
-    return false;
+    std::map<std::string, std::size_t> outputs;
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        const std::string& input = job.files[i];
+        const std::string processed = processedNameOf(job, input);
+        const std::string identity = fileIdentity(processed);
+        if (const auto read = inputs.find(identity); read != inputs.end() && read->second != i) {
+            return "the processed file " + quotedArgument(processed) + " of " + quotedArgument(input) +
+                   " would overwrite the input " + quotedArgument(job.files[read->second]);
+        }
+        if (identity == identities[i] && !folderTakesNewFiles(processed)) {
+            return quotedArgument(input) + " can't be renumbered into itself here: its folder takes no new files";
+        }
+        const auto [first, isNew] = outputs.emplace(identity, i);
+        if (!isNew) {
+            return quotedArgument(job.files[first->second]) + " and " + quotedArgument(input) +
+                   " would both be written to " + quotedArgument(processed);
+        }
+    }
+    if (job.map) {
+        const std::string identity = fileIdentity(*job.map);
+        if (inputs.contains(identity) || outputs.contains(identity)) {
+            return "the map " + escapedForConsole(*job.map) + " can't be one of the files it maps";
+        }
+    }
+    return {};
+}
+
+// A link planted by another user where the batch would write: said before anything is written.
+void refusePlantedLinks(const BatchJob& job)
+{
+    std::vector<std::string> outputs;
+    for (const std::string& input : job.files) {
+        outputs.push_back(processedNameOf(job, input));
+    }
+    if (job.map) {
+        outputs.push_back(*job.map);
+    }
+    for (const std::string& name : outputs) {
+        if (const std::string refusal = plantedLinkRefusal(name); !refusal.empty()) {
+            endWithMessage(refusal + "; the run ends here.");
+        }
+    }
 }
 
 // Opens the map; returns the mark that removes it should the run end early, when the run made it.
@@ -346,7 +462,7 @@ int openMap(RunState& state, const std::string& map)
                        "; the run ends here.");
     }
     const int mark = state.mapFile.created() ? removeIfRunEnds(map) : -1;
-    (void)state.mapFile.replaceOnClose();
+    beginReplacement(state, state.mapFile, map, false);
     writeMapHeader(state.mapFile);
     return mark;
 }
@@ -422,11 +538,12 @@ void runTool(const std::vector<std::string>& firstAnswers)
 
 void runBatch(const BatchJob& job)
 {
-    if (job.map && isAFileOfTheRun(job, *job.map)) {
-        err("ide-kvoren: the map " + *job.map + " can't be one of the files it maps\n" + usageHint());
+    if (const std::string problem = batchProblem(job); !problem.empty()) {
+        err("ide-kvoren: " + problem + "\n" + usageHint());
         std::exit(2);
     }
     prepareProcess();
+    refusePlantedLinks(job);
     static RunState state;
     runningState = &state;
     try {
@@ -436,17 +553,20 @@ void runBatch(const BatchJob& job)
         for (std::size_t i = 0; i < job.files.size(); ++i) {
             const std::string& input = job.files[i];
             openBatchInput(state, input);
-            openBatchProcessed(state, job.output ? *job.output : input + "(mod).ide");
+            openBatchProcessed(state, processedNameOf(job, input));
             const std::int32_t totalBefore = state.totalChanged;
             renumberFile(state, i == 0);
             const auto changed =
                 static_cast<std::uint32_t>(state.totalChanged) - static_cast<std::uint32_t>(totalBefore);
-            outLine(input + " -> " + state.processedName + ": " + std::to_string(changed) + " object IDs changed");
+            outLine(escapedForConsole(input + " -> " + state.processedName + ": " + std::to_string(changed) +
+                                      " object IDs changed"));
             writeFileEnding(state);
         }
         if (state.mapFile.isOpen()) {
             state.mapFile.close();
             checkStream(state, state.mapFile);
+            finishedInPlace(state, *job.map);
+            sayGroupWarning(state.mapFile);
             keepWhenRunEnds(createdMapMark);
         }
         closeLog(state);

@@ -1,8 +1,12 @@
-// The new content of a file, written to a temporary file beside it that takes the file's place in one step.
-// A run killed at any moment leaves the file as it was or whole; the temporary file it leaves is reused.
+// The new content of a file, written to a temporary file of this run's own beside it, which takes the file's
+// place in one step. A run killed at any moment leaves the file as it was or whole, never a mix of the two.
 #pragma once
 
 #include <string>
+
+// The pattern of the temporary files' names, in the folder of the file they replace; the Xs are chosen anew
+// for each file, so that no two runs share one and no file of someone else's is ever reused.
+inline constexpr const char* kTemporaryNamePattern = ".ide-kvoren-XXXXXX.tmp";
 
 class FileReplacement {
 public:
@@ -11,23 +15,38 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Makes the temporary file beside the file `name`, which is open on `fileFd` (a symbolic link is followed to
-    // the file it names, so the link stays a link), with that file's permission bits. False when it can't be made.
-    bool begin(const std::string& name, int fileFd);
+    enum class Begun {
+        Yes,           // the temporary file is there: write to descriptor()
+        FolderRefuses, // the folder takes no new files (no right to, a read-only mount): nothing was made
+        Failed,        // anything else (no space, no inodes, too many open files, no folder): see reason()
+    };
+
+    // Makes a new temporary file in the folder of the file `name`, which is open on `fileFd` (a symbolic link is
+    // followed to the file it names, so the link stays a link), with that file's permission bits and, where the
+    // system allows it, its owner and group. Nothing that is already there is opened, reused or removed.
+    Begun begin(const std::string& name, int fileFd);
     // The temporary file's descriptor, for the new content.
     int descriptor() const { return fd_; }
+    // Why begin failed, or why commit did.
+    const std::string& reason() const { return reason_; }
+    // After a commit: the warning that the file could not keep its group, naming the group it now has; else empty.
+    const std::string& groupWarning() const { return groupWarning_; }
     // Closes the temporary file and renames it over the file. On failure the file is unchanged, the temporary
-    // file is gone and `verb` ("write" or "replace") and `reason` say what the system refused.
-    bool commit(const char*& verb, std::string& reason);
+    // file is gone, `verb` is "write" or "replace" and reason() says what the system refused.
+    bool commit(const char*& verb);
     // Closes and removes the temporary file; the file stays as it was.
     void abandon();
-
-    // The name of the temporary file for the file at `path`: beside it, recognisable as the tool's.
-    static std::string temporaryNameFor(const std::string& path);
 
 private:
     int fd_ = -1;
     std::string target_;
     std::string temporary_;
+    std::string reason_;
+    std::string pendingWarning_;
+    std::string groupWarning_;
     int cleanupSlot_ = -1;
 };
+
+// True when the folder of the file `name` lets this run make new files in it; false when it has no right to,
+// or the folder is on a read-only mount. A name that does not exist yet is judged by its folder too.
+bool folderTakesNewFiles(const std::string& name);

@@ -155,6 +155,7 @@ bool FileStream::openFile(const std::string& name, bool create)
         return false;
     }
     failureReason_.clear();
+    groupWarning_.clear();
     name_ = name;
     created_ = false;
     int fd = -1;
@@ -245,20 +246,24 @@ void FileStream::fail(const char* verb, const std::string& reason)
     }
 }
 
-bool FileStream::replaceOnClose()
+FileReplacement::Begun FileStream::replaceOnClose()
 {
     if (!open_ || inMemory_ || failed_ || written_ || replacement_) {
-        return false;
+        return FileReplacement::Begun::Failed;
     }
     auto replacement = std::make_unique<FileReplacement>();
-    if (!replacement->begin(name_, fd_)) {
-        return false;
+    const FileReplacement::Begun begun = replacement->begin(name_, fd_);
+    if (begun == FileReplacement::Begun::Failed) {
+        fail("write", replacement->reason());
+    }
+    if (begun != FileReplacement::Begun::Yes) {
+        return begun;
     }
     ownFd_ = fd_;
     fd_ = replacement->descriptor();
     writePos_ = 0;
     replacement_ = std::move(replacement);
-    return true;
+    return begun;
 }
 
 void FileStream::close()
@@ -274,12 +279,13 @@ void FileStream::close()
         (void)closeFd(ownFd_);
         ownFd_ = -1;
         const char* verb = "";
-        std::string reason;
         if (!ok) {
             replacement_->abandon();
-        } else if (!replacement_->commit(verb, reason)) {
-            fail(verb, reason);
+        } else if (!replacement_->commit(verb)) {
+            fail(verb, replacement_->reason());
             ok = false;
+        } else {
+            groupWarning_ = replacement_->groupWarning();
         }
         replacement_.reset();
     } else if (!inMemory_) {

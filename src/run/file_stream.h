@@ -59,9 +59,12 @@ public:
     void setAppends(bool appends) { appends_ = appends; }
 
     // From now on the writes go to a new file beside this one, which takes its place in one step when the
-    // stream is closed; until then the file keeps its bytes. False when no such file can be made there: the
-    // stream then writes in place. Call it before anything is written.
-    bool replaceOnClose();
+    // stream is closed; until then the file keeps its bytes. Call it before anything is written. When the folder
+    // takes no new files, the stream writes in place (FolderRefuses); when the new file can't be made for any
+    // other reason, the stream is failed with the system's reason and the file keeps its bytes (Failed).
+    FileReplacement::Begun replaceOnClose();
+    // After a close that replaced the file: the warning that it could not keep its group; empty otherwise.
+    const std::string& groupWarning() const { return groupWarning_; }
     // Flushes and closes; a stream that was written is cut at the end of what was written, or, replacing its
     // file, puts the new content in the file's place. A failure is kept in failed() and failure().
     void close();
@@ -155,6 +158,7 @@ private:
     // While replacing its file: the file's own descriptor, and the new content that takes its place.
     int ownFd_ = -1;
     std::unique_ptr<FileReplacement> replacement_;
+    std::string groupWarning_;
 
     std::string readBuf_;
     std::size_t readPos_ = 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -47,6 +48,22 @@ protected:
     {
         std::ifstream in(path(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // The names of this run's temporary files in a folder of the test's, by their pattern.
+    std::vector<std::string> temporaryFiles(const fs::path& folder) const
+    {
+        const std::string pattern = kTemporaryNamePattern;
+        const std::string head = pattern.substr(0, pattern.find('X'));
+        const std::string tail = pattern.substr(pattern.rfind('X') + 1);
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() == pattern.size() && name.starts_with(head) && name.ends_with(tail)) {
+                names.push_back(name);
+            }
+        }
+        return names;
     }
 
     fs::path dir_;
@@ -245,23 +262,26 @@ TEST_F(FileStreamTest, ReplacedFileKeepsItsBytesUntilTheWholeNewContentTakesItsP
 {
     const std::string old = "#old\nobjs\n1, a\n2, b\n3, c\nend\n";
     put("out.ide", old);
-    put("out.ide.ide-kvoren.tmp", "left by a killed run\n");
-    const std::string temporary = FileReplacement::temporaryNameFor(path("out.ide"));
-    EXPECT_EQ(temporary, path("out.ide.ide-kvoren.tmp"));
+    // Files that look like temporary files are someone else's: they are neither reused nor removed.
+    put("out.ide.ide-kvoren.tmp", "the user's notes\n");
+    put(".ide-kvoren-AAAAAA.tmp", "left by a killed run\n");
 #ifndef _WIN32
     fs::permissions(path("out.ide"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 #endif
     FileStream stream;
     ASSERT_TRUE(stream.openForUpdate(path("out.ide")));
-    ASSERT_TRUE(stream.replaceOnClose());
-    EXPECT_EQ(get("out.ide.ide-kvoren.tmp"), "") << "a left-over temporary file is made anew";
+    ASSERT_EQ(stream.replaceOnClose(), FileReplacement::Begun::Yes);
+    const std::vector<std::string> made = temporaryFiles(dir_);
+    ASSERT_EQ(made.size(), 2U) << "one new temporary file beside the left-over one";
     stream.writeLine("new");
     stream.flush();
     EXPECT_EQ(get("out.ide"), old) << "the file keeps its bytes while the new content is written";
     stream.close();
     EXPECT_FALSE(stream.failed()) << stream.failure();
     EXPECT_EQ(get("out.ide"), "new" + std::string(kEol));
-    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_EQ(temporaryFiles(dir_), std::vector<std::string>{".ide-kvoren-AAAAAA.tmp"});
+    EXPECT_EQ(get(".ide-kvoren-AAAAAA.tmp"), "left by a killed run\n");
+    EXPECT_EQ(get("out.ide.ide-kvoren.tmp"), "the user's notes\n");
 #ifndef _WIN32
     EXPECT_EQ(fs::status(path("out.ide")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -274,13 +294,13 @@ TEST_F(FileStreamTest, AbandonedReplacementLeavesTheFileAsItWas)
     {
         FileStream stream;
         ASSERT_TRUE(stream.openForUpdate(path("out.ide")));
-        ASSERT_TRUE(stream.replaceOnClose());
+        ASSERT_EQ(stream.replaceOnClose(), FileReplacement::Begun::Yes);
         stream.writeLine("half of the new content");
         stream.flush();
         // The stream goes out of scope unfinished, as at an early exit.
     }
     EXPECT_EQ(get("out.ide"), "old\n");
-    EXPECT_FALSE(fs::exists(path("out.ide.ide-kvoren.tmp")));
+    EXPECT_TRUE(temporaryFiles(dir_).empty());
 }
 
 #ifndef _WIN32
@@ -291,13 +311,14 @@ TEST_F(FileStreamTest, ReplacingThroughASymbolicLinkKeepsTheLink)
     fs::create_symlink("real/target.ide", dir_ / "link.ide");
     FileStream stream;
     ASSERT_TRUE(stream.openForUpdate(path("link.ide")));
-    ASSERT_TRUE(stream.replaceOnClose());
+    ASSERT_EQ(stream.replaceOnClose(), FileReplacement::Begun::Yes);
+    EXPECT_EQ(temporaryFiles(dir_ / "real").size(), 1U) << "the new content is made beside the file linked to";
     stream.writeLine("new");
     stream.close();
     EXPECT_FALSE(stream.failed()) << stream.failure();
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.ide"));
     EXPECT_EQ(get("real/target.ide"), "new\n");
-    EXPECT_FALSE(fs::exists(dir_ / "real/target.ide.ide-kvoren.tmp"));
+    EXPECT_TRUE(temporaryFiles(dir_ / "real").empty());
 }
 
 TEST_F(FileStreamTest, FailuresNameTheFileAndTheSystemsReason)
@@ -310,6 +331,19 @@ TEST_F(FileStreamTest, FailuresNameTheFileAndTheSystemsReason)
     EXPECT_EQ(full.failure(), "write /dev/full: No space left on device");
     full.writeLine("y");
     EXPECT_EQ(full.failure(), "write /dev/full: No space left on device") << "the first failure is kept";
+    full.close();
+    EXPECT_EQ(full.failure(), "write /dev/full: No space left on device") << "and stays the one said after close";
+
+    // Bytes still in the buffer when the stream is closed must reach the file, or the close says why not.
+    FileStream held;
+    held.setOpenRule(OpenRule::AnyFile);
+    ASSERT_TRUE(held.openForUpdate("/dev/full"));
+    held.holdFlushes();
+    held.writeLine("buffered");
+    EXPECT_FALSE(held.failed()) << "nothing was written yet";
+    held.close();
+    EXPECT_TRUE(held.failed());
+    EXPECT_EQ(held.failure(), "write /dev/full: No space left on device");
 
     put("long.ide", "1, a\n2" + std::string(kMaxLineLength, 'x') + "\n3, c\n");
     FileStream input;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/file_stream.h"
 
@@ -45,6 +46,8 @@ struct RunState {
     int createdProcessedMark = -1;
     // A failed write of the log is said once.
     bool logFailureSaid = false;
+    // Files being written in place (their folder takes no new files): a run that ends now leaves them incomplete.
+    std::vector<std::string> unfinishedInPlace;
 };
 
 // The values reported for one renumbered line; the texts view the run's line buffers.

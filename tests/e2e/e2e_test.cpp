@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "live_tool.h"
 #include "scenario.h"
 
 namespace fs = std::filesystem;
@@ -381,7 +382,7 @@ TEST(FailingLastSteps, AreSaidAndLeaveEveryFileWholeOrAsItWas)
             EXPECT_TRUE(run.files.count(name) == 1 && run.files.at(name) == before->bytes) << name << " changed";
         }
         for (const auto& [name, bytes] : run.files) {
-            EXPECT_FALSE(name.ends_with(".ide-kvoren.tmp")) << name << " is left";
+            EXPECT_FALSE(live::isTemporaryFileName(name)) << name << " is left";
         }
         if (row.name == "BatchReportCannotBeShown") {
             EXPECT_EQ(run.files.count("maps.ide(mod).ide"), 1U) << "the file itself is done";
@@ -415,7 +416,9 @@ TEST(OutOfMemory, IsSaidAndLeavesTheProcessedFileAsItWas)
     EXPECT_TRUE(err.ends_with("\nOut of memory: the file is not processed and the run ends here.\n")) << err;
     EXPECT_EQ(err.find("Successfully sorted"), std::string::npos) << err;
     EXPECT_EQ(run.files.at("out.ide"), "the older processed file\n");
-    EXPECT_EQ(run.files.count("out.ide.ide-kvoren.tmp"), 0U);
+    for (const auto& [name, bytes] : run.files) {
+        EXPECT_FALSE(live::isTemporaryFileName(name)) << name << " is left";
+    }
     EXPECT_EQ(run.files.at("big.ide"), input);
     fs::remove_all(root);
 }

@@ -34,6 +34,7 @@ using live::LiveTool;
 using live::occurrences;
 using live::readFile;
 using live::runningAsRoot;
+using live::temporaryFilesIn;
 using live::toolCommand;
 using live::windowsBuild;
 
@@ -43,7 +44,6 @@ constexpr std::string_view kInputPrompt = "Enter the IDE file name/location --> 
 constexpr std::string_view kProcessedPrompt = "Enter the processed file name --> ";
 constexpr std::string_view kTotalLabel = "Total Changed Object IDs          --> ";
 constexpr std::string_view kNotProcessed = "; the file is not processed and the run ends here.";
-constexpr std::string_view kTemporarySuffix = ".ide-kvoren.tmp";
 constexpr uid_t kNobody = 65534;
 
 const std::string kMaps = "# props\nobjs\n1200, barrel, props, 1, 100\n1201, crate, props, 1, 100\nend\n";
@@ -99,17 +99,6 @@ std::map<std::string, std::string> filesIn(const fs::path& dir)
         }
     }
     return files;
-}
-
-std::vector<std::string> temporaryFilesIn(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-        if (entry.path().filename().string().ends_with(kTemporarySuffix)) {
-            names.push_back(entry.path().filename().string());
-        }
-    }
-    return names;
 }
 
 std::string joined(const std::vector<std::string>& names)
@@ -196,11 +185,12 @@ std::string logFailureLine(std::string_view reason)
 
 // The one lasting outcome a run that renumbers big.ide into itself may have: the whole result, or, when
 // `failing` names the file that could not be written, the old bytes and one line saying so.
+// `leftovers` are temporary files an earlier, killed run left: no later run touches them.
 void expectWholeOrUntouched(const fs::path& dir, const Finished& run, const BigFile& big, const std::string& failing,
-                            std::string_view reason)
+                            std::string_view reason, const std::vector<std::string>& leftovers = {})
 {
     EXPECT_EQ(run.ending.status, 1) << run.ending << "\nstandard error:\n" << run.err;
-    EXPECT_EQ(joined(temporaryFilesIn(dir)), "") << "temporary files left behind";
+    EXPECT_EQ(joined(temporaryFilesIn(dir)), joined(leftovers)) << "temporary files left behind";
     const std::string now = readFile(dir / "big.ide");
     if (failing.empty()) {
         EXPECT_TRUE(now == big.processed) << "big.ide is not the whole result: " << now.size() << " bytes, expected "
@@ -443,7 +433,8 @@ TEST_F(FailingWorld, KilledOrSignalledRunLeavesTheFileOldOrWhole)
     }
     const BigFile big = bigFile(200'000);
     const Sizes size = referenceRun(folder("reference"), big);
-    const std::string temporary = "big.ide" + std::string(kTemporarySuffix);
+    // Stands for the run's temporary file, whatever name it has.
+    const std::string temporary = "(the temporary file)";
 
     struct Row {
         std::string name;
@@ -477,7 +468,11 @@ TEST_F(FailingWorld, KilledOrSignalledRunLeavesTheFileOldOrWhole)
             bool seen = false;
             for (;;) {
                 std::error_code error;
-                const std::uintmax_t bytes = fs::file_size(dir / row.watched, error);
+                const std::vector<std::string> made = temporaryFilesIn(dir);
+                const std::string watched = row.watched != temporary ? row.watched
+                                            : made.empty()           ? std::string("(none yet)")
+                                                                     : made.front();
+                const std::uintmax_t bytes = fs::file_size(dir / watched, error);
                 if ((!error && bytes >= row.bytes) || (seen && error) || occurrences(tool.out(), kInputPrompt) > 1) {
                     break; // grown enough, or gone (renamed or deleted), or the file is done
                 }
@@ -502,11 +497,20 @@ TEST_F(FailingWorld, KilledOrSignalledRunLeavesTheFileOldOrWhole)
         const std::string after = readFile(dir / "big.ide");
         EXPECT_TRUE(after == big.input || after == big.processed)
             << "big.ide is neither its old bytes nor the whole result: " << after.size() << " bytes";
+        const std::vector<std::string> leftovers = temporaryFilesIn(dir);
         if (row.signal != SIGKILL) {
-            EXPECT_EQ(joined(temporaryFilesIn(dir)), "") << "a caught signal removes the temporary file first";
+            EXPECT_EQ(joined(leftovers), "") << "a caught signal removes the temporary file first";
+        }
+        EXPECT_LE(leftovers.size(), 1U);
+        std::map<std::string, std::string> leftBytes;
+        for (const std::string& name : leftovers) {
+            leftBytes[name] = readFile(dir / name);
         }
         const Finished next = runTool(dir, bigAnswers() + "exit\n");
-        expectWholeOrUntouched(dir, next, big, "", "");
+        expectWholeOrUntouched(dir, next, big, "", "", leftovers);
+        for (const auto& [name, bytes] : leftBytes) {
+            EXPECT_TRUE(readFile(dir / name) == bytes) << "the killed run's " << name << " was touched";
+        }
         if (!HasFailure()) {
             fs::remove_all(dir); // its log is large
         }

@@ -2,6 +2,7 @@
 // reads with a deadline, the end and the kill; and the helpers those tests share.
 #include "live_tool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -76,6 +77,26 @@ std::size_t occurrences(std::string_view text, std::string_view part)
         ++count;
     }
     return count;
+}
+
+bool isTemporaryFileName(std::string_view name)
+{
+    constexpr std::string_view head = ".ide-kvoren-";
+    constexpr std::string_view tail = ".tmp";
+    return name.size() == head.size() + 6 + tail.size() && name.starts_with(head) && name.ends_with(tail);
+}
+
+std::vector<std::string> temporaryFilesIn(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        if (isTemporaryFileName(it->path().filename().string())) {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 fs::path newTemporaryFolder(std::string_view prefix)

@@ -39,6 +39,13 @@ std::string comparable(std::string text);
 // How often `part` stands in `text`, the places not overlapping.
 std::size_t occurrences(std::string_view text, std::string_view part);
 
+// True for the name of a temporary file the tool makes beside a file it replaces: ".ide-kvoren-" followed by six
+// characters and ".tmp".
+bool isTemporaryFileName(std::string_view name);
+
+// The temporary files of the tool in a folder, by name, in order.
+std::vector<std::string> temporaryFilesIn(const std::filesystem::path& dir);
+
 // A new folder in the system's temporary folder, named `prefix` and six characters mkdtemp picks, so that no
 // other run can guess or clear it; an empty path when it can't be made.
 std::filesystem::path newTemporaryFolder(std::string_view prefix);

@@ -553,12 +553,17 @@ Scenario lineOverTheLimit()
     return s;
 }
 
-Scenario temporaryFileOfAKilledRun()
+// Files that look like the tool's temporary files are someone else's, or a killed run's: no run reuses, empties
+// or removes them, whatever name they have.
+Scenario temporaryLookingFilesStay()
 {
-    Scenario s = renumberOneFile("TemporaryFileOfAKilledRunIsMadeAnew", kMaps, kMapsRenumbered, kMapsChanges, 2);
+    Scenario s = renumberOneFile("TemporaryLookingFilesAreLeftAsTheyAre", kMaps, kMapsRenumbered, kMapsChanges, 2);
     s.filesBefore.push_back({"out.ide", "#the processed file before the killed run\n"});
-    s.filesBefore.push_back({"out.ide.ide-kvoren.tmp", "half of what the killed run wrote\n"});
+    s.filesBefore.push_back({"out.ide.ide-kvoren.tmp", "the user's notes\n"});
+    s.filesBefore.push_back({".ide-kvoren-Kx91Qz.tmp", "half of what a killed run wrote\n"});
     s.filesAfter.back().bytes = completeLog(logOpened("out.ide"), "odd.ide", kMapsChanges, 2);
+    s.filesAfter.push_back({"out.ide.ide-kvoren.tmp", "the user's notes\n"});
+    s.filesAfter.push_back({".ide-kvoren-Kx91Qz.tmp", "half of what a killed run wrote\n"});
     return s;
 }
 
@@ -656,15 +661,103 @@ Scenario batchStopsAtAMissingFile()
 }
 
 // A command line that is wrong writes nothing at all and says how to use the tool.
-Scenario usageError(const std::string& name, const std::vector<std::string>& arguments, const std::string& problem)
+Scenario usageError(const std::string& name, const std::vector<std::string>& arguments, const std::string& problem,
+                    const std::vector<FileBytes>& moreFiles = {}, const std::vector<FileBytes>& links = {})
 {
     Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}, .arguments = arguments, .status = 2};
+    s.filesBefore.insert(s.filesBefore.end(), moreFiles.begin(), moreFiles.end());
+    s.linksBefore = links;
     Dialogue()
         .err("ide-kvoren: " + problem +
              "\nUsage: ide-kvoren [FILE...]\n  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
              "Try 'ide-kvoren --help' for more information.\n")
         .into(s);
-    s.filesAfter = {{"maps.ide", kMaps}};
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// An input whose name looks like a temporary file of the map is an input like any other: nothing removes it.
+Scenario batchInputLookingLikeATemporaryFile()
+{
+    const std::string notes = "notes, not objects\n";
+    const std::string input = "ids.csv.ide-kvoren.tmp";
+    Scenario s{.name = "BatchInputLookingLikeATemporaryFileOfTheMap",
+               .filesBefore = {{"maps.ide", kMaps}, {input, notes}},
+               .arguments = {"--start", "100", "--map", "ids.csv", "maps.ide", input},
+               .status = 0,
+               .rawFiles = {"ids.csv"}};
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).out(batchLine(input, input + "(mod).ide", 0)).into(s);
+    s.filesAfter = {
+        {"maps.ide", kMaps},
+        {input, notes},
+        {"maps.ide(mod).ide", processed("maps.ide", "100, barrel, props, 1, 100\n101, crate, props, 1, 100\n")},
+        {input + "(mod).ide", processed(input, "")},
+        {"ids.csv", "file,index,old_id,new_id\r\nmaps.ide,1,1200,100\r\nmaps.ide,2,1201,101\r\n"},
+        {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                               logHeading("maps.ide") + logChange(1200, ", barrel, props, 1, 100", 100) +
+                               logChange(1201, ", crate, props, 1, 100", 101) + logFileEnding(2) +
+                               logCreated(input + "(mod).ide") + logCreated("IDE_Process.txt") +
+                               logOpened("IDE_Process.txt") + logHeading(input) + logEnding(2)}};
+    return s;
+}
+
+// Names reach the console with their control bytes escaped, in the report and in a failure; the files keep them.
+Scenario controlBytesInBatchNames()
+{
+    const std::string red = "\x1b[31mred.ide";
+    const std::string missing = "\x1b]0;gone\x07.ide";
+    Scenario s{.name = "ControlBytesInNamesAreEscapedOnTheConsole",
+               .filesBefore = {{red, kMaps}},
+               .arguments = {"--start", "500", red, missing},
+               .status = 1,
+               .linuxNamesOnly = true};
+    Dialogue()
+        .out("\\x1b[31mred.ide -> \\x1b[31mred.ide(mod).ide: 2 object IDs changed\n")
+        .said("Could not open \\x1b]0;gone\\x07.ide: No such file or directory; the file is not processed and the "
+              "run ends here.")
+        .into(s);
+    s.filesAfter = {{red, kMaps},
+                    {red + "(mod).ide", processed(red, kMapsRenumbered)},
+                    {"IDE_Kvoren.log", kFreshLogStart + logCreated(red + "(mod).ide") + logOpened("IDE_Process.txt") +
+                                           logHeading(red) + kMapsChanges + logFileEnding(2) + "***Error " + missing +
+                                           " file does not exist***\n"}};
+    return s;
+}
+
+// A later cycle's answer that is a link to the tool's intermediate file, relative to the link's own folder:
+// the file is gone by then (it is deleted when a file is done), and the answer is still refused.
+Scenario linkToTheIntermediateFileInALaterCycle()
+{
+    Scenario s{.name = "LaterCycleLinkToTheIntermediateFileIsRefused",
+               .filesBefore = {{"maps.ide", kMaps}},
+               .directoriesBefore = {"sub"},
+               .linksBefore = {{"sub/link", "../IDE_Process.txt"}},
+               .answers = "maps.ide\n\n500\nsub/link\nexit\n"};
+    Dialogue()
+        .welcome()
+        .cycle("maps.ide", 2)
+        .askInput()
+        .refused("sub/link is the tool's own intermediate file IDE_Process.txt")
+        .askInput()
+        .into(s);
+    s.filesAfter = {{"maps.ide", kMaps},
+                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
+                    {"IDE_Kvoren.log", kMapsDefaultLog}};
+    return s;
+}
+
+// An intermediate file an earlier run left behind holds no line of this one, even when this one has none.
+Scenario staleIntermediateFileAndNoObjectLines()
+{
+    Scenario s{.name = "StaleIntermediateFileAndAnInputWithoutObjectLines",
+               .filesBefore = {{"empty.ide", "# nothing here\nobjs\nend\n"}, {"IDE_Process.txt", "9999, stale\n"}},
+               .answers = "empty.ide\nout.ide\n1\nexit\n"};
+    Dialogue().welcome().cycle("empty.ide", 0).askInput().into(s);
+    s.filesAfter = {{"empty.ide", "# nothing here\nobjs\nend\n"},
+                    {"out.ide", processed("empty.ide", "")},
+                    {"IDE_Kvoren.log", logCreatedItself() + logHeader() + logOpened("IDE_Process.txt") +
+                                           logCreated("out.ide") + logOpened("IDE_Process.txt") +
+                                           logHeading("empty.ide") + logEnding(0)}};
     return s;
 }
 
@@ -770,7 +863,7 @@ std::vector<Scenario> allScenarios()
         windowsDeviceNamesAreRefused(),
         utf16InputIsRefused(),
         {.name = "LineLongerThan16MiB", .build = lineOverTheLimit},
-        temporaryFileOfAKilledRun(),
+        temporaryLookingFilesStay(),
         batchOfOneFile(),
         batchWithOutput(),
         batchOfSeveralFilesWithMap(),
@@ -783,6 +876,21 @@ std::vector<Scenario> allScenarios()
                    "option '--output' allows only one FILE, not 2"),
         usageError("MapThatIsAnInput", {"--start", "5", "--map", "maps.ide", "maps.ide"},
                    "the map maps.ide can't be one of the files it maps"),
+        usageError("MapThatIsTheOutput", {"--start", "5", "--map", "out.ide", "--output", "out.ide", "maps.ide"},
+                   "the map out.ide can't be one of the files it maps"),
+        usageError("BatchInputGivenTwice", {"--start", "5", "maps.ide", "./maps.ide"},
+                   "the input './maps.ide' is the input 'maps.ide' again"),
+        usageError("BatchOverItsOwnEarlierResult", {"--start", "5", "maps.ide", "maps.ide(mod).ide"},
+                   "the processed file 'maps.ide(mod).ide' of 'maps.ide' would overwrite the input "
+                   "'maps.ide(mod).ide'",
+                   {{"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)}}),
+        usageError("TwoBatchInputsWithOneProcessedFile", {"--start", "5", "maps.ide", "more.ide"},
+                   "'maps.ide' and 'more.ide' would both be written to 'more.ide(mod).ide'", {{"more.ide", kMore}},
+                   {{"more.ide(mod).ide", "maps.ide(mod).ide"}}),
+        batchInputLookingLikeATemporaryFile(),
+        controlBytesInBatchNames(),
+        linkToTheIntermediateFileInALaterCycle(),
+        staleIntermediateFileAndNoObjectLines(),
         versionAsked(),
         droppedFile(),
         quotedNamesOnWindows(),
