@@ -359,6 +359,18 @@ TEST(FailingLastSteps, AreSaidAndLeaveEveryFileWholeOrAsItWas)
          "> /dev/null",
          "Could not write ids.csv: File too large; the file is not processed and the run ends here.",
          {longName, "out.ide", "ids.csv"}},
+        {"HelpCannotBeShown",
+         "",
+         {.arguments = {"--help"}},
+         "> /dev/full",
+         "ide-kvoren: cannot write to standard output: No space left on device",
+         {}},
+        {"VersionCannotBeShown",
+         "",
+         {.arguments = {"--version"}},
+         "> /dev/full",
+         "ide-kvoren: cannot write to standard output: No space left on device",
+         {}},
         {"BatchReportCannotBeShown",
          "",
          {.filesBefore = {{"maps.ide", maps}}, .arguments = {"--start", "500", "maps.ide"}},
@@ -373,7 +385,7 @@ TEST(FailingLastSteps, AreSaidAndLeaveEveryFileWholeOrAsItWas)
         const ToolRun run = runOnce(row.scenario, root, row.redirect + " 2> " + quoted(root / "err"), row.prefix);
         EXPECT_EQ(run.status, 1);
         const std::string err = readFile(root / "err");
-        EXPECT_TRUE(err.ends_with("\n" + row.said + "\n")) << err;
+        EXPECT_TRUE(("\n" + err).ends_with("\n" + row.said + "\n")) << err;
         EXPECT_EQ(err.find("Successfully sorted"), std::string::npos) << err;
         for (const std::string& name : row.unchanged) {
             const auto before = std::find_if(row.scenario.filesBefore.begin(), row.scenario.filesBefore.end(),

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -161,7 +163,7 @@ struct BigFile {
     std::string processed{};
 };
 
-BigFile bigFile(int lines)
+BigFile bigFile(int lines, const std::string& name = "big.ide")
 {
     BigFile big{.lines = lines};
     std::string renumbered;
@@ -171,7 +173,7 @@ BigFile bigFile(int lines)
         renumbered += std::to_string(kBigStartId + i) + rest;
     }
     big.input = "# generated\nobjs\n" + big.intermediate + "end\n";
-    big.processed = processedText("big.ide", renumbered);
+    big.processed = processedText(name, renumbered);
     return big;
 }
 
@@ -339,8 +341,8 @@ TEST_F(FailingWorld, FileSizeLimitLeavesTheFileWholeOrUntouched)
 // Mounts a small tmpfs on a folder for as long as it lives.
 class SmallDisk {
 public:
-    SmallDisk(const fs::path& dir, const char* options)
-        : dir_(dir), mounted_(::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0),
+    SmallDisk(const fs::path& dir, const char* options, unsigned long flags = 0)
+        : dir_(dir), mounted_(::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | flags, options) == 0),
           error_(mounted_ ? 0 : errno)
     {
     }
@@ -796,5 +798,397 @@ INSTANTIATE_TEST_SUITE_P(FailingWorld, PlantedWorkingFile,
                                          PlantedFile{"IntermediateAsSecondName", "IDE_Process.txt", Plant::SecondName},
                                          PlantedFile{"LogAsSecondName", "IDE_Kvoren.log", Plant::SecondName}),
                          [](const testing::TestParamInfo<PlantedFile>& info) { return info.param.name; });
+
+// Why a test that mounts a small disk can't run here, or an empty text.
+std::string mountSkipReason(const fs::path& probeDir)
+{
+    if (windowsBuild()) {
+        return "it needs root, and wine's prefix belongs to the user who made it";
+    }
+    if (!runningAsRoot()) {
+        return "mounting a small disk needs root";
+    }
+    const SmallDisk probe(probeDir, "size=64k");
+    return probe.mounted() ? "" : "a tmpfs can't be mounted (" + std::string(std::strerror(probe.error())) + ")";
+}
+
+// When the temporary file can't be made for any reason but a folder that takes no new files (no inodes left,
+// no descriptors left), the file stops with the system's reason and keeps its bytes: it is never written in place.
+TEST_F(FailingWorld, TemporaryFileThatCannotBeMadeStopsTheFileWithTheReason)
+{
+    if (const std::string reason = mountSkipReason(folder("probe")); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    const BigFile big = bigFile(3000);
+    const fs::path dir = folder("no-inodes");
+    const SmallDisk disk(dir, "size=8m,nr_inodes=64");
+    ASSERT_TRUE(disk.mounted());
+    writeFile(dir / "big.ide", big.input);
+    writeFile(dir / "IDE_Kvoren.log", "");
+    writeFile(dir / "IDE_Process.txt", "");
+    for (int i = 0;; ++i) {
+        std::ofstream filler(dir / ("filler" + std::to_string(i)));
+        if (!filler) {
+            break;
+        }
+        ASSERT_LT(i, 1000) << "the disk does not run out of inodes";
+    }
+    const Finished run = runTool(dir, bigAnswers() + "exit\n");
+    expectWholeOrUntouched(dir, run, big, "big.ide", "No space left on device");
+}
+
+TEST_F(FailingWorld, TooFewDescriptorsNeverTearTheFile)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs a POSIX limit of open files.";
+    }
+    const BigFile big = bigFile(3000);
+    bool temporaryRefused = false;
+    for (rlim_t limit = 4; limit <= 12; ++limit) {
+        SCOPED_TRACE("at most " + std::to_string(limit) + " open files");
+        const fs::path dir = folder("limit" + std::to_string(limit));
+        writeFile(dir / "big.ide", big.input);
+        const Finished run = runTool(dir, bigAnswers() + "exit\n", {.openFilesLimit = limit});
+        const std::string after = readFile(dir / "big.ide");
+        EXPECT_TRUE(after == big.input || after == big.processed) << "big.ide is torn: " << after.size() << " bytes";
+        if (after == big.input) {
+            const bool said = run.err.find("\nCould not") != std::string::npos ||
+                              run.out.find("Error big.ide file does not exist") != std::string::npos;
+            EXPECT_TRUE(said) << "an untouched file is said:\n" << run.out << "\n" << run.err;
+            EXPECT_EQ(run.out.find(kTotalLabel), std::string::npos) << run.out;
+        }
+        EXPECT_EQ(joined(temporaryFilesIn(dir)), "");
+        temporaryRefused = temporaryRefused || run.err.find("\nCould not write big.ide: Too many open files" +
+                                                            std::string(kNotProcessed)) != std::string::npos;
+    }
+    EXPECT_TRUE(temporaryRefused) << "no limit left the tool without a descriptor for the temporary file alone";
+}
+
+// Names for which a temporary file named after the processed file could not be made: one too long for it, and
+// one whose old fixed temporary name someone holds with a folder. Killed halfway, the file is old or whole.
+TEST_F(FailingWorld, KilledRunWithAnyProcessedNameLeavesTheFileOldOrWhole)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs POSIX signals.";
+    }
+    const Sizes size = referenceRun(folder("reference"), bigFile(100'000));
+    struct Row {
+        std::string name;
+        std::string input;
+        std::string plantedFolder;
+    };
+    const std::string longName = std::string(241, 'b') + ".ide";
+    const Row rows[] = {
+        {"NameOf245Bytes", longName, ""},
+        {"FolderAtTheOldTemporaryName", "big.ide", "big.ide.ide-kvoren.tmp"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const BigFile big = bigFile(100'000, row.input);
+        const fs::path dir = folder(row.name);
+        writeFile(dir / row.input, big.input);
+        if (!row.plantedFolder.empty()) {
+            fs::create_directory(dir / row.plantedFolder);
+        }
+        {
+            LiveTool tool(dir);
+            ASSERT_TRUE(tool.started());
+            ASSERT_TRUE(tool.answer(row.input + "\n" + row.input + "\n" + std::to_string(kBigStartId) + "\n"));
+            const Clock::time_point deadline = Clock::now() + kPatience;
+            for (;;) {
+                std::error_code error;
+                const std::uintmax_t bytes = fs::file_size(dir / "IDE_Kvoren.log", error);
+                if ((!error && bytes >= size.log / 2) || occurrences(tool.out(), kInputPrompt) > 1) {
+                    break;
+                }
+                ASSERT_TRUE(Clock::now() < deadline) << "the log never grew to half its size";
+                (void)tool.pump(0);
+                ::usleep(200);
+            }
+            tool.signal(SIGKILL);
+            EXPECT_EQ(tool.waitForEnd().signal, SIGKILL);
+        }
+        const std::string after = readFile(dir / row.input);
+        EXPECT_TRUE(after == big.input || after == big.processed)
+            << "the input is neither its old bytes nor the whole result: " << after.size() << " bytes";
+        if (!row.plantedFolder.empty()) {
+            EXPECT_TRUE(fs::is_directory(dir / row.plantedFolder)) << "the folder someone left is gone";
+        }
+        if (!HasFailure()) {
+            fs::remove_all(dir); // its log is large
+        }
+    }
+}
+
+// Two batches in two folders write the same processed file; one is stopped while the other runs. Each puts only
+// its own whole content in place, and each says so only when it did.
+TEST_F(FailingWorld, TwoRunsReplacingOneFileEachPutTheirWholeContentInPlace)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs POSIX signals.";
+    }
+    const BigFile big = bigFile(100'000);
+    const fs::path shared = folder("shared");
+    writeFile(shared / "out.ide", kOlderProcessed);
+    // The second run renumbers the same lines from 1: the two results differ in every line.
+    const auto resultFrom = [&](std::int32_t start) {
+        std::string lines;
+        std::size_t pos = 0;
+        for (std::int32_t id = start; pos < big.intermediate.size(); ++id) {
+            const std::size_t end = big.intermediate.find('\n', pos);
+            const std::size_t comma = big.intermediate.find(',', pos);
+            lines += std::to_string(id) + big.intermediate.substr(comma, end + 1 - comma);
+            pos = end + 1;
+        }
+        return processedText("big.ide", lines);
+    };
+    const std::string firstResult = resultFrom(kBigStartId);
+    const std::string secondResult = resultFrom(1);
+    ASSERT_EQ(firstResult, big.processed);
+    struct Run {
+        fs::path dir;
+        std::string start;
+        std::unique_ptr<LiveTool> tool;
+    };
+    Run first{folder("first"), std::to_string(kBigStartId), nullptr};
+    Run second{folder("second"), "1", nullptr};
+    for (Run* run : {&first, &second}) {
+        writeFile(run->dir / "big.ide", big.input);
+    }
+    // Starts a run and stops it once its log shows the renumbering well under way.
+    const auto startAndStop = [&](Run& run) {
+        run.tool = std::make_unique<LiveTool>(run.dir, Launch{.args = "--start " + run.start + " --output " +
+                                                                      (shared / "out.ide").string() + " big.ide"});
+        ASSERT_TRUE(run.tool->started());
+        const Clock::time_point deadline = Clock::now() + kPatience;
+        for (;;) {
+            std::error_code error;
+            if (fs::file_size(run.dir / "IDE_Kvoren.log", error) >= 4'000'000 && !error) {
+                break;
+            }
+            ASSERT_TRUE(Clock::now() < deadline) << "the log never grew";
+            (void)run.tool->pump(0);
+            ::usleep(200);
+        }
+        run.tool->signal(SIGSTOP);
+    };
+    startAndStop(first);
+    startAndStop(second);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(temporaryFilesIn(shared).size(), 2U) << "each run has a temporary file of its own";
+    for (Run* run : {&first, &second}) {
+        SCOPED_TRACE(run == &first ? "the first run" : "the second run");
+        run->tool->signal(SIGCONT);
+        const Ending ending = run->tool->waitForEnd();
+        EXPECT_EQ(ending.status, 0) << ending << "\n" << run->tool->err();
+        EXPECT_EQ(run->tool->out(), "big.ide -> " + (shared / "out.ide").string() + ": 100000 object IDs changed\n");
+        const std::string now = readFile(shared / "out.ide");
+        EXPECT_TRUE(now == (run == &first ? firstResult : secondResult))
+            << "out.ide does not hold this run's whole result: " << now.size() << " bytes";
+    }
+    EXPECT_EQ(joined(temporaryFilesIn(shared)), "");
+}
+
+// A replaced file keeps its group when its owner can't be kept, and says so when it can't keep that either;
+// setuid and setgid bits are never given to the new content.
+TEST_F(FailingWorld, ReplacedFileKeepsItsGroupOrSaysWhichItNowHas)
+{
+    if (const std::string reason = unprivilegedSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "Skipped here: files of other users need root to make.";
+    }
+    constexpr uid_t kDaemon = 1;
+    constexpr gid_t kUsers = 100;
+    struct Row {
+        std::string name;
+        mode_t mode;
+        std::string groups; // the unprivileged user's supplementary groups
+        gid_t groupAfter;
+        mode_t modeAfter;
+        std::string warning;
+    };
+    const Row rows[] = {
+        {"GroupOfTheUser", 0660, "100", kUsers, 0660, ""},
+        {"GroupTheUserIsNotIn", 0666, "", kNobody, 0666,
+         "Could not keep the group users of out.ide: Operation not permitted; out.ide now belongs to the group "
+         "nogroup."},
+        {"SetgidDropped", 02666, "100", kUsers, 0666, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path dir = folder(row.name, true);
+        writeFile(dir / "maps.ide", kMaps);
+        writeFile(dir / "out.ide", kOlderProcessed);
+        ASSERT_EQ(::chmod((dir / "maps.ide").c_str(), 0666), 0);
+        ASSERT_EQ(::chown((dir / "out.ide").c_str(), kDaemon, kUsers), 0);
+        ASSERT_EQ(::chmod((dir / "out.ide").c_str(), row.mode), 0);
+        const Finished run = runTool(
+            dir, "", {.args = "--start 500 --output out.ide maps.ide", .unprivileged = true, .groups = row.groups});
+        EXPECT_EQ(run.ending.status, 0) << run.ending << "\n" << run.err;
+        EXPECT_EQ(readFile(dir / "out.ide"), processedText("maps.ide", kMapsRenumbered));
+        struct stat info {};
+        ASSERT_EQ(::stat((dir / "out.ide").c_str(), &info), 0);
+        EXPECT_EQ(info.st_gid, row.groupAfter);
+        EXPECT_EQ(info.st_mode & 07777, row.modeAfter) << std::oct << (info.st_mode & 07777);
+        EXPECT_EQ(run.err, row.warning.empty() ? "" : "\n" + row.warning + "\n");
+    }
+}
+
+// In a shared folder (sticky, writable by all) the processed file's name may be a link another user planted to
+// send the result into someone's file: such a link is not followed; one of the user's own is.
+TEST_F(FailingWorld, LinkPlantedByAnotherUserInASharedFolderIsNotFollowed)
+{
+    if (const std::string reason = unprivilegedSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    if (!runningAsRoot()) {
+        GTEST_SKIP() << "Skipped here: links of other users need root to make.";
+    }
+    constexpr uid_t kDaemon = 1;
+    const std::string refusal = "maps.ide(mod).ide is a symbolic link that another user made in a shared folder, "
+                                "which the tool does not follow";
+    struct Row {
+        std::string name;
+        uid_t linkOwner;
+        std::string args;
+        std::string answers;
+        int status;
+        std::string said; // a line standard error must hold
+        bool followed;
+    };
+    const Row rows[] = {
+        {"DialogueAsksAgain", kDaemon, "", "maps.ide\n\nexit\n", 1, refusal + ". Please try again.", false},
+        {"BatchEndsBeforeWriting", kDaemon, "--start 5 maps.ide", "", 1, refusal + "; the run ends here.", false},
+        {"UsersOwnLinkIsFollowed", kNobody, "--start 5 maps.ide", "", 0, "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path base = folder(row.name, true);
+        const fs::path shared = base / "shared";
+        const fs::path home = base / "home";
+        fs::create_directories(shared);
+        fs::create_directories(home);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
+        writeFile(shared / "maps.ide", kMaps);
+        ASSERT_EQ(::chown((shared / "maps.ide").c_str(), kNobody, kNobody), 0);
+        writeFile(home / "precious.ide", "the user's precious file\n");
+        ASSERT_EQ(::chown((home / "precious.ide").c_str(), kNobody, kNobody), 0);
+        fs::create_symlink("../home/precious.ide", shared / "maps.ide(mod).ide");
+        ASSERT_EQ(::lchown((shared / "maps.ide(mod).ide").c_str(), row.linkOwner, row.linkOwner), 0);
+        const Finished run = runTool(shared, row.answers, {.args = row.args, .unprivileged = true});
+        EXPECT_EQ(run.ending.status, row.status) << run.ending << "\n" << run.err;
+        if (!row.said.empty()) {
+            EXPECT_NE(run.err.find("\n" + row.said + "\n"), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(readFile(home / "precious.ide"),
+                  row.followed ? processedText("maps.ide", "5, barrel, props, 1, 100\n6, crate, props, 1, 100\n")
+                               : "the user's precious file\n");
+        if (row.args.empty()) {
+            EXPECT_EQ(occurrences(run.out, kProcessedPrompt), 2) << "the question is asked again:\n" << run.out;
+        } else if (!row.followed) {
+            EXPECT_FALSE(fs::exists(shared / "IDE_Kvoren.log")) << "the refused batch wrote its log";
+        }
+    }
+}
+
+// A folder that takes no new files: the input can't be renumbered into itself there (it would be rewritten in
+// place), but another file there is written in place, and a failure says it is left incomplete.
+TEST_F(FailingWorld, FolderThatTakesNoNewFilesNeverHasItsInputRewrittenInPlace)
+{
+    if (const std::string reason = unprivilegedSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    const BigFile big = bigFile(3000);
+    const std::string inPlace = "locked/out.ide was written in place, as its folder takes no new files, and is left "
+                                "incomplete.";
+    struct Row {
+        std::string name;
+        std::string args;
+        std::string answers;
+        std::optional<rlim_t> limit;
+        int status;
+        std::vector<std::string> said; // lines standard error must end with, in order
+        std::string outAfter;          // what locked/out.ide holds after the run
+    };
+    const Row rows[] = {
+        {"DialogueAsksForAnotherName",
+         "",
+         "locked/big.ide\nlocked/big.ide\nlocked/out.ide\n" + std::to_string(kBigStartId) + "\nexit\n",
+         {},
+         1,
+         {},
+         processedText("locked/big.ide",
+                       big.processed.substr(big.processed.find("objs\n") + 5,
+                                            big.processed.size() - big.processed.find("objs\n") - 9))},
+        {"BatchIsAUsageError",
+         "--start 5 --output locked/big.ide locked/big.ide",
+         "",
+         {},
+         2,
+         {"ide-kvoren: 'locked/big.ide' can't be renumbered into itself here: its folder takes no new files"},
+         kOlderProcessed},
+        {"FailureInPlaceSaysTheFileIsIncomplete",
+         "--start " + std::to_string(kBigStartId) + " --output locked/out.ide locked/big.ide",
+         "",
+         big.intermediate.size() + 20'000,
+         1,
+         {inPlace, "Could not write locked/out.ide: File too large" + std::string(kNotProcessed)},
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path dir = folder(row.name, true);
+        const fs::path locked = dir / "locked";
+        fs::create_directories(locked);
+        writeFile(locked / "big.ide", big.input);
+        writeFile(locked / "out.ide", kOlderProcessed);
+        ASSERT_EQ(::chmod((locked / "big.ide").c_str(), 0666), 0);
+        ASSERT_EQ(::chmod((locked / "out.ide").c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+        Launch launch{.args = row.args, .ignoredSignals = {SIGXFSZ}, .unprivileged = true};
+        if (row.limit) {
+            launch.fileSizeLimit = *row.limit;
+        }
+        const Finished run = runTool(dir, row.answers, launch);
+        EXPECT_EQ(run.ending.status, row.status) << run.ending << "\n" << run.err;
+        EXPECT_TRUE(readFile(locked / "big.ide") == big.input) << "the input changed";
+        std::string said; // each line after a line end of its own, as failures are said
+        for (const std::string& line : row.said) {
+            said += "\n" + line + "\n";
+        }
+        EXPECT_TRUE(row.status == 2 ? ("\n" + run.err).starts_with(said) : run.err.ends_with(said)) << run.err;
+        if (!row.outAfter.empty()) {
+            EXPECT_TRUE(readFile(locked / "out.ide") == row.outAfter) << readFile(locked / "out.ide").substr(0, 300);
+        }
+        if (row.args.empty()) {
+            EXPECT_EQ(occurrences(run.err, "\nlocked/big.ide is the input file, and its folder takes no new files: it "
+                                           "can't be renumbered into itself here. Please try again.\n"),
+                      1)
+                << run.err;
+        }
+        if (row.status == 2) {
+            EXPECT_FALSE(fs::exists(dir / "IDE_Kvoren.log")) << "a usage error writes nothing";
+        }
+    }
+}
+
+// A processed file that can't be made on a read-only mount is said with the system's reason for it.
+TEST_F(FailingWorld, ProcessedFileOnAReadOnlyMountSaysSo)
+{
+    if (const std::string reason = mountSkipReason(folder("probe")); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    const fs::path dir = folder("work");
+    const SmallDisk readOnly(folder("work/ro"), "size=64k", MS_RDONLY);
+    ASSERT_TRUE(readOnly.mounted());
+    writeFile(dir / "maps.ide", kMaps);
+    const Finished run = runTool(dir, "maps.ide\nro/out.ide\n500\nexit\n");
+    EXPECT_EQ(run.ending.status, 1) << run.ending;
+    EXPECT_TRUE(run.err.ends_with("\nCould not open or create ro/out.ide: Read-only file system; the run ends here.\n"))
+        << run.err;
+}
 
 } // namespace

@@ -22,9 +22,12 @@ namespace {
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // How to run a command as an unprivileged user: nothing to add when the tests don't run as root.
-std::string unprivilegedPrefix()
+std::string unprivilegedPrefix(const std::string& groups)
 {
-    return runningAsRoot() ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (!runningAsRoot()) {
+        return "";
+    }
+    return "setpriv --reuid=65534 --regid=65534 " + (groups.empty() ? "--clear-groups " : "--groups=" + groups + " ");
 }
 
 void take(const pollfd& polled, int& fd, std::string& text)
@@ -140,8 +143,8 @@ LiveTool::LiveTool(const fs::path& dir, const Launch& launch) : ownGroup_(launch
         return;
     }
     const std::string script = "cd " + quoted(dir) + " && exec " +
-                               (launch.unprivileged ? unprivilegedPrefix() : std::string()) + toolCommand() +
-                               (launch.args.empty() ? "" : " " + launch.args);
+                               (launch.unprivileged ? unprivilegedPrefix(launch.groups) : std::string()) +
+                               toolCommand() + (launch.args.empty() ? "" : " " + launch.args);
     pid_ = ::fork();
     if (pid_ == 0) {
         // Only calls that are safe between fork and exec. The pipes' own descriptors close on exec.
@@ -162,6 +165,12 @@ LiveTool::LiveTool(const fs::path& dir, const Launch& launch) : ownGroup_(launch
         if (launch.fileSizeLimit) {
             const rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                ::_exit(126);
+            }
+        }
+        if (launch.openFilesLimit) {
+            const rlimit limit{*launch.openFilesLimit, *launch.openFilesLimit};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
                 ::_exit(126);
             }
         }

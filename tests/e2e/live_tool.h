@@ -70,7 +70,9 @@ struct Launch {
     std::vector<int> ignoredSignals{};
     std::optional<mode_t> umask{};
     bool unprivileged = false; // as the user nobody, when the tests run as root
-    bool closeIn = false;      // standard input closed instead of on its pipe
+    std::string groups{};      // the unprivileged user's supplementary groups (setpriv's list); none when empty
+    std::optional<rlim_t> openFilesLimit{};
+    bool closeIn = false; // standard input closed instead of on its pipe
     bool closeOut = false;
     bool closeErr = false;
     // In a process group of its own, which is killed with all the tool started; otherwise only the tool is killed,
