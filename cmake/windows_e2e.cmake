@@ -27,5 +27,5 @@ math(EXPR last_shard "${e2e_shards} - 1")
 foreach(shard RANGE ${last_shard})
   add_test(NAME WindowsEndToEnd.shard${shard} COMMAND ${CMAKE_BINARY_DIR}/native-e2e/e2e_tests)
   set_tests_properties(WindowsEndToEnd.shard${shard} PROPERTIES ENVIRONMENT
-    "IDE_KVOREN_COMMAND=${wine_command} '$<TARGET_FILE:ide-kvoren>';IDE_KVOREN_WINDOWS=1;GTEST_TOTAL_SHARDS=${e2e_shards};GTEST_SHARD_INDEX=${shard}")
+    "IDE_KVOREN_COMMAND=${wine_command} '$<TARGET_FILE:ide-kvoren>';IDE_KVOREN_WINE=${wine_command};IDE_KVOREN_WINDOWS=1;GTEST_TOTAL_SHARDS=${e2e_shards};GTEST_SHARD_INDEX=${shard}")
 endforeach()

@@ -604,6 +604,86 @@ TEST_F(FailingWorld, SecondRunInTheSameFolderEndsWithoutWriting)
     EXPECT_TRUE(comparable(readFile(dir / "IDE_Kvoren.log")).ends_with("\nlog ended.\n"));
 }
 
+// The folder stays held, whatever happens to the log while a dialogue waits: deleted or renamed on Linux, it lets
+// no batch in, and one that finds the folder empty of the tool's files leaves none. On Windows the log of a run
+// can be neither deleted nor renamed, which a wine process is asked to do (a Linux unlink ignores wine's sharing).
+TEST_F(FailingWorld, FolderStaysHeldWhenTheLogIsDeletedOrRenamed)
+{
+    struct Row {
+        std::string name;
+        std::vector<std::string> deleted;
+        std::string renamedTo;
+        bool linuxOnly = false;
+    };
+    const Row rows[] = {
+        {"LogDeleted", {"IDE_Kvoren.log"}, ""},
+        {"LogRenamed", {}, "old.log"},
+        // The intermediate file, gone before its second pass, is made again and read.
+        {"ToolFilesDeleted", {"IDE_Kvoren.log", "IDE_Process.txt"}, "", true},
+    };
+    const std::string message = "\nAnother run of the tool is using this folder; the run ends here.\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (windowsBuild() && row.linuxOnly) {
+            continue;
+        }
+        const fs::path dir = folder(row.name);
+        writeFile(dir / "maps.ide", kMaps);
+        writeFile(dir / "out.ide", "#the processed file of an earlier run\n");
+        LiveTool first(dir);
+        ASSERT_TRUE(first.started());
+        ASSERT_TRUE(first.waitForOutput(kInputPrompt)) << "standard error:\n" << first.err();
+        const std::string log = readFile(dir / "IDE_Kvoren.log");
+        if (windowsBuild()) {
+            std::vector<std::string> commands;
+            for (const std::string& name : row.deleted) {
+                commands.push_back("del " + name);
+            }
+            if (!row.renamedTo.empty()) {
+                commands.push_back("ren IDE_Kvoren.log " + row.renamedTo);
+            }
+            for (const std::string& command : commands) {
+                const std::string script =
+                    "cd '" + dir.string() + "' && " + live::wineCommand() + " cmd /c " + command + " > /dev/null 2>&1";
+                (void)std::system(script.c_str()); // NOLINT(cert-env33-c): the outcome is the folder's
+            }
+            EXPECT_EQ(readFile(dir / "IDE_Kvoren.log"), log) << "the log of a run was deleted or renamed";
+            if (!row.renamedTo.empty()) {
+                EXPECT_FALSE(fs::exists(dir / row.renamedTo));
+            }
+        } else {
+            for (const std::string& name : row.deleted) {
+                ASSERT_TRUE(fs::remove(dir / name)) << name;
+            }
+            if (!row.renamedTo.empty()) {
+                fs::rename(dir / "IDE_Kvoren.log", dir / row.renamedTo);
+            }
+        }
+        const std::map<std::string, std::string> before = filesIn(dir);
+
+        const Finished second = runTool(dir, "", {.args = "--start 500 --output out.ide maps.ide"});
+        EXPECT_EQ(second.ending.status, 1) << second.ending;
+        EXPECT_TRUE(second.err.ends_with(message)) << second.err;
+        EXPECT_EQ(second.out, "");
+        EXPECT_TRUE(filesIn(dir) == before) << "the second run changed the folder";
+        if (row.linuxOnly) {
+            EXPECT_FALSE(fs::exists(dir / "IDE_Kvoren.log")) << "the refused run made a log";
+            EXPECT_FALSE(fs::exists(dir / "IDE_Process.txt")) << "the refused run made an intermediate file";
+        }
+
+        ASSERT_TRUE(first.answer(kMapsAnswers));
+        const Ending ending = first.waitForEnd();
+        const std::string err = comparable(first.err());
+        EXPECT_EQ(ending.status, 1) << ending << "\nstandard error:\n" << err;
+        EXPECT_EQ(err.find("Could not"), std::string::npos) << err;
+        EXPECT_EQ(occurrences(comparable(first.out()), kTotalLabel), 1) << first.out();
+        if (!row.linuxOnly) {
+            EXPECT_EQ(occurrences(comparable(first.out()), totalLine(2)), 1) << first.out();
+            EXPECT_EQ(comparable(readFile(dir / "out.ide")), processedText("maps.ide", kMapsRenumbered));
+        }
+    }
+}
+
 // With standard channels closed the tool's files hold exactly what they hold when the console is there.
 struct ClosedChannels {
     std::string name;
