@@ -278,8 +278,8 @@ Sizes referenceRun(const fs::path& dir, const BigFile& big)
             withoutTimeStamp(readFile(dir / "IDE_Kvoren.log"))};
 }
 
-// Under a file-size limit each file the tool writes can fail in turn. SIGXFSZ is ignored, as a job runner may
-// have it, so that the writes fail with "File too large" instead of ending the tool.
+// Under a file-size limit each file the tool writes can fail in turn, with "File too large": SIGXFSZ does not end
+// the tool, whether the caller ignores it (as a job runner may) or not.
 TEST_F(FailingWorld, FileSizeLimitLeavesTheFileWholeOrUntouched)
 {
     if (windowsBuild()) {
@@ -306,8 +306,9 @@ TEST_F(FailingWorld, FileSizeLimitLeavesTheFileWholeOrUntouched)
         {"ProcessedFileWholeLogCut", size.processed, "", true},
         {"LogShortOfItsLastByte", size.log - 1, "", true},
         {"EveryFileWhole", size.log, "", false},
-        // Not ignored, the signal ends the tool, which first removes the temporary file.
-        {"SignalNotIgnored", (size.intermediate + size.processed) / 2, "", false, false},
+        // Not ignored by the caller, the signal is ignored by the tool all the same: the writes fail as above.
+        {"SignalNotIgnored", (size.intermediate + size.processed) / 2, "big.ide", true, false},
+        {"SignalNotIgnoredLogCut", size.processed, "", true, false},
         // A processed file this cycle created goes with the run that could not finish it.
         {"NewProcessedFileCut", (size.intermediate + size.processed) / 2, "new.ide", true, true, "new.ide"},
     };
@@ -322,12 +323,6 @@ TEST_F(FailingWorld, FileSizeLimitLeavesTheFileWholeOrUntouched)
         const Finished run = runTool(dir, bigAnswers(row.processed) + "exit\n", launch);
         if (row.processed != "big.ide") {
             EXPECT_FALSE(fs::exists(dir / row.processed)) << "the unfinished " << row.processed << " is left";
-        }
-        if (!row.xfszIgnored) {
-            EXPECT_EQ(run.ending.signal, SIGXFSZ) << run.ending;
-            EXPECT_TRUE(readFile(dir / "big.ide") == big.input) << "big.ide changed";
-            EXPECT_EQ(joined(temporaryFilesIn(dir)), "") << "temporary files left behind";
-            continue;
         }
         expectWholeOrUntouched(dir, run, big, row.failing, "File too large");
         EXPECT_EQ(occurrences(run.err, "\n" + logFailureLine("File too large") + "\n"), row.logFails ? 1 : 0)
