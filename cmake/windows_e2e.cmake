@@ -15,11 +15,15 @@ ExternalProject_Add(native_e2e_runner
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON)
 
-# The first start of wine makes its prefix and says so; the build does it, so that no test sees it.
+# The first start of wine makes its prefix and says so; the build does it, and waits until wine has finished
+# setting it up and its server has ended, so that no test sees it and the first test executable starts like
+# any later one. The unit tests are listed by running unit_tests.exe, so they wait for the prefix too.
 add_custom_command(OUTPUT ${IDE_WINE_PREFIX}/system.reg
   COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
+  COMMAND /usr/bin/env "WINEPREFIX=${IDE_WINE_PREFIX}" wineserver -w
   COMMENT "Creating the wine prefix")
 add_custom_target(wine_prefix ALL DEPENDS ${IDE_WINE_PREFIX}/system.reg)
+add_dependencies(unit_tests wine_prefix)
 
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine_command)
 set(e2e_shards 4)
