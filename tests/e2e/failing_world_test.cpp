@@ -599,22 +599,26 @@ TEST_F(FailingWorld, SecondRunInTheSameFolderEndsWithoutWriting)
     EXPECT_TRUE(comparable(readFile(dir / "IDE_Kvoren.log")).ends_with("\nlog ended.\n"));
 }
 
-// The folder stays held, whatever happens to the log while a dialogue waits: deleted or renamed on Linux, it lets
-// no batch in, and one that finds the folder empty of the tool's files leaves none. On Windows the log of a run
-// can be neither deleted nor renamed, which a wine process is asked to do (a Linux unlink ignores wine's sharing).
+// The folder stays held, whatever happens to the log while a dialogue waits, at its first question or, its log
+// closed, at the next file's: deleted or renamed on Linux, it lets no batch in, and one that finds the folder
+// empty of the tool's files leaves none. On Windows the log of a run can be neither deleted nor renamed, which a
+// wine process is asked to do (a Linux unlink ignores wine's sharing).
 TEST_F(FailingWorld, FolderStaysHeldWhenTheLogIsDeletedOrRenamed)
 {
     struct Row {
         std::string name;
         std::vector<std::string> deleted;
         std::string renamedTo;
+        bool logClosed = false; // the first file is done, and the dialogue asks for the next one
         bool linuxOnly = false;
     };
     const Row rows[] = {
         {"LogDeleted", {"IDE_Kvoren.log"}, ""},
         {"LogRenamed", {}, "old.log"},
+        {"ClosedLogDeleted", {"IDE_Kvoren.log"}, "", true},
+        {"ClosedLogRenamed", {}, "old.log", true},
         // The intermediate file, gone before its second pass, is made again and read.
-        {"ToolFilesDeleted", {"IDE_Kvoren.log", "IDE_Process.txt"}, "", true},
+        {"ToolFilesDeleted", {"IDE_Kvoren.log", "IDE_Process.txt"}, "", false, true},
     };
     const std::string message = "\nAnother run of the tool is using this folder; the run ends here.\n";
     for (const Row& row : rows) {
@@ -627,7 +631,8 @@ TEST_F(FailingWorld, FolderStaysHeldWhenTheLogIsDeletedOrRenamed)
         writeFile(dir / "out.ide", "#the processed file of an earlier run\n");
         LiveTool first(dir);
         ASSERT_TRUE(first.started());
-        ASSERT_TRUE(first.waitForOutput(kInputPrompt)) << "standard error:\n" << first.err();
+        ASSERT_TRUE(first.answer(row.logClosed ? "maps.ide\nout.ide\n500\n" : ""));
+        ASSERT_TRUE(first.waitForOutput(kInputPrompt, row.logClosed ? 2 : 1)) << "standard error:\n" << first.err();
         const std::string log = readFile(dir / "IDE_Kvoren.log");
         if (windowsBuild()) {
             std::vector<std::string> commands;
@@ -666,7 +671,7 @@ TEST_F(FailingWorld, FolderStaysHeldWhenTheLogIsDeletedOrRenamed)
             EXPECT_FALSE(fs::exists(dir / "IDE_Process.txt")) << "the refused run made an intermediate file";
         }
 
-        ASSERT_TRUE(first.answer(kMapsAnswers));
+        ASSERT_TRUE(first.answer(row.logClosed ? "exit\n" : kMapsAnswers));
         const Ending ending = first.waitForEnd();
         const std::string err = comparable(first.err());
         EXPECT_EQ(ending.status, 1) << ending << "\nstandard error:\n" << err;
