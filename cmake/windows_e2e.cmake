@@ -15,11 +15,15 @@ ExternalProject_Add(native_e2e_runner
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON)
 
-# The first start of wine makes its prefix and says so; the build does it, so that no test sees it.
+# The first start of wine makes its prefix and says so; the build does it, and waits until wine has finished
+# setting it up and its server has ended, so that no test sees it and the first test executable starts like
+# any later one. The unit tests are listed by running unit_tests.exe, so they wait for the prefix too.
 add_custom_command(OUTPUT ${IDE_WINE_PREFIX}/system.reg
   COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
+  COMMAND /usr/bin/env "WINEPREFIX=${IDE_WINE_PREFIX}" wineserver -w
   COMMENT "Creating the wine prefix")
 add_custom_target(wine_prefix ALL DEPENDS ${IDE_WINE_PREFIX}/system.reg)
+add_dependencies(unit_tests wine_prefix)
 
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine_command)
 set(e2e_shards 4)
@@ -27,5 +31,5 @@ math(EXPR last_shard "${e2e_shards} - 1")
 foreach(shard RANGE ${last_shard})
   add_test(NAME WindowsEndToEnd.shard${shard} COMMAND ${CMAKE_BINARY_DIR}/native-e2e/e2e_tests)
   set_tests_properties(WindowsEndToEnd.shard${shard} PROPERTIES ENVIRONMENT
-    "IDE_KVOREN_COMMAND=${wine_command} '$<TARGET_FILE:ide-kvoren>';IDE_KVOREN_WINDOWS=1;GTEST_TOTAL_SHARDS=${e2e_shards};GTEST_SHARD_INDEX=${shard}")
+    "IDE_KVOREN_COMMAND=${wine_command} '$<TARGET_FILE:ide-kvoren>';IDE_KVOREN_WINE=${wine_command};IDE_KVOREN_WINDOWS=1;GTEST_TOTAL_SHARDS=${e2e_shards};GTEST_SHARD_INDEX=${shard}")
 endforeach()

@@ -119,10 +119,15 @@ void refuseLinkedWorkingFiles()
     }
 }
 
+[[noreturn]] void endAsFolderIsBusy()
+{
+    endWithMessage("Another run of the tool is using this folder; the run ends here.");
+}
+
 void holdFolderIfLog(RunState& state, const FileStream& stream)
 {
-    if (&stream == &state.logFile && lockFolder(stream.descriptor(), kLogName) == FolderLock::Busy) {
-        endWithMessage("Another run of the tool is using this folder; the run ends here.");
+    if (&stream == &state.logFile && lockFolderThroughLog(kLogName) == FolderLock::Busy) {
+        endAsFolderIsBusy();
     }
 }
 
@@ -134,9 +139,12 @@ void openIntermediateWriter(RunState& state)
     checkStream(state, state.intermediateWriter);
 }
 
-// The same for both kinds of run: the log with its header, then the intermediate file.
+// The same for both kinds of run: the folder's lock, the log with its header, then the intermediate file.
 void startUp(RunState& state)
 {
+    if (lockWorkingFolder() == FolderLock::Busy) {
+        endAsFolderIsBusy();
+    }
     refuseLinkedWorkingFiles();
     openOrCreate(state, state.logFile, kLogName);
     ToolLog(state.logFile).writeLogHeader(timestampNow());

@@ -10,6 +10,7 @@ int removeIfRunEnds(const std::string& path);
 void keepWhenRunEnds(int mark);
 // Removes every marked file; safe to call from a signal handler.
 void removeUnfinishedFiles();
-// Interrupts, hang-ups, broken pipes and file-size limits that would end the process remove the marked files
-// first, then end it as they would have. Signals that are ignored stay ignored.
+// Interrupts, hang-ups and broken pipes that would end the process remove the marked files first, then end it as
+// they would have; signals that are ignored stay ignored. SIGXFSZ is ignored, so that a file-size limit fails
+// the write that goes beyond it instead of ending the process.
 void removeUnfinishedFilesOnFatalSignals();

@@ -34,7 +34,7 @@ constexpr bool kPlatformEndsWithCr = true;
 int openUpdate(const char* name, OpenRule /*rule*/) { return _open(name, _O_RDWR | _O_BINARY); }
 int openNew(const char* name, OpenRule /*rule*/)
 {
-    return _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return _open(name, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 int openExisting(const char* name, OpenRule /*rule*/) { return _open(name, _O_WRONLY | _O_BINARY); }
 long long readSome(int fd, char* data, std::size_t size) { return _read(fd, data, static_cast<unsigned>(size)); }
@@ -77,10 +77,7 @@ int flagsFor(OpenRule rule)
     return rule == OpenRule::WorkingFile ? base | O_NOFOLLOW : base;
 }
 int openUpdate(const char* name, OpenRule rule) { return ::open(name, O_RDWR | flagsFor(rule)); }
-int openNew(const char* name, OpenRule rule)
-{
-    return ::open(name, O_WRONLY | O_CREAT | O_EXCL | flagsFor(rule), 0666);
-}
+int openNew(const char* name, OpenRule rule) { return ::open(name, O_RDWR | O_CREAT | O_EXCL | flagsFor(rule), 0666); }
 int openExisting(const char* name, OpenRule rule) { return ::open(name, O_WRONLY | flagsFor(rule)); }
 long long readSome(int fd, char* data, std::size_t size)
 {
@@ -160,8 +157,8 @@ bool FileStream::openFile(const std::string& name, bool create)
     created_ = false;
     int fd = -1;
     if (create) {
-        // A new file is made only where nothing is; a file that is there is opened as it is, so that its bytes
-        // stay until new ones are written.
+        // A new file is made only where nothing is, open for reading and writing; a file that is there is
+        // opened as it is, so that its bytes stay until new ones are written.
         fd = openNew(name.c_str(), openRule_);
         created_ = fd >= 0;
         if (fd < 0 && errno == EEXIST) {

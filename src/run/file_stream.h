@@ -36,7 +36,8 @@ public:
 
     // Opens an existing file for reading and writing at its first byte; truncates nothing.
     bool openForUpdate(const std::string& name);
-    // Opens a file for writing, creating it when missing; an existing file keeps its bytes until written.
+    // Opens a file for writing, creating it when missing; an existing file keeps its bytes until written. A file
+    // it creates can be read too, so that a reader whose file went missing finds a new, empty one.
     bool openWithCreate(const std::string& name);
     // Opens a stream over memory: reads deliver `content`, writes collect in memory(); its line end is "\n".
     void openInMemory(std::string content = {});

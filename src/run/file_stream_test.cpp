@@ -103,6 +103,9 @@ TEST_F(FileStreamTest, UpdateNeedsAnExistingFileAndCreateKeepsOneUntilWritten)
     ASSERT_TRUE(stream.openWithCreate(path("new.ide")));
     EXPECT_FALSE(stream.failed()) << "a successful open clears the failed state";
     EXPECT_TRUE(stream.created());
+    std::string line;
+    EXPECT_FALSE(stream.readLine(line));
+    EXPECT_EQ(stream.failure(), "") << "a file made here can be read: it is empty, not unreadable";
     stream.close();
     EXPECT_TRUE(fs::exists(path("new.ide")));
     put("full.ide", "content\n");

@@ -1,5 +1,5 @@
-// One run per folder: a lock on the folder's tool log, taken at start-up and held for the whole run; the
-// system frees it when the process ends, however it ends.
+// One run per folder: a lock taken at start-up and held for the whole run, which the system frees when the
+// process ends, however it ends. Deleting or renaming the log does not lift it.
 #pragma once
 
 #include <string>
@@ -10,6 +10,12 @@ enum class FolderLock {
     Unavailable, // the file system keeps no locks; the run goes on without one
 };
 
-// Takes the lock on the log `logName`, open on `logFd`, through a handle of its own that stays open until the
-// process ends (the log itself is closed earlier).
-FolderLock lockFolder(int logFd, const std::string& logName);
+// Linux: locks the working folder itself, through a descriptor of the folder that stays open until the process
+// ends; call it before any file of the folder is opened, so that a run that is refused writes nothing.
+// Windows: Held, as the lock is the log's (lockFolderThroughLog).
+FolderLock lockWorkingFolder();
+
+// Windows: locks the open log `logName` through a handle of its own that stays open until the process ends (the
+// log itself is closed earlier) and that lets no one delete or rename the log meanwhile.
+// Linux: Held, as the folder itself is locked (lockWorkingFolder).
+FolderLock lockFolderThroughLog(const std::string& logName);

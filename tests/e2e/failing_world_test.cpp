@@ -270,8 +270,8 @@ Sizes referenceRun(const fs::path& dir, const BigFile& big)
             withoutTimeStamp(readFile(dir / "IDE_Kvoren.log"))};
 }
 
-// Under a file-size limit each file the tool writes can fail in turn. SIGXFSZ is ignored, as a job runner may
-// have it, so that the writes fail with "File too large" instead of ending the tool.
+// Under a file-size limit each file the tool writes can fail in turn, with "File too large": SIGXFSZ does not end
+// the tool, whether the caller ignores it (as a job runner may) or not.
 TEST_F(FailingWorld, FileSizeLimitLeavesTheFileWholeOrUntouched)
 {
     if (windowsBuild()) {
@@ -298,8 +298,9 @@ TEST_F(FailingWorld, FileSizeLimitLeavesTheFileWholeOrUntouched)
         {"ProcessedFileWholeLogCut", size.processed, "", true},
         {"LogShortOfItsLastByte", size.log - 1, "", true},
         {"EveryFileWhole", size.log, "", false},
-        // Not ignored, the signal ends the tool, which first removes the temporary file.
-        {"SignalNotIgnored", (size.intermediate + size.processed) / 2, "", false, false},
+        // Not ignored by the caller, the signal is ignored by the tool all the same: the writes fail as above.
+        {"SignalNotIgnored", (size.intermediate + size.processed) / 2, "big.ide", true, false},
+        {"SignalNotIgnoredLogCut", size.processed, "", true, false},
         // A processed file this cycle created goes with the run that could not finish it.
         {"NewProcessedFileCut", (size.intermediate + size.processed) / 2, "new.ide", true, true, "new.ide"},
     };
@@ -314,12 +315,6 @@ TEST_F(FailingWorld, FileSizeLimitLeavesTheFileWholeOrUntouched)
         const Finished run = runTool(dir, bigAnswers(row.processed) + "exit\n", launch);
         if (row.processed != "big.ide") {
             EXPECT_FALSE(fs::exists(dir / row.processed)) << "the unfinished " << row.processed << " is left";
-        }
-        if (!row.xfszIgnored) {
-            EXPECT_EQ(run.ending.signal, SIGXFSZ) << run.ending;
-            EXPECT_TRUE(readFile(dir / "big.ide") == big.input) << "big.ide changed";
-            EXPECT_EQ(joined(temporaryFilesIn(dir)), "") << "temporary files left behind";
-            continue;
         }
         expectWholeOrUntouched(dir, run, big, row.failing, "File too large");
         EXPECT_EQ(occurrences(run.err, "\n" + logFailureLine("File too large") + "\n"), row.logFails ? 1 : 0)
@@ -608,6 +603,91 @@ TEST_F(FailingWorld, SecondRunInTheSameFolderEndsWithoutWriting)
     EXPECT_EQ(occurrences(comparable(first.out()), totalLine(2)), 1) << first.out();
     EXPECT_EQ(comparable(readFile(dir / "out.ide")), processedText("maps.ide", kMapsRenumbered));
     EXPECT_TRUE(comparable(readFile(dir / "IDE_Kvoren.log")).ends_with("\nlog ended.\n"));
+}
+
+// The folder stays held, whatever happens to the log while a dialogue waits, at its first question or, its log
+// closed, at the next file's: deleted or renamed on Linux, it lets no batch in, and one that finds the folder
+// empty of the tool's files leaves none. On Windows the log of a run can be neither deleted nor renamed, which a
+// wine process is asked to do (a Linux unlink ignores wine's sharing).
+TEST_F(FailingWorld, FolderStaysHeldWhenTheLogIsDeletedOrRenamed)
+{
+    struct Row {
+        std::string name;
+        std::vector<std::string> deleted;
+        std::string renamedTo;
+        bool logClosed = false; // the first file is done, and the dialogue asks for the next one
+        bool linuxOnly = false;
+    };
+    const Row rows[] = {
+        {"LogDeleted", {"IDE_Kvoren.log"}, ""},
+        {"LogRenamed", {}, "old.log"},
+        {"ClosedLogDeleted", {"IDE_Kvoren.log"}, "", true},
+        {"ClosedLogRenamed", {}, "old.log", true},
+        // The intermediate file, gone before its second pass, is made again and read.
+        {"ToolFilesDeleted", {"IDE_Kvoren.log", "IDE_Process.txt"}, "", false, true},
+    };
+    const std::string message = "\nAnother run of the tool is using this folder; the run ends here.\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (windowsBuild() && row.linuxOnly) {
+            continue;
+        }
+        const fs::path dir = folder(row.name);
+        writeFile(dir / "maps.ide", kMaps);
+        writeFile(dir / "out.ide", "#the processed file of an earlier run\n");
+        LiveTool first(dir);
+        ASSERT_TRUE(first.started());
+        ASSERT_TRUE(first.answer(row.logClosed ? "maps.ide\nout.ide\n500\n" : ""));
+        ASSERT_TRUE(first.waitForOutput(kInputPrompt, row.logClosed ? 2 : 1)) << "standard error:\n" << first.err();
+        const std::string log = readFile(dir / "IDE_Kvoren.log");
+        if (windowsBuild()) {
+            std::vector<std::string> commands;
+            for (const std::string& name : row.deleted) {
+                commands.push_back("del " + name);
+            }
+            if (!row.renamedTo.empty()) {
+                commands.push_back("ren IDE_Kvoren.log " + row.renamedTo);
+            }
+            for (const std::string& command : commands) {
+                const std::string script =
+                    "cd '" + dir.string() + "' && " + live::wineCommand() + " cmd /c " + command + " > /dev/null 2>&1";
+                (void)std::system(script.c_str()); // NOLINT(cert-env33-c): the outcome is the folder's
+            }
+            EXPECT_EQ(readFile(dir / "IDE_Kvoren.log"), log) << "the log of a run was deleted or renamed";
+            if (!row.renamedTo.empty()) {
+                EXPECT_FALSE(fs::exists(dir / row.renamedTo));
+            }
+        } else {
+            for (const std::string& name : row.deleted) {
+                ASSERT_TRUE(fs::remove(dir / name)) << name;
+            }
+            if (!row.renamedTo.empty()) {
+                fs::rename(dir / "IDE_Kvoren.log", dir / row.renamedTo);
+            }
+        }
+        const std::map<std::string, std::string> before = filesIn(dir);
+
+        const Finished second = runTool(dir, "", {.args = "--start 500 --output out.ide maps.ide"});
+        EXPECT_EQ(second.ending.status, 1) << second.ending;
+        EXPECT_TRUE(second.err.ends_with(message)) << second.err;
+        EXPECT_EQ(second.out, "");
+        EXPECT_TRUE(filesIn(dir) == before) << "the second run changed the folder";
+        if (row.linuxOnly) {
+            EXPECT_FALSE(fs::exists(dir / "IDE_Kvoren.log")) << "the refused run made a log";
+            EXPECT_FALSE(fs::exists(dir / "IDE_Process.txt")) << "the refused run made an intermediate file";
+        }
+
+        ASSERT_TRUE(first.answer(row.logClosed ? "exit\n" : kMapsAnswers));
+        const Ending ending = first.waitForEnd();
+        const std::string err = comparable(first.err());
+        EXPECT_EQ(ending.status, 1) << ending << "\nstandard error:\n" << err;
+        EXPECT_EQ(err.find("Could not"), std::string::npos) << err;
+        EXPECT_EQ(occurrences(comparable(first.out()), kTotalLabel), 1) << first.out();
+        if (!row.linuxOnly) {
+            EXPECT_EQ(occurrences(comparable(first.out()), totalLine(2)), 1) << first.out();
+            EXPECT_EQ(comparable(readFile(dir / "out.ide")), processedText("maps.ide", kMapsRenumbered));
+        }
+    }
 }
 
 // With standard channels closed the tool's files hold exactly what they hold when the console is there.

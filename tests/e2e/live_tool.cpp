@@ -55,6 +55,12 @@ std::string toolCommand()
 
 bool windowsBuild() { return std::getenv("IDE_KVOREN_WINDOWS") != nullptr; }
 
+std::string wineCommand()
+{
+    const char* command = std::getenv("IDE_KVOREN_WINE");
+    return command != nullptr ? command : "";
+}
+
 bool runningAsRoot() { return ::geteuid() == 0; }
 
 std::string readFile(const fs::path& path)

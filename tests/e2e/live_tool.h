@@ -28,6 +28,9 @@ std::string toolCommand();
 // True when the tool under test is the Windows build (IDE_KVOREN_WINDOWS is set).
 bool windowsBuild();
 
+// The command that starts a Windows program under the same wine as the tool (IDE_KVOREN_WINE), or an empty text.
+std::string wineCommand();
+
 bool runningAsRoot();
 
 // The file's bytes; what could be read of them (nothing, when it can't be opened).
