@@ -924,13 +924,16 @@ TEST_F(FailingWorld, TooFewDescriptorsNeverTearTheFile)
     }
     const BigFile big = bigFile(3000);
     bool temporaryRefused = false;
-    for (rlim_t limit = 4; limit <= 12; ++limit) {
+    for (rlim_t limit = 4; limit <= 16; ++limit) {
         SCOPED_TRACE("at most " + std::to_string(limit) + " open files");
         const fs::path dir = folder("limit" + std::to_string(limit));
         writeFile(dir / "big.ide", big.input);
         const Finished run = runTool(dir, bigAnswers() + "exit\n", {.openFilesLimit = limit});
         const std::string after = readFile(dir / "big.ide");
         EXPECT_TRUE(after == big.input || after == big.processed) << "big.ide is torn: " << after.size() << " bytes";
+        if (run.err.find("Welcome to IDE Kvoren") == std::string::npos) {
+            continue; // so few that the shell or the tool could not even start
+        }
         if (after == big.input) {
             const bool said = run.err.find("\nCould not") != std::string::npos ||
                               run.out.find("Error big.ide file does not exist") != std::string::npos;
