@@ -24,6 +24,11 @@ std::string completeLog(const std::string& processedOpening, std::string_view in
 
 const std::string kMapsDefaultLog = completeLog(logCreated("maps.ide(mod).ide"), "maps.ide", kMapsChanges, 2);
 
+// What a run leaves that renumbered maps.ide into its default processed file and ended at the next question.
+const std::vector<FileBytes> kMapsDoneByDefault = {{"maps.ide", kMaps},
+                                                   {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
+                                                   {"IDE_Kvoren.log", kMapsDefaultLog}};
+
 // A run over one new input file, renumbered from `startId` into a new processed file (the default name when
 // `processedAnswer` is empty); `skippedLines` are the lines it reports on the console.
 struct OneFile {
@@ -230,9 +235,7 @@ Scenario startIdRefusedUntilValid()
         d.startIdRefused().askStartId();
     }
     d.summary(2).finished().askInput().into(s);
-    s.filesAfter = {{"maps.ide", kMaps},
-                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kMapsDefaultLog}};
+    s.filesAfter = kMapsDoneByDefault;
     return s;
 }
 
@@ -279,9 +282,7 @@ Scenario restOfStartIdAnswerFeedsNextPrompt()
                .filesBefore = {{"maps.ide", kMaps}},
                .answers = "maps.ide\n\n500 x\n"};
     Dialogue().welcome().cycle("maps.ide", 2).askInput().inputMissing("x").into(s);
-    s.filesAfter = {{"maps.ide", kMaps},
-                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kMapsDefaultLog}};
+    s.filesAfter = kMapsDoneByDefault;
     return s;
 }
 
@@ -583,9 +584,7 @@ Scenario batchOfOneFile()
                .answers = "not an answer: a batch reads nothing\n",
                .status = 0};
     Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).into(s);
-    s.filesAfter = {{"maps.ide", kMaps},
-                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kMapsDefaultLog}};
+    s.filesAfter = kMapsDoneByDefault;
     return s;
 }
 
@@ -740,9 +739,7 @@ Scenario linkToTheIntermediateFileInALaterCycle()
         .refused("sub/link is the tool's own intermediate file IDE_Process.txt")
         .askInput()
         .into(s);
-    s.filesAfter = {{"maps.ide", kMaps},
-                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kMapsDefaultLog}};
+    s.filesAfter = kMapsDoneByDefault;
     return s;
 }
 
@@ -786,9 +783,7 @@ Scenario droppedFile()
         .finished()
         .askInput()
         .into(s);
-    s.filesAfter = {{"maps.ide", kMaps},
-                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
-                    {"IDE_Kvoren.log", kMapsDefaultLog}};
+    s.filesAfter = kMapsDoneByDefault;
     return s;
 }
 
