@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "os/os.h"
 #include "run/command_line.h"
 #include "run/driver.h"
 
@@ -32,7 +33,7 @@ int printText(const std::string& text)
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> args = os::arguments(argc, argv);
     const CommandLine commandLine = parseCommandLine(args);
     switch (commandLine.mode) {
     case CommandLine::Mode::Help:

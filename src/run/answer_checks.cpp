@@ -2,148 +2,76 @@
 // The tool's own files are recognised in any spelling of their path and through symbolic links.
 #include "run/answer_checks.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
-
+#include "os/os.h"
 #include "run/run_state.h"
-
-#include <sys/stat.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
-namespace fs = std::filesystem;
 
 namespace {
 
-char lowerAscii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-std::string lowerAscii(std::string text)
+// Follows the chain of symbolic links a name starts, by hand, so that a link to a file that does not exist yet
+// is followed too; calls `visit` with each link on the way. Returns where the chain ends, as an absolute path.
+template <typename Visit> std::string followLinks(const std::string& name, Visit visit)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](char ch) { return lowerAscii(ch); });
-    return text;
+    std::string path = os::absolutePath(name);
+    for (int hops = 0; hops < 40 && os::isSymbolicLink(path); ++hops) {
+        if (!visit(path)) {
+            break;
+        }
+        const std::optional<std::string> target = os::readLink(path);
+        if (!target) {
+            break;
+        }
+        path = os::isAbsolute(*target) ? *target : os::joined(os::parentOf(path), *target);
+    }
+    return path;
 }
 
 // The absolute path a name leads to: symbolic links are followed, also to a file that does not exist yet.
-fs::path destinationOf(const fs::path& name)
+std::string destinationOf(const std::string& name)
 {
-    std::error_code error;
-    fs::path path = fs::absolute(name, error);
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++hops) {
-        const fs::path target = fs::read_symlink(path, error);
-        if (error) {
-            break;
-        }
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    const fs::path canonical = fs::weakly_canonical(path, error);
-    return error ? path.lexically_normal() : canonical;
-}
-
-bool samePath(const fs::path& a, const fs::path& b)
-{
-#ifdef _WIN32
-    return lowerAscii(a.generic_string()) == lowerAscii(b.generic_string());
-#else
-    return a == b;
-#endif
+    return os::resolvedPath(followLinks(name, [](const std::string&) { return true; }));
 }
 
 const char* kindOfNonFile(const std::string& name)
 {
-#ifdef _WIN32
-    if (isWindowsDeviceName(name)) {
+    switch (os::nodeAt(name)) {
+    case os::NodeKind::Missing:
+    case os::NodeKind::File:
+        return nullptr;
+    case os::NodeKind::Folder:
+        return "a folder";
+    case os::NodeKind::Pipe:
+        return "a pipe";
+    case os::NodeKind::Socket:
+        return "a socket";
+    case os::NodeKind::Device:
         return "a device";
     }
-    struct _stat64 info {};
-    if (_stat64(name.c_str(), &info) != 0) {
-        return nullptr;
-    }
-    const auto type = info.st_mode & _S_IFMT;
-    return type == _S_IFDIR ? "a folder" : type == _S_IFREG ? nullptr : "a device";
-#else
-    struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) {
-        return nullptr;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return "a folder";
-    }
-    if (S_ISFIFO(info.st_mode)) {
-        return "a pipe";
-    }
-    if (S_ISSOCK(info.st_mode)) {
-        return "a socket";
-    }
-    return S_ISREG(info.st_mode) ? nullptr : "a device";
-#endif
+    return nullptr;
 }
 
 } // namespace
 
 std::string plantedLinkRefusal(const std::string& name)
 {
-#ifdef _WIN32
-    (void)name;
-    return {}; // Windows has no such shared folders
-#else
-    std::error_code error;
-    fs::path path = fs::absolute(name, error);
-    for (int hops = 0; hops < 40 && !error; ++hops) {
-        struct stat link {};
-        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-            break;
-        }
-        struct stat folder {};
-        const bool shared = ::stat(path.parent_path().c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
-                            (folder.st_mode & S_IWOTH) != 0;
-        if (shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid) {
-            return name + " is a symbolic link that another user made in a shared folder, which the tool does not "
-                          "follow";
-        }
-        const fs::path target = fs::read_symlink(path, error);
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return {};
-#endif
+    bool planted = false;
+    (void)followLinks(name, [&](const std::string& link) {
+        planted = os::isLinkOfAnotherUserInASharedFolder(link);
+        return !planted;
+    });
+    return planted ? name + " is a symbolic link that another user made in a shared folder, which the tool does not "
+                            "follow"
+                   : std::string();
 }
 
 std::string fileIdentity(const std::string& name)
 {
-#ifndef _WIN32
-    struct stat info {};
-    if (::stat(name.c_str(), &info) == 0) {
-        return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-    }
-    return "path " + destinationOf(name).string();
-#else
-    return "path " + lowerAscii(destinationOf(name).generic_string());
-#endif
+    const std::string identity = os::existingFileIdentity(name);
+    return identity.empty() ? "path " + os::pathKey(destinationOf(name)) : "file " + identity;
 }
 
 bool namesTheSameFile(const std::string& a, const std::string& b)
 {
-    std::error_code error;
-    if (fs::equivalent(a, b, error) && !error) {
-        return true;
-    }
-    return samePath(destinationOf(a), destinationOf(b));
-}
-
-bool isWindowsDeviceName(std::string_view name)
-{
-    const std::size_t slash = name.find_last_of("/\\:");
-    std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    base = base.substr(0, base.find('.'));
-    while (!base.empty() && base.back() == ' ') {
-        base.remove_suffix(1);
-    }
-    const std::string stem = lowerAscii(std::string(base));
-    if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") {
-        return true;
-    }
-    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '1' && stem[3] <= '9';
+    return os::sameExistingFile(a, b) || os::samePath(destinationOf(a), destinationOf(b));
 }
 
 std::string refusalOf(const std::string& name)

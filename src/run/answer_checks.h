@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 // Why `name` can't be the input or the processed file ("maps.ide is a folder, not a file"), without a full stop;
 // empty when it can be. A name that names nothing yet can be.
@@ -21,7 +20,3 @@ std::string fileIdentity(const std::string& name);
 // True when the two names lead to one file, existing or not: in any spelling of the path, through symbolic links,
 // and in any letter case on Windows.
 bool namesTheSameFile(const std::string& a, const std::string& b);
-
-// True for a name Windows takes as a device whatever its folder and extension: CON, PRN, AUX, NUL, COM1 to COM9
-// and LPT1 to LPT9, in any letter case (`aux.ide`, `C:\maps\nul.txt`).
-bool isWindowsDeviceName(std::string_view name);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ide/integer_text.h"
+#include "os/os.h"
 #include "run/support_address.h"
 
 #ifndef IDE_VERSION
@@ -50,7 +51,7 @@ public:
         for (pos_ = 0; pos_ < args_.size() && !done(); ++pos_) {
             const std::string& arg = args_[pos_];
             if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
-                result_.files.push_back(withoutWindowsQuotes(arg));
+                result_.files.push_back(os::withoutWindowsQuotes(arg));
             } else if (arg == "--") {
                 optionsEnded = true;
             } else {
@@ -137,7 +138,7 @@ private:
         if (!firstTime(name, seen) || !takeValue(name, value)) {
             return;
         }
-        std::string file = withoutWindowsQuotes(*value);
+        std::string file = os::withoutWindowsQuotes(*value);
         if (file.empty()) {
             fail("option '" + name + "' needs a file name");
             return;
@@ -229,13 +230,3 @@ std::string usageHint()
 }
 
 std::string versionText() { return "ide-kvoren " IDE_VERSION "\n"; }
-
-std::string withoutWindowsQuotes(std::string name)
-{
-#ifdef _WIN32
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
-        name = name.substr(1, name.size() - 2);
-    }
-#endif
-    return name;
-}

@@ -28,7 +28,7 @@ struct CommandLine {
 // "--output OUT" and "--map MAP.csv" (the value as the next argument or after "="), "--help" or "-h", and
 // "--version"; "--" ends the options; a lone "-" and every other argument are files. --help and --version take
 // effect where they stand unless a usage error comes before them. File names (FILE, OUT, MAP.csv) pass through
-// withoutWindowsQuotes. Usage errors: an unknown option, a missing value, an empty OUT or MAP.csv, an N that is
+// os::withoutWindowsQuotes. Usage errors: an unknown option, a missing value, an empty OUT or MAP.csv, an N that is
 // not a whole 32-bit number, an option given twice, --start without FILE, --output with several files, --output
 // or --map without --start. In `problem` the control characters of an argument show as \xNN.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
@@ -39,7 +39,3 @@ std::string quotedArgument(std::string_view arg);
 std::string helpText();    // the whole --help text, ending with a line end
 std::string usageHint();   // the short hint a usage error prints after its problem line, ends with a line end
 std::string versionText(); // "ide-kvoren <version>\n", the version being the CMake project version
-
-// On Windows a name that starts and ends with a double quote loses the two quotes (Windows forbids " in names,
-// so no real name is lost); elsewhere the name is returned as it is. Used for arguments and dialogue answers.
-std::string withoutWindowsQuotes(std::string name);

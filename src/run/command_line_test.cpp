@@ -2,6 +2,8 @@
 // texts (the help text is also the man page, so its lines must fit a terminal).
 #include "run/command_line.h"
 
+#include "os/os.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -136,7 +138,7 @@ TEST(CommandLine, QuotedNamesLoseTheirQuotesOnlyOnWindows)
     EXPECT_EQ(batch.output, "o u t.ide");
     EXPECT_EQ(batch.map, "m.csv");
     EXPECT_EQ(dialogue.files, (Args{"a.ide", "\"", "", "x\"y\"", "\"z"}));
-    EXPECT_EQ(withoutWindowsQuotes("\"\"x\"\""), "\"x\"");
+    EXPECT_EQ(os::withoutWindowsQuotes("\"\"x\"\""), "\"x\"");
     // Only the name's own quotes go: an OUT of two quotes is an empty name.
     EXPECT_EQ(parseCommandLine({"--start", "1", "--output", "\"\"", "a"}).mode, Mode::UsageError);
 #else
@@ -144,7 +146,7 @@ TEST(CommandLine, QuotedNamesLoseTheirQuotesOnlyOnWindows)
     EXPECT_EQ(batch.output, "\"o u t.ide\"");
     EXPECT_EQ(batch.map, "\"m.csv\"");
     EXPECT_EQ(dialogue.files, (Args{"\"a.ide\"", "\"", "\"\"", "x\"y\"", "\"z"}));
-    EXPECT_EQ(withoutWindowsQuotes("\"\"x\"\""), "\"\"x\"\"");
+    EXPECT_EQ(os::withoutWindowsQuotes("\"\"x\"\""), "\"\"x\"\"");
 #endif
 }
 

@@ -4,15 +4,6 @@
 
 #include <cstdio>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 void put(std::FILE* stream, std::string_view text)
@@ -121,32 +112,6 @@ void discardLineEnd()
     (void)std::fflush(stdout);
     if (std::getc(stdin) == '\r' && StdinCursor::peek() == '\n') {
         (void)std::getc(stdin);
-    }
-}
-
-void openClosedStandardStreams()
-{
-    for (int fd = 0; fd <= 2; ++fd) {
-#ifdef _WIN32
-        if (_get_osfhandle(fd) >= 0) {
-            continue;
-        }
-        const int nul = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
-        if (nul >= 0 && nul != fd) {
-            (void)_dup2(nul, fd);
-            (void)_close(nul);
-        }
-#else
-        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
-            continue;
-        }
-        // The lower descriptors are open by now, so the null device takes this one.
-        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (null >= 0 && null != fd) {
-            (void)::dup2(null, fd);
-            (void)::close(null);
-        }
-#endif
     }
 }
 

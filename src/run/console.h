@@ -33,10 +33,6 @@ StartIdAnswer readStartIdAnswer(std::int32_t& value);
 // Drops one character, the line end left behind an integer answer ("\r\n" counts as one).
 void discardLineEnd();
 
-// Opens the null device on standard input, output or error where they are closed, so that no file the tool
-// opens later can take their place and receive console text.
-void openClosedStandardStreams();
-
 // A text from a file as the console may show it: control bytes other than tab, and byte 127, become \xNN, so
 // that a file can't move the cursor, clear the screen or retitle the terminal.
 std::string escapedForConsole(std::string_view text);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <new>
 #include <string_view>
@@ -13,17 +12,15 @@
 
 #include "ide/object_filter.h"
 #include "ide/renumber.h"
+#include "os/os.h"
 #include "run/answer_checks.h"
 #include "run/change_map.h"
 #include "run/command_line.h"
 #include "run/console.h"
 #include "run/exit_cleanup.h"
 #include "run/file_replacement.h"
-#include "run/folder_lock.h"
 #include "run/support_address.h"
 #include "run/tool_log.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -110,8 +107,7 @@ void checkStream(RunState& state, const FileStream& stream)
 void refuseLinkedWorkingFiles()
 {
     for (const char* name : {kLogName, kIntermediateName}) {
-        std::error_code error;
-        if (fs::is_symlink(fs::symlink_status(name, error)) || hasSecondName(name)) {
+        if (os::isSymbolicLink(name) || os::hasSecondName(name)) {
             endWithMessage(std::string(name) +
                            " is a symbolic link or has a second name, which the tool does not write through. Remove "
                            "it, or run the tool in another folder; the run ends here.");
@@ -126,7 +122,7 @@ void refuseLinkedWorkingFiles()
 
 void holdFolderIfLog(RunState& state, const FileStream& stream)
 {
-    if (&stream == &state.logFile && lockFolderThroughLog(kLogName) == FolderLock::Busy) {
+    if (&stream == &state.logFile && os::lockThroughLog(kLogName) == os::Lock::Busy) {
         endAsFolderIsBusy();
     }
 }
@@ -142,7 +138,7 @@ void openIntermediateWriter(RunState& state)
 // The same for both kinds of run: the folder's lock, the log with its header, then the intermediate file.
 void startUp(RunState& state)
 {
-    if (lockWorkingFolder() == FolderLock::Busy) {
+    if (os::lockWorkingFolder() == os::Lock::Busy) {
         endAsFolderIsBusy();
     }
     refuseLinkedWorkingFiles();
@@ -155,7 +151,7 @@ void startUp(RunState& state)
 // Files that are written outside the dialogue's files must be set up before anything else is opened.
 void prepareProcess()
 {
-    openClosedStandardStreams();
+    os::openClosedStandardChannels();
     removeUnfinishedFilesOnFatalSignals();
     // Registered before the run's record exists, so that it runs after the record's files are closed.
     (void)std::atexit(removeUnfinishedFiles);
@@ -183,7 +179,7 @@ void askInputFile(RunState& state, std::deque<std::string>& firstAnswers)
             outLine(escapedForConsole(state.inputName));
         }
         exitIfRequested(state.inputName);
-        state.inputName = withoutWindowsQuotes(state.inputName);
+        state.inputName = os::withoutWindowsQuotes(state.inputName);
         std::string refusal = refusalOf(state.inputName);
         if (refusal.empty()) {
             if (!state.inputFile.openForUpdate(state.inputName)) {
@@ -265,7 +261,7 @@ void askProcessedFile(RunState& state)
             endOnClosedInput();
         }
         exitIfRequested(state.processedName);
-        state.processedName = withoutWindowsQuotes(state.processedName);
+        state.processedName = os::withoutWindowsQuotes(state.processedName);
         if (state.processedName.empty()) {
             state.processedName = state.inputName + "(mod).ide";
         }

@@ -5,11 +5,7 @@
 #include <csignal>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "os/os.h"
 
 namespace {
 
@@ -22,24 +18,6 @@ struct Mark {
 };
 
 Mark marks[kMarks];
-
-void removePath(const char* path)
-{
-#ifdef _WIN32
-    (void)_unlink(path);
-#else
-    (void)::unlink(path);
-#endif
-}
-
-#ifndef _WIN32
-extern "C" void onFatalSignal(int signal)
-{
-    removeUnfinishedFiles();
-    (void)std::signal(signal, SIG_DFL);
-    (void)std::raise(signal);
-}
-#endif
 
 } // namespace
 
@@ -69,29 +47,10 @@ void removeUnfinishedFiles()
 {
     for (Mark& mark : marks) {
         if (mark.armed != 0) {
-            removePath(mark.path);
+            os::removeFileNow(mark.path);
             mark.armed = 0;
         }
     }
 }
 
-void removeUnfinishedFilesOnFatalSignals()
-{
-#ifndef _WIN32
-    // A write beyond the file-size limit then fails with EFBIG, which the stream reports like any failed write.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    (void)::sigaction(SIGXFSZ, &ignore, nullptr);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
-        struct sigaction old {};
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction action {};
-        action.sa_handler = onFatalSignal;
-        sigemptyset(&action.sa_mask);
-        (void)::sigaction(signal, &action, nullptr);
-    }
-#endif
-}
+void removeUnfinishedFilesOnFatalSignals() { os::onFatalSignals(removeUnfinishedFiles); }

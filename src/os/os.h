@@ -1,0 +1,143 @@
+// The one seam between the tool and the operating system: files by descriptor, names and folders, the lock of a
+// working folder, the console's channels, fatal signals and the program's arguments. posix.cpp and windows.cpp.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+// The line end of the system's text files.
+#ifdef _WIN32
+inline constexpr std::string_view kLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kLineEnd = "\n";
+#endif
+
+// The system's error number of the last call that failed, and its text ("No space left on device").
+int lastError();
+std::string reasonFor(int error);
+
+// ---- Files by descriptor. Each call returns -1 or false on failure, with lastError() set.
+
+enum class OpenFor {
+    Update,        // an existing file, read and written at its first byte; nothing is cut
+    New,           // a new file only, read and written; one that is there is not opened (EEXIST)
+    WritingAsItIs, // an existing file, written at its first byte; nothing is cut
+};
+
+struct OpenOptions {
+    bool followLinks = true; // false: a symbolic link as the last part of the name is refused
+    bool mayWait = false;    // false: a pipe without writer or a device never makes the open wait
+};
+
+int openFile(const std::string& name, OpenFor how, OpenOptions options);
+long long readSome(int fd, char* data, std::size_t size);
+long long writeSome(int fd, const char* data, std::size_t size);
+long long seekToEnd(int fd);
+bool seekTo(int fd, long long pos);
+bool cutAt(int fd, long long size);
+bool closeFile(int fd);
+
+struct FileKind {
+    bool regular = false;
+    bool oneName = false; // no second name (hard link)
+};
+FileKind kindOf(int fd);
+
+// The error number of an open that refused a symbolic link (followLinks false), or 0 where none exists.
+int linkRefusedError();
+
+// ---- Names and folders.
+
+enum class NodeKind {
+    Missing,
+    File,
+    Folder,
+    Pipe,
+    Socket,
+    Device, // also a name the system takes as a device whatever its folder (Windows: CON, NUL, COM1, ...)
+};
+// What a name leads to, links followed.
+NodeKind nodeAt(const std::string& name);
+bool isSymbolicLink(const std::string& name);
+// True for a regular file that has another name too (a hard link); a link is not followed.
+bool hasSecondName(const std::string& name);
+bool removeFile(const std::string& name);
+
+// The absolute path of a name, the working folder before a relative one; the text a symbolic link holds.
+std::string absolutePath(const std::string& name);
+std::optional<std::string> readLink(const std::string& name);
+// The folder part of a path, empty for a bare name; a path joined to a name with the system's separator.
+std::string parentOf(const std::string& path);
+std::string joined(const std::string& folder, const std::string& name);
+bool isAbsolute(const std::string& path);
+// The path with links, "." and ".." resolved as far as the path exists, the rest kept as written.
+std::string resolvedPath(const std::string& path);
+// True when two names lead to one existing file (a hard link counts).
+bool sameExistingFile(const std::string& a, const std::string& b);
+// True when two resolved paths name the same place (letter case ignored on Windows).
+bool samePath(const std::string& a, const std::string& b);
+// The identity of an existing file (its device and number), or empty.
+std::string existingFileIdentity(const std::string& name);
+// A path as a key: in the system's letter case rule (folded on Windows).
+std::string pathKey(const std::string& path);
+
+// True when the symbolic link `link` lies in a shared folder (sticky and writable by all) and belongs neither
+// to the user running the tool nor to the folder's owner. Never on Windows.
+bool isLinkOfAnotherUserInASharedFolder(const std::string& link);
+// True when the folder (empty: the working folder) lets this process make files in it.
+bool folderTakesNewFiles(const std::string& folder);
+// True when a failed creation in `folder` with `error` was the folder's refusal, not a missing part or a lack of
+// space.
+bool isFolderRefusal(int error, const std::string& folder);
+
+// ---- Replacing files.
+
+// Creates a new file at `path` for writing only, never opening one that is there; -1 with lastError() else.
+int createExclusive(const std::string& path);
+// Gives the file open on `fd` the owner and group where the system allows it, else the group, and the permission
+// bits without setuid, setgid and sticky, of the file open on `fileFd`. Returns the warning to say when the group
+// could not be kept (naming `name`); empty otherwise.
+std::string keepOwnerAndMode(int fd, int fileFd, const std::string& name);
+// Renames `from` over `to` in one step; false with the system's reason.
+bool renameOver(const std::string& from, const std::string& to, std::string* reason);
+
+// ---- One run per folder.
+
+enum class Lock {
+    Held,        // this run has the folder
+    Busy,        // another run has it
+    Unavailable, // the system keeps no lock here; the run goes on without one
+};
+// Locks the working folder itself, where the system can (Linux); held until the process ends.
+Lock lockWorkingFolder();
+// Locks the folder through its log `logName`, where the folder can't be locked itself (Windows); the log can then
+// be neither deleted nor renamed until the process ends.
+Lock lockThroughLog(const std::string& logName);
+
+// ---- The process.
+
+// Opens the null device on standard input, output or error where they are closed, so that no file opened later
+// takes their place.
+void openClosedStandardChannels();
+// Interrupts, hang-ups, broken pipes and quits call `cleanup` (which must be safe in a signal handler), then end
+// the process as they would have; signals that are ignored stay ignored. A file-size limit is ignored, so that a
+// write beyond it fails like any other.
+void onFatalSignals(void (*cleanup)());
+// Removes a file from a signal handler: no allocation.
+void removeFileNow(const char* path);
+
+// True for a name the system takes as a device whatever its folder and extension (Windows: CON, PRN, AUX, NUL,
+// COM1 to COM9 and LPT1 to LPT9, in any letter case, with any extension). The rule itself, for every system.
+bool isWindowsDeviceName(std::string_view name);
+// The name as the system's file dialogs give it: on Windows a name in double quotes loses them ("Copy as path";
+// Windows forbids the quote in names). Unchanged elsewhere.
+std::string withoutWindowsQuotes(std::string name);
+
+// The program's arguments, without its own name.
+std::vector<std::string> arguments(int argc, char** argv);
+
+} // namespace os

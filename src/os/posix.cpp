@@ -1,0 +1,307 @@
+// The seam to the operating system on POSIX systems (Linux): descriptors, names and folders, locks, signals.
+// Calls interrupted by a signal are made again; everything else the system refuses is handed up as it is.
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os/os.h"
+
+namespace fs = std::filesystem;
+
+namespace os {
+
+namespace {
+
+// Opening never waits (a pipe without writer, a device) and never takes a terminal as the controlling one.
+int flagsFor(OpenOptions options)
+{
+    return O_CLOEXEC | O_NOCTTY | (options.mayWait ? 0 : O_NONBLOCK) | (options.followLinks ? 0 : O_NOFOLLOW);
+}
+
+std::string groupName(gid_t gid)
+{
+    std::string buffer(4096, '\0');
+    struct group entry {};
+    struct group* found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+        return found->gr_name;
+    }
+    return std::to_string(gid);
+}
+
+void (*fatalCleanup)() = nullptr;
+
+extern "C" void onFatalSignal(int signal)
+{
+    if (fatalCleanup != nullptr) {
+        fatalCleanup();
+    }
+    (void)std::signal(signal, SIG_DFL);
+    (void)std::raise(signal);
+}
+
+} // namespace
+
+int lastError() { return errno; }
+
+std::string reasonFor(int error) { return std::generic_category().message(error); }
+
+int openFile(const std::string& name, OpenFor how, OpenOptions options)
+{
+    const int flags = flagsFor(options);
+    switch (how) {
+    case OpenFor::Update:
+        return ::open(name.c_str(), O_RDWR | flags);
+    case OpenFor::New:
+        return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
+    case OpenFor::WritingAsItIs:
+        return ::open(name.c_str(), O_WRONLY | flags);
+    }
+    return -1;
+}
+
+long long readSome(int fd, char* data, std::size_t size)
+{
+    long long got = 0;
+    do {
+        got = ::read(fd, data, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+long long writeSome(int fd, const char* data, std::size_t size)
+{
+    long long done = 0;
+    do {
+        done = ::write(fd, data, size);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
+long long seekToEnd(int fd) { return ::lseek(fd, 0, SEEK_END); }
+
+bool seekTo(int fd, long long pos) { return ::lseek(fd, pos, SEEK_SET) == pos; }
+
+bool cutAt(int fd, long long size) { return ::ftruncate(fd, size) == 0; }
+
+bool closeFile(int fd) { return ::close(fd) == 0; }
+
+FileKind kindOf(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return {};
+    }
+    return {S_ISREG(info.st_mode), info.st_nlink <= 1};
+}
+
+int linkRefusedError() { return ELOOP; }
+
+NodeKind nodeAt(const std::string& name)
+{
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) {
+        return NodeKind::Missing;
+    }
+    if (S_ISREG(info.st_mode)) {
+        return NodeKind::File;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return NodeKind::Folder;
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        return NodeKind::Pipe;
+    }
+    return S_ISSOCK(info.st_mode) ? NodeKind::Socket : NodeKind::Device;
+}
+
+bool isSymbolicLink(const std::string& name)
+{
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool hasSecondName(const std::string& name)
+{
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink > 1;
+}
+
+bool removeFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+
+std::string absolutePath(const std::string& name)
+{
+    std::error_code error;
+    const fs::path path = fs::absolute(name, error);
+    return error ? name : path.string();
+}
+
+std::optional<std::string> readLink(const std::string& name)
+{
+    std::error_code error;
+    const fs::path target = fs::read_symlink(name, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return target.string();
+}
+
+std::string parentOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : (fs::path(folder) / name).string();
+}
+
+bool isAbsolute(const std::string& path) { return fs::path(path).is_absolute(); }
+
+std::string resolvedPath(const std::string& path)
+{
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(path, error);
+    return error ? fs::path(path).lexically_normal().string() : canonical.string();
+}
+
+bool sameExistingFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
+}
+
+bool samePath(const std::string& a, const std::string& b) { return a == b; }
+
+std::string existingFileIdentity(const std::string& name)
+{
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) {
+        return {};
+    }
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+std::string pathKey(const std::string& path) { return path; }
+
+bool isLinkOfAnotherUserInASharedFolder(const std::string& link)
+{
+    struct stat info {};
+    if (::lstat(link.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return false;
+    }
+    const std::string parent = parentOf(link);
+    struct stat folder {};
+    const bool shared = ::stat(parent.empty() ? "." : parent.c_str(), &folder) == 0 &&
+                        (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && info.st_uid != ::geteuid() && info.st_uid != folder.st_uid;
+}
+
+bool folderTakesNewFiles(const std::string& folder)
+{
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
+bool isFolderRefusal(int error, const std::string& folder)
+{
+    return (error == EACCES || error == EPERM || error == EROFS) && !folderTakesNewFiles(folder);
+}
+
+int createExclusive(const std::string& path)
+{
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
+std::string keepOwnerAndMode(int fd, int fileFd, const std::string& name)
+{
+    struct stat file {};
+    if (::fstat(fileFd, &file) != 0) {
+        return {};
+    }
+    std::string warning;
+    if (::fchown(fd, file.st_uid, file.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), file.st_gid) != 0) {
+        const int error = errno;
+        struct stat made {};
+        if (::fstat(fd, &made) == 0 && made.st_gid != file.st_gid) {
+            warning = "Could not keep the group " + groupName(file.st_gid) + " of " + name + ": " + reasonFor(error) +
+                      "; " + name + " now belongs to the group " + groupName(made.st_gid) + ".";
+        }
+    }
+    (void)::fchmod(fd, file.st_mode & 0777);
+    return warning;
+}
+
+bool renameOver(const std::string& from, const std::string& to, std::string* reason)
+{
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        return true;
+    }
+    *reason = reasonFor(errno);
+    return false;
+}
+
+Lock lockWorkingFolder()
+{
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return Lock::Unavailable;
+    }
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        return Lock::Held; // the descriptor stays open until the process ends
+    }
+    const int error = errno;
+    (void)::close(fd);
+    return error == EWOULDBLOCK ? Lock::Busy : Lock::Unavailable;
+}
+
+Lock lockThroughLog(const std::string& /*logName*/) { return Lock::Held; }
+
+void openClosedStandardChannels()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
+            continue;
+        }
+        // The lower descriptors are open by now, so the null device takes this one.
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            (void)::dup2(null, fd);
+            (void)::close(null);
+        }
+    }
+}
+
+void onFatalSignals(void (*cleanup)())
+{
+    fatalCleanup = cleanup;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    (void)::sigaction(SIGXFSZ, &ignore, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = onFatalSignal;
+        sigemptyset(&action.sa_mask);
+        (void)::sigaction(signal, &action, nullptr);
+    }
+}
+
+void removeFileNow(const char* path) { (void)::unlink(path); }
+
+std::string withoutWindowsQuotes(std::string name) { return name; }
+
+std::vector<std::string> arguments(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
+
+} // namespace os

@@ -1,0 +1,245 @@
+// The seam to the operating system on Windows: the C library's descriptors, the file's own information for links,
+// a lock on the log for the folder, and Windows' rules for names (letter case, device names, quotes).
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include "os/os.h"
+
+namespace fs = std::filesystem;
+
+namespace os {
+
+namespace {
+
+// The C library's stat says one link on Windows whatever the file has; the file's own information tells.
+DWORD linksOf(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(handle, &info) != 0 ? info.nNumberOfLinks : 1;
+}
+
+char lowerAscii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+} // namespace
+
+int lastError() { return errno; }
+
+std::string reasonFor(int error) { return std::generic_category().message(error); }
+
+int openFile(const std::string& name, OpenFor how, OpenOptions /*options*/)
+{
+    switch (how) {
+    case OpenFor::Update:
+        return _open(name.c_str(), _O_RDWR | _O_BINARY);
+    case OpenFor::New:
+        return _open(name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    case OpenFor::WritingAsItIs:
+        return _open(name.c_str(), _O_WRONLY | _O_BINARY);
+    }
+    return -1;
+}
+
+long long readSome(int fd, char* data, std::size_t size)
+{
+    constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
+    return _read(fd, data, static_cast<unsigned>(size < kMaxChunk ? size : kMaxChunk));
+}
+
+long long writeSome(int fd, const char* data, std::size_t size)
+{
+    constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
+    return _write(fd, data, static_cast<unsigned>(size < kMaxChunk ? size : kMaxChunk));
+}
+
+long long seekToEnd(int fd) { return _lseeki64(fd, 0, SEEK_END); }
+
+bool seekTo(int fd, long long pos) { return _lseeki64(fd, pos, SEEK_SET) == pos; }
+
+bool cutAt(int fd, long long size) { return _chsize_s(fd, size) == 0; }
+
+bool closeFile(int fd) { return _close(fd) == 0; }
+
+FileKind kindOf(int fd)
+{
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0) {
+        return {};
+    }
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // NOLINT: the C library's handle type
+    return {(info.st_mode & _S_IFMT) == _S_IFREG, linksOf(handle) <= 1};
+}
+
+int linkRefusedError() { return 0; }
+
+NodeKind nodeAt(const std::string& name)
+{
+    if (isWindowsDeviceName(name)) {
+        return NodeKind::Device;
+    }
+    struct _stat64 info {};
+    if (_stat64(name.c_str(), &info) != 0) {
+        return NodeKind::Missing;
+    }
+    const auto type = info.st_mode & _S_IFMT;
+    return type == _S_IFDIR ? NodeKind::Folder : type == _S_IFREG ? NodeKind::File : NodeKind::Device;
+}
+
+bool isSymbolicLink(const std::string& name)
+{
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(name, error));
+}
+
+bool hasSecondName(const std::string& name)
+{
+    HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const DWORD links = linksOf(handle);
+    CloseHandle(handle);
+    return links > 1;
+}
+
+bool removeFile(const std::string& name) { return _unlink(name.c_str()) == 0; }
+
+std::string absolutePath(const std::string& name)
+{
+    std::error_code error;
+    const fs::path path = fs::absolute(name, error);
+    return error ? name : path.string();
+}
+
+std::optional<std::string> readLink(const std::string& name)
+{
+    std::error_code error;
+    const fs::path target = fs::read_symlink(name, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return target.string();
+}
+
+std::string parentOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : (fs::path(folder) / name).string();
+}
+
+bool isAbsolute(const std::string& path) { return fs::path(path).is_absolute(); }
+
+std::string resolvedPath(const std::string& path)
+{
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(path, error);
+    return error ? fs::path(path).lexically_normal().string() : canonical.string();
+}
+
+bool sameExistingFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
+}
+
+std::string pathKey(const std::string& path)
+{
+    std::string key = fs::path(path).generic_string();
+    for (char& ch : key) {
+        ch = lowerAscii(ch);
+    }
+    return key;
+}
+
+bool samePath(const std::string& a, const std::string& b) { return pathKey(a) == pathKey(b); }
+
+// Windows' names have no device and file number the C library tells: the resolved path stands for the file.
+std::string existingFileIdentity(const std::string& /*name*/) { return {}; }
+
+bool isLinkOfAnotherUserInASharedFolder(const std::string& /*link*/) { return false; }
+
+bool folderTakesNewFiles(const std::string& /*folder*/) { return true; } // Windows says so when a file is made
+
+bool isFolderRefusal(int error, const std::string& /*folder*/) { return error == EACCES; }
+
+int createExclusive(const std::string& path)
+{
+    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+
+// Windows files have no owner or mode bits the tool could keep.
+std::string keepOwnerAndMode(int /*fd*/, int /*fileFd*/, const std::string& /*name*/) { return {}; }
+
+bool renameOver(const std::string& from, const std::string& to, std::string* reason)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (!error) {
+        return true;
+    }
+    *reason = error.message();
+    return false;
+}
+
+// The folder itself can't be locked on Windows; its log stands for it.
+Lock lockWorkingFolder() { return Lock::Held; }
+
+Lock lockThroughLog(const std::string& logName)
+{
+    // No FILE_SHARE_DELETE: while this handle is open, the log can be neither deleted nor renamed. The lock covers
+    // one byte far beyond any log's end, so that it never gets in the way of the writes.
+    HANDLE handle = CreateFileA(logName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return Lock::Unavailable;
+    }
+    OVERLAPPED beyondEnd{};
+    beyondEnd.Offset = 0xFFFFFFFEU;
+    beyondEnd.OffsetHigh = 0x7FFFFFFFU;
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyondEnd) != 0) {
+        return Lock::Held; // the handle stays open until the process ends
+    }
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Lock::Busy : Lock::Unavailable;
+}
+
+void openClosedStandardChannels()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (_get_osfhandle(fd) >= 0) {
+            continue;
+        }
+        const int nul = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+        if (nul >= 0 && nul != fd) {
+            (void)_dup2(nul, fd);
+            (void)_close(nul);
+        }
+    }
+}
+
+// Windows ends a process without signals the tool could catch; a file left behind is no one else's.
+void onFatalSignals(void (* /*cleanup*/)()) {}
+
+void removeFileNow(const char* path) { (void)_unlink(path); }
+
+std::string withoutWindowsQuotes(std::string name)
+{
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+        name = name.substr(1, name.size() - 2);
+    }
+    return name;
+}
+
+std::vector<std::string> arguments(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
+
+} // namespace os
