@@ -44,9 +44,9 @@ int main(int argc, char** argv)
         (void)std::fputs(("ide-kvoren: " + commandLine.problem + "\n" + usageHint()).c_str(), stderr);
         return 2;
     case CommandLine::Mode::Dialogue:
-        runTool(commandLine.files);
+        return runTool(commandLine.files);
     case CommandLine::Mode::Batch:
-        runBatch({commandLine.files, commandLine.startId, commandLine.output, commandLine.map});
+        return runBatch(commandLine);
     }
     return 1;
 }

@@ -1,5 +1,5 @@
 // The console driver: the welcome banner, the dialogue, the per-file cycle and its finishing step, and batches.
-// Every way out of the dialogue is a process exit with status 1; whatever failed is said before it.
+// Each step returns how it came out; runTool and runBatch alone say how a run ends and pick its status.
 #include "run/driver.h"
 
 #include <cstdio>
@@ -24,10 +24,21 @@
 
 namespace {
 
-// The run's record, for the exits that can come from anywhere.
-RunState* runningState = nullptr;
-
 std::string frameLine() { return "<" + std::string(118, '=') + ">"; }
+
+void printWelcomeBanner()
+{
+    errLine("<" + std::string(39, '=') + "Welcome to IDE Kvoren Script Public Built v2.0" + std::string(33, '=') + ">");
+    errLine(std::string(24, ' ') + "This tool is created by Dorel-Vastik. | Special Thanks to Tebbo for his help." +
+            std::string(19, ' '));
+    errLine("  This program only supports the objs section.other sections aren't supported.So just remove them or ur "
+            "game will crash ");
+    errLine("  Type and press \"exit\" any time to exit the program. | For support/bug reposrting sent here " +
+            std::string(supportAddress) + " ");
+    errLine(frameLine());
+    errLineEnd();
+    errLineEnd();
+}
 
 void reportLogFailureOnce(RunState& state)
 {
@@ -38,34 +49,48 @@ void reportLogFailureOnce(RunState& state)
     }
 }
 
-// Ends the process. Unfinished files go: the new content waiting to replace a processed file (its file keeps
-// its old bytes) and a processed file this cycle created.
-[[noreturn]] void endRun(int status = 1)
-{
-    if (runningState != nullptr) {
-        runningState->logFile.flush();
-        reportLogFailureOnce(*runningState);
-    }
-    std::exit(status);
-}
+// How a step of a run came out: done, so the run goes on; "exit" typed; or the end of the run, with the message
+// that says why (empty when the step said it itself), logged too when the failure belongs in the log.
+struct Outcome {
+    enum class Kind {
+        Done,
+        ExitAsked,
+        Ends,
+    };
+    Kind kind = Kind::Done;
+    std::string message{};
+    bool logged = false;
 
-// The run's last line says why it ends: a failure of the log that came before is said first, and so is a file
-// written in place that the run leaves unfinished. Names in the message may hold any byte: the console shows
-// control bytes escaped.
-[[noreturn]] void endWithMessage(std::string_view message)
+    static Outcome done() { return {}; }
+    static Outcome exitAsked() { return {Kind::ExitAsked}; }
+    static Outcome ends(std::string message, bool logged = false) { return {Kind::Ends, std::move(message), logged}; }
+    bool isDone() const { return kind == Kind::Done; }
+};
+
+constexpr std::string_view kNotProcessed = "; the file is not processed and the run ends here.";
+
+// The one place where a run's end is said: the log's failure first if it had one, then every file written in
+// place that the run leaves unfinished, then why it ends as its last line. Names in the message may hold any
+// byte: the console shows control bytes escaped.
+void reportEnd(RunState& state, const Outcome& outcome)
 {
-    if (runningState != nullptr) {
-        runningState->logFile.flush();
-        reportLogFailureOnce(*runningState);
-        for (const std::string& name : runningState->unfinishedInPlace) {
-            errLineEnd();
-            errLine(escapedForConsole(name + " was written in place, as its folder takes no new files, and is left "
-                                             "incomplete."));
-        }
+    if (outcome.logged) {
+        ToolLog(state.logFile).failureRecord(outcome.message);
     }
-    errLineEnd();
-    errLine(escapedForConsole(message));
-    endRun();
+    state.logFile.flush();
+    reportLogFailureOnce(state);
+    if (outcome.kind != Outcome::Kind::Ends) {
+        return;
+    }
+    for (const std::string& name : state.unfinishedInPlace) {
+        errLineEnd();
+        errLine(escapedForConsole(name + " was written in place, as its folder takes no new files, and is left "
+                                         "incomplete."));
+    }
+    if (!outcome.message.empty()) {
+        errLineEnd();
+        errLine(escapedForConsole(outcome.message));
+    }
 }
 
 // A refused answer is said, and the question is asked again.
@@ -75,77 +100,92 @@ void sayRefusal(const std::string& refusal)
     errLine(escapedForConsole(refusal + ". Please try again."));
 }
 
-// Says what failed on the console and in the log, and ends the run.
-[[noreturn]] void endOnFailure(RunState& state, const std::string& message)
-{
-    ToolLog(state.logFile).failureRecord(message);
-    endWithMessage(message);
-}
-
-constexpr std::string_view kNotProcessed = "; the file is not processed and the run ends here.";
-
-// Ends the run when the system refused something on the stream.
-void checkStream(RunState& state, const FileStream& stream)
+// The run ends when the system refused something on the stream; it says what, on the console and in the log.
+Outcome checked(const FileStream& stream)
 {
     if (!stream.failure().empty()) {
-        endOnFailure(state, "Could not " + stream.failure() + std::string(kNotProcessed));
+        return Outcome::ends("Could not " + stream.failure() + std::string(kNotProcessed), true);
     }
+    return Outcome::done();
 }
 
 // The console has nothing more to give, so the file can't be processed.
-[[noreturn]] void endOnClosedInput()
+Outcome closedInput()
 {
-    endWithMessage("No more input to read: the file is not processed and the run ends here.");
+    return Outcome::ends("No more input to read: the file is not processed and the run ends here.");
 }
 
-[[noreturn]] void endOnOutOfMemory()
-{
-    endWithMessage("Out of memory: the file is not processed and the run ends here.");
-}
+Outcome outOfMemory() { return Outcome::ends("Out of memory: the file is not processed and the run ends here."); }
+
+Outcome folderIsBusy() { return Outcome::ends("Another run of the tool is using this folder; the run ends here."); }
+
+Outcome exitIfRequested(const std::string& answer) { return answer == "exit" ? Outcome::exitAsked() : Outcome::done(); }
 
 // The tool's own files must be plain files of this folder: a link could point them at a user's file.
-void refuseLinkedWorkingFiles()
+Outcome refuseLinkedWorkingFiles()
 {
     for (const char* name : {kLogName, kIntermediateName}) {
         if (os::isSymbolicLink(name) || os::hasSecondName(name)) {
-            endWithMessage(std::string(name) +
-                           " is a symbolic link or has a second name, which the tool does not write through. Remove "
-                           "it, or run the tool in another folder; the run ends here.");
+            return Outcome::ends(std::string(name) +
+                                 " is a symbolic link or has a second name, which the tool does not write through. "
+                                 "Remove it, or run the tool in another folder; the run ends here.");
         }
     }
+    return Outcome::done();
 }
 
-[[noreturn]] void endAsFolderIsBusy()
+// Opens `name` on `stream` for update, or creates it, and logs how; the run ends, saying why, when neither works.
+// The log is the folder's lock where the folder itself can't be locked.
+Outcome openOrCreate(RunState& state, FileStream& stream, const std::string& name)
 {
-    endWithMessage("Another run of the tool is using this folder; the run ends here.");
-}
-
-void holdFolderIfLog(RunState& state, const FileStream& stream)
-{
-    if (&stream == &state.logFile && os::lockThroughLog(kLogName) == os::Lock::Busy) {
-        endAsFolderIsBusy();
+    ToolLog log(state.logFile);
+    const bool opened = stream.openForUpdate(name);
+    if (!opened) {
+        log.missingRecord(name);
+        if (!stream.openWithCreate(name)) {
+            log.notCreatedRecord(name);
+            state.logFailureSaid = state.logFailureSaid || &stream == &state.logFile;
+            return Outcome::ends("Could not open or create " + name + ": " + stream.failureReason() +
+                                 "; the run ends here.");
+        }
     }
+    if (&stream == &state.logFile && os::lockThroughLog(kLogName) == os::Lock::Busy) {
+        return folderIsBusy();
+    }
+    if (opened) {
+        log.openedRecord(name);
+    } else {
+        log.createdRecord(name);
+    }
+    reportLogFailureOnce(state);
+    return Outcome::done();
 }
 
-void openIntermediateWriter(RunState& state)
+Outcome openIntermediateWriter(RunState& state)
 {
-    openOrCreate(state, state.intermediateWriter, kIntermediateName);
+    if (Outcome o = openOrCreate(state, state.intermediateWriter, kIntermediateName); !o.isDone()) {
+        return o;
+    }
     // Left-over lines of an earlier run must not reach this file's renumbering.
     state.intermediateWriter.discardContent();
-    checkStream(state, state.intermediateWriter);
+    return checked(state.intermediateWriter);
 }
 
 // The same for both kinds of run: the folder's lock, the log with its header, then the intermediate file.
-void startUp(RunState& state)
+Outcome startUp(RunState& state)
 {
     if (os::lockWorkingFolder() == os::Lock::Busy) {
-        endAsFolderIsBusy();
+        return folderIsBusy();
     }
-    refuseLinkedWorkingFiles();
-    openOrCreate(state, state.logFile, kLogName);
+    if (Outcome o = refuseLinkedWorkingFiles(); !o.isDone()) {
+        return o;
+    }
+    if (Outcome o = openOrCreate(state, state.logFile, kLogName); !o.isDone()) {
+        return o;
+    }
     ToolLog(state.logFile).writeLogHeader(timestampNow());
     reportLogFailureOnce(state);
-    openIntermediateWriter(state);
+    return openIntermediateWriter(state);
 }
 
 // Files that are written outside the dialogue's files must be set up before anything else is opened.
@@ -167,7 +207,7 @@ std::string refusalOfOpenInput(RunState& state)
     return {};
 }
 
-void askInputFile(RunState& state, std::deque<std::string>& firstAnswers)
+Outcome askInputFile(RunState& state, std::deque<std::string>& firstAnswers)
 {
     for (;;) {
         out("Enter the IDE file name/location --> ");
@@ -178,7 +218,9 @@ void askInputFile(RunState& state, std::deque<std::string>& firstAnswers)
             firstAnswers.pop_front();
             outLine(escapedForConsole(state.inputName));
         }
-        exitIfRequested(state.inputName);
+        if (Outcome o = exitIfRequested(state.inputName); !o.isDone()) {
+            return o;
+        }
         state.inputName = os::withoutWindowsQuotes(state.inputName);
         std::string refusal = refusalOf(state.inputName);
         if (refusal.empty()) {
@@ -187,7 +229,7 @@ void askInputFile(RunState& state, std::deque<std::string>& firstAnswers)
                 outLine("Error " + escapedForConsole(state.inputName) + " file does not exist");
                 ToolLog(state.logFile).inputErrorRecord(state.inputName);
                 errLineEnd();
-                endRun();
+                return Outcome::ends({});
             }
             refusal = refusalOfOpenInput(state);
         }
@@ -199,12 +241,16 @@ void askInputFile(RunState& state, std::deque<std::string>& firstAnswers)
     errLineEnd();
     outLine("Successfully opened " + escapedForConsole(state.inputName) + " file.");
     errLineEnd();
+    return Outcome::done();
 }
 
-void openProcessedFile(RunState& state)
+Outcome openProcessedFile(RunState& state)
 {
-    openOrCreate(state, state.processedFile, state.processedName);
+    if (Outcome o = openOrCreate(state, state.processedFile, state.processedName); !o.isDone()) {
+        return o;
+    }
     state.createdProcessedMark = state.processedFile.created() ? removeIfRunEnds(state.processedName) : -1;
+    return Outcome::done();
 }
 
 // Why `processed` can't take the result of `input`, beyond what refusalOf says: a link planted by another user,
@@ -225,21 +271,22 @@ std::string refusalOfProcessed(const std::string& processed, const std::string& 
 // The processed file or the map starts to take its new content. Where a file can't be made beside it, it
 // stops with the system's reason; where its folder takes no new files, it is written in place, which a run
 // that ends early says.
-void beginReplacement(RunState& state, FileStream& stream, const std::string& name, bool isInput)
+Outcome beginReplacement(RunState& state, FileStream& stream, const std::string& name, bool isInput)
 {
     const FileReplacement::Begun begun = stream.replaceOnClose();
-    checkStream(state, stream);
-    if (begun != FileReplacement::Begun::FolderRefuses) {
-        return;
+    if (Outcome o = checked(stream); !o.isDone() || begun != FileReplacement::Begun::FolderRefuses) {
+        return o;
     }
     if (isInput) {
-        endOnFailure(state, "Could not write " + name +
-                                ": its folder takes no new files, so it can't be replaced whole" +
-                                std::string(kNotProcessed));
+        return Outcome::ends("Could not write " + name +
+                                 ": its folder takes no new files, so it can't be replaced whole" +
+                                 std::string(kNotProcessed),
+                             true);
     }
     if (!stream.created()) {
         state.unfinishedInPlace.push_back(name);
     }
+    return Outcome::done();
 }
 
 void finishedInPlace(RunState& state, const std::string& name) { std::erase(state.unfinishedInPlace, name); }
@@ -253,14 +300,16 @@ void sayGroupWarning(const FileStream& stream)
     }
 }
 
-void askProcessedFile(RunState& state)
+Outcome askProcessedFile(RunState& state)
 {
     for (;;) {
         out("Enter the processed file name --> ");
         if (!readAnswer(state.processedName)) {
-            endOnClosedInput();
+            return closedInput();
         }
-        exitIfRequested(state.processedName);
+        if (Outcome o = exitIfRequested(state.processedName); !o.isDone()) {
+            return o;
+        }
         state.processedName = os::withoutWindowsQuotes(state.processedName);
         if (state.processedName.empty()) {
             state.processedName = state.inputName + "(mod).ide";
@@ -271,21 +320,21 @@ void askProcessedFile(RunState& state)
         }
         sayRefusal(refusal);
     }
-    openProcessedFile(state);
+    return openProcessedFile(state);
 }
 
-void askStartId(RunState& state)
+Outcome askStartId(RunState& state)
 {
     for (;;) {
         errLineEnd();
         out("Enter the start id no -->");
         switch (readStartIdAnswer(state.nextId)) {
         case StartIdAnswer::Number:
-            return;
+            return Outcome::done();
         case StartIdAnswer::Exit:
-            endRun();
+            return Outcome::exitAsked();
         case StartIdAnswer::Ended:
-            endOnClosedInput();
+            return closedInput();
         case StartIdAnswer::Refused:
             break;
         }
@@ -297,33 +346,51 @@ void askStartId(RunState& state)
 // From the filtering pass to the processed file in its place. The processed file keeps its old bytes until
 // its new content is whole: that is written beside it and takes its place in one step. Where nothing can be
 // made beside it (a folder that can't be written), it is written in place.
-void renumberFile(RunState& state, bool firstFile)
+Outcome renumberFile(RunState& state, bool firstFile)
 {
     if (!firstFile) {
-        openIntermediateWriter(state);
+        if (Outcome o = openIntermediateWriter(state); !o.isDone()) {
+            return o;
+        }
     }
     filterObjectLines(state);
-    checkStream(state, state.inputFile);
-    checkStream(state, state.intermediateWriter);
-    beginReplacement(state, state.processedFile, state.processedName,
-                     namesTheSameFile(state.processedName, state.inputName));
+    for (const FileStream* stream : {&state.inputFile, &state.intermediateWriter}) {
+        if (Outcome o = checked(*stream); !o.isDone()) {
+            return o;
+        }
+    }
+    if (Outcome o = beginReplacement(state, state.processedFile, state.processedName,
+                                     namesTheSameFile(state.processedName, state.inputName));
+        !o.isDone()) {
+        return o;
+    }
     writeProcessedHeader(state);
     state.inputFile.close();
     state.intermediateWriter.close();
-    checkStream(state, state.intermediateWriter);
-    openOrCreate(state, state.intermediateReader, kIntermediateName);
+    if (Outcome o = checked(state.intermediateWriter); !o.isDone()) {
+        return o;
+    }
+    if (Outcome o = openOrCreate(state, state.intermediateReader, kIntermediateName); !o.isDone()) {
+        return o;
+    }
     ToolLog(state.logFile).writeChangeLogHeading(state.inputName);
     renumberObjects(state);
-    checkStream(state, state.intermediateReader);
-    checkStream(state, state.mapFile);
+    for (const FileStream* stream : {&state.intermediateReader, &state.mapFile}) {
+        if (Outcome o = checked(*stream); !o.isDone()) {
+            return o;
+        }
+    }
     writeProcessedEnd(state);
     state.processedFile.close();
-    checkStream(state, state.processedFile);
+    if (Outcome o = checked(state.processedFile); !o.isDone()) {
+        return o;
+    }
     finishedInPlace(state, state.processedName);
     sayGroupWarning(state.processedFile);
     keepWhenRunEnds(state.createdProcessedMark);
     state.createdProcessedMark = -1;
     reportLogFailureOnce(state);
+    return Outcome::done();
 }
 
 void printSummary(const RunState& state)
@@ -354,43 +421,59 @@ void closeLog(RunState& state)
     reportLogFailureOnce(state);
 }
 
-void processOneFile(RunState& state, bool firstFile, std::deque<std::string>& firstAnswers)
+// The finishing step of a dialogue's file: the log's ending block, the log closed, the closing frame.
+void finishFile(RunState& state)
 {
-    askInputFile(state, firstAnswers);
-    askProcessedFile(state);
-    askStartId(state);
-    renumberFile(state, firstFile);
+    writeFileEnding(state);
+    closeLog(state);
+    errLineEnd();
+    errLine(frameLine());
+    errLineEnd();
+}
+
+Outcome processOneFile(RunState& state, bool firstFile, std::deque<std::string>& firstAnswers)
+{
+    Outcome o = askInputFile(state, firstAnswers);
+    o = o.isDone() ? askProcessedFile(state) : o;
+    o = o.isDone() ? askStartId(state) : o;
+    o = o.isDone() ? renumberFile(state, firstFile) : o;
+    if (!o.isDone()) {
+        return o;
+    }
     printSummary(state);
     finishFile(state);
     discardLineEnd();
+    return Outcome::done();
 }
 
 // A batch's answers are given in advance: one that the dialogue would refuse ends the run.
-void openBatchInput(RunState& state, const std::string& input)
+Outcome openBatchInput(RunState& state, const std::string& input)
 {
     state.inputName = input;
     if (const std::string refusal = refusalOf(input); !refusal.empty()) {
-        endWithMessage(refusal + std::string(kNotProcessed));
+        return Outcome::ends(refusal + std::string(kNotProcessed));
     }
     if (!state.inputFile.openForUpdate(input)) {
         ToolLog(state.logFile).inputErrorRecord(input);
-        endWithMessage("Could not open " + input + ": " + state.inputFile.failureReason() + std::string(kNotProcessed));
+        return Outcome::ends("Could not open " + input + ": " + state.inputFile.failureReason() +
+                             std::string(kNotProcessed));
     }
     if (const std::string refusal = refusalOfOpenInput(state); !refusal.empty()) {
-        endWithMessage(refusal + std::string(kNotProcessed));
+        return Outcome::ends(refusal + std::string(kNotProcessed));
     }
+    return Outcome::done();
 }
 
-void openBatchProcessed(RunState& state, const std::string& processed)
+Outcome openBatchProcessed(RunState& state, const std::string& processed)
 {
     state.processedName = processed;
     if (const std::string refusal = refusalOfProcessed(processed, state.inputName); !refusal.empty()) {
-        endWithMessage(refusal + std::string(kNotProcessed));
+        return Outcome::ends(refusal + std::string(kNotProcessed));
     }
-    openProcessedFile(state);
+    return openProcessedFile(state);
 }
 
-std::string processedNameOf(const BatchJob& job, const std::string& input)
+std::string processedNameOf(const CommandLine& job, const std::string& input)
 {
     return job.output ? *job.output : input + "(mod).ide";
 }
@@ -399,7 +482,7 @@ std::string processedNameOf(const BatchJob& job, const std::string& input)
 // (or has read: the same input twice), two files would be written to one, or a file would have to be
 // rewritten in place where it can't be replaced whole. Empty when it can run. Files are compared by identity,
 // so any spelling of a name counts.
-std::string batchProblem(const BatchJob& job)
+std::string batchProblem(const CommandLine& job)
 {
     std::map<std::string, std::size_t> inputs;
     std::vector<std::string> identities;
@@ -439,7 +522,7 @@ std::string batchProblem(const BatchJob& job)
 }
 
 // A link planted by another user where the batch would write: said before anything is written.
-void refusePlantedLinks(const BatchJob& job)
+Outcome refusePlantedLinks(const CommandLine& job)
 {
     std::vector<std::string> outputs;
     for (const std::string& input : job.files) {
@@ -450,137 +533,124 @@ void refusePlantedLinks(const BatchJob& job)
     }
     for (const std::string& name : outputs) {
         if (const std::string refusal = plantedLinkRefusal(name); !refusal.empty()) {
-            endWithMessage(refusal + "; the run ends here.");
+            return Outcome::ends(refusal + "; the run ends here.");
         }
     }
+    return Outcome::done();
 }
 
-// Opens the map; returns the mark that removes it should the run end early, when the run made it.
-int openMap(RunState& state, const std::string& map)
+// Opens the map; `mark` removes it should the run end early, when the run made it.
+Outcome openMap(RunState& state, const std::string& map, int& mark)
 {
     if (const std::string refusal = refusalOf(map); !refusal.empty()) {
-        endWithMessage(refusal + "; the run ends here.");
+        return Outcome::ends(refusal + "; the run ends here.");
     }
     if (!state.mapFile.openWithCreate(map)) {
-        endWithMessage("Could not open or create " + map + ": " + state.mapFile.failureReason() +
-                       "; the run ends here.");
+        return Outcome::ends("Could not open or create " + map + ": " + state.mapFile.failureReason() +
+                             "; the run ends here.");
     }
-    const int mark = state.mapFile.created() ? removeIfRunEnds(map) : -1;
-    beginReplacement(state, state.mapFile, map, false);
+    mark = state.mapFile.created() ? removeIfRunEnds(map) : -1;
+    if (Outcome o = beginReplacement(state, state.mapFile, map, false); !o.isDone()) {
+        return o;
+    }
     writeMapHeader(state.mapFile);
-    return mark;
+    return Outcome::done();
+}
+
+// Every file of a batch, in order; the IDs go on from one file to the next.
+Outcome renumberBatch(RunState& state, const CommandLine& job)
+{
+    if (Outcome o = startUp(state); !o.isDone()) {
+        return o;
+    }
+    int createdMapMark = -1;
+    if (job.map) {
+        if (Outcome o = openMap(state, *job.map, createdMapMark); !o.isDone()) {
+            return o;
+        }
+    }
+    state.nextId = job.startId;
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        const std::string& input = job.files[i];
+        if (Outcome o = openBatchInput(state, input); !o.isDone()) {
+            return o;
+        }
+        if (Outcome o = openBatchProcessed(state, processedNameOf(job, input)); !o.isDone()) {
+            return o;
+        }
+        const std::int32_t totalBefore = state.totalChanged;
+        if (Outcome o = renumberFile(state, i == 0); !o.isDone()) {
+            return o;
+        }
+        const auto changed = static_cast<std::uint32_t>(state.totalChanged) - static_cast<std::uint32_t>(totalBefore);
+        outLine(escapedForConsole(input + " -> " + state.processedName + ": " + std::to_string(changed) +
+                                  " object IDs changed"));
+        writeFileEnding(state);
+    }
+    if (state.mapFile.isOpen()) {
+        state.mapFile.close();
+        if (Outcome o = checked(state.mapFile); !o.isDone()) {
+            return o;
+        }
+        finishedInPlace(state, *job.map);
+        sayGroupWarning(state.mapFile);
+        keepWhenRunEnds(createdMapMark);
+    }
+    closeLog(state);
+    // Every line said on standard output must have reached it: a script reads the outcome there.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return Outcome::ends("Could not write to standard output; the files are processed, but not every line "
+                             "about them was shown.");
+    }
+    return Outcome::done();
+}
+
+// The dialogue's cycles, until "exit", a failure or the end of the console input.
+Outcome converse(RunState& state, const std::vector<std::string>& firstAnswers)
+{
+    std::deque<std::string> answers(firstAnswers.begin(), firstAnswers.end());
+    printWelcomeBanner();
+    Outcome o = startUp(state);
+    for (bool firstFile = true; o.isDone(); firstFile = false) {
+        o = processOneFile(state, firstFile, answers);
+    }
+    return o;
 }
 
 } // namespace
 
-void printWelcomeBanner()
-{
-    errLine("<" + std::string(39, '=') + "Welcome to IDE Kvoren Script Public Built v2.0" + std::string(33, '=') + ">");
-    errLine(std::string(24, ' ') + "This tool is created by Dorel-Vastik. | Special Thanks to Tebbo for his help." +
-            std::string(19, ' '));
-    errLine("  This program only supports the objs section.other sections aren't supported.So just remove them or ur "
-            "game will crash ");
-    errLine("  Type and press \"exit\" any time to exit the program. | For support/bug reposrting sent here " +
-            std::string(supportAddress) + " ");
-    errLine(frameLine());
-    errLineEnd();
-    errLineEnd();
-}
-
-void exitIfRequested(const std::string& answer)
-{
-    if (answer == "exit") {
-        endRun();
-    }
-}
-
-void openOrCreate(RunState& state, FileStream& stream, const std::string& name)
-{
-    ToolLog log(state.logFile);
-    if (stream.openForUpdate(name)) {
-        holdFolderIfLog(state, stream);
-        log.openedRecord(name);
-    } else {
-        log.missingRecord(name);
-        if (!stream.openWithCreate(name)) {
-            log.notCreatedRecord(name);
-            state.logFailureSaid = state.logFailureSaid || &stream == &state.logFile;
-            endWithMessage("Could not open or create " + name + ": " + stream.failureReason() + "; the run ends here.");
-        }
-        holdFolderIfLog(state, stream);
-        log.createdRecord(name);
-    }
-    reportLogFailureOnce(state);
-}
-
-void finishFile(RunState& state)
-{
-    writeFileEnding(state);
-    closeLog(state);
-    errLineEnd();
-    errLine(frameLine());
-    errLineEnd();
-}
-
-void runTool(const std::vector<std::string>& firstAnswers)
+int runTool(const std::vector<std::string>& firstAnswers)
 {
     prepareProcess();
-    // Static, so that the process exit flushes and closes whatever stream is still open.
+    // Static, so that the process's end flushes and closes whatever stream is still open.
     static RunState state;
-    runningState = &state;
-    std::deque<std::string> answers(firstAnswers.begin(), firstAnswers.end());
+    Outcome outcome;
     try {
-        printWelcomeBanner();
-        startUp(state);
-        for (bool firstFile = true;; firstFile = false) {
-            processOneFile(state, firstFile, answers);
-        }
+        outcome = converse(state, firstAnswers);
     } catch (const std::bad_alloc&) {
-        endOnOutOfMemory();
+        outcome = outOfMemory();
     }
+    reportEnd(state, outcome);
+    return 1;
 }
 
-void runBatch(const BatchJob& job)
+int runBatch(const CommandLine& job)
 {
     if (const std::string problem = batchProblem(job); !problem.empty()) {
         err("ide-kvoren: " + problem + "\n" + usageHint());
-        std::exit(2);
+        return 2;
     }
     prepareProcess();
-    refusePlantedLinks(job);
     static RunState state;
-    runningState = &state;
+    Outcome outcome;
     try {
-        startUp(state);
-        const int createdMapMark = job.map ? openMap(state, *job.map) : -1;
-        state.nextId = job.startId;
-        for (std::size_t i = 0; i < job.files.size(); ++i) {
-            const std::string& input = job.files[i];
-            openBatchInput(state, input);
-            openBatchProcessed(state, processedNameOf(job, input));
-            const std::int32_t totalBefore = state.totalChanged;
-            renumberFile(state, i == 0);
-            const auto changed =
-                static_cast<std::uint32_t>(state.totalChanged) - static_cast<std::uint32_t>(totalBefore);
-            outLine(escapedForConsole(input + " -> " + state.processedName + ": " + std::to_string(changed) +
-                                      " object IDs changed"));
-            writeFileEnding(state);
+        outcome = refusePlantedLinks(job);
+        if (outcome.isDone()) {
+            outcome = renumberBatch(state, job);
         }
-        if (state.mapFile.isOpen()) {
-            state.mapFile.close();
-            checkStream(state, state.mapFile);
-            finishedInPlace(state, *job.map);
-            sayGroupWarning(state.mapFile);
-            keepWhenRunEnds(createdMapMark);
-        }
-        closeLog(state);
     } catch (const std::bad_alloc&) {
-        endOnOutOfMemory();
+        outcome = outOfMemory();
     }
-    // Every line said on standard output must have reached it: a script reads the outcome there.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        endWithMessage("Could not write to standard output; the files are processed, but not every line about "
-                       "them was shown.");
-    }
-    endRun(0);
+    reportEnd(state, outcome);
+    return outcome.isDone() ? 0 : 1;
 }
