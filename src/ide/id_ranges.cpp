@@ -10,8 +10,9 @@ void IdDefinitions::add(std::uint32_t file, std::uint32_t line, std::int32_t id)
 {
     if (!runs_.empty()) {
         Run& run = runs_.back();
-        const std::int64_t lastLine = std::int64_t{run.line} + (std::int64_t{run.last} - run.first);
-        if (run.file == file && std::int64_t{run.last} + 1 == id && lastLine + 1 == line) {
+        const std::int64_t idsAfterFirst = std::int64_t{run.last} - std::int64_t{run.first};
+        const bool nextLine = std::int64_t{run.line} + idsAfterFirst + 1 == std::int64_t{line};
+        if (run.file == file && std::int64_t{run.last} + 1 == std::int64_t{id} && nextLine) {
             run.last = id;
             return;
         }

@@ -27,12 +27,14 @@ struct IdRange {
 struct UsedRange {
     IdRange ids;
     std::vector<std::uint32_t> files;
+    bool operator==(const UsedRange&) const = default;
 };
 
 // An ID defined more than once, also twice in one file: every place, ordered by file and line.
 struct Clash {
     std::int32_t id;
     std::vector<IdPlace> places;
+    bool operator==(const Clash&) const = default;
 };
 
 // A run of consecutive IDs that one file defines, in any order of its lines; line is that of the run's first ID.

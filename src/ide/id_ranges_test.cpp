@@ -32,36 +32,6 @@ void addBlock(IdDefinitions& collected, std::uint32_t file, std::uint32_t line, 
     }
 }
 
-struct Used {
-    IdRange ids;
-    std::vector<std::uint32_t> files;
-    bool operator==(const Used&) const = default;
-};
-
-std::vector<Used> usedOf(const UsedIds& used)
-{
-    std::vector<Used> out;
-    for (const UsedRange& range : used.usedRanges()) {
-        out.push_back({range.ids, range.files});
-    }
-    return out;
-}
-
-struct ClashAt {
-    std::int32_t id;
-    std::vector<IdPlace> places;
-    bool operator==(const ClashAt&) const = default;
-};
-
-std::vector<ClashAt> clashesOf(const UsedIds& used)
-{
-    std::vector<ClashAt> out;
-    for (const Clash& clash : used.clashes()) {
-        out.push_back({clash.id, clash.places});
-    }
-    return out;
-}
-
 TEST(IdRanges, CountsAFolderWithNoDefinitions)
 {
     const UsedIds used = IdDefinitions().sorted();
@@ -82,21 +52,22 @@ TEST(IdRanges, CountsAFolderWithNoDefinitions)
     EXPECT_EQ(used.lowestFreeStart(-7, 0), -7);
 }
 
-// default.ide (0) and people.ide (1) define adjacent blocks; props.ide (2) defines 25 twice; harbour.ide (3)
-// defines 22, which props.ide defines too, and 30, next to props.ide's last ID.
+// default.ide (0) and people.ide (1) define adjacent blocks; props.ide (2) defines 20 to 29 with a comment on line
+// 16, and 25 again on line 40; harbour.ide (3) defines 22, which props.ide defines too, and 30, next to props.ide's
+// last ID.
 UsedIds aFolderWithClashes()
 {
     return usedIds({
-        {3, 100, 30}, {2, 20, 29}, {2, 19, 28}, {2, 18, 27}, {2, 17, 26}, {2, 16, 25}, {2, 40, 25}, {0, 2, 0},
-        {0, 3, 1},    {0, 4, 2},   {0, 5, 3},   {0, 6, 4},   {1, 2, 5},   {1, 3, 6},   {1, 4, 7},   {1, 5, 8},
-        {1, 6, 9},    {3, 99, 22}, {2, 11, 20}, {2, 12, 21}, {2, 13, 22}, {2, 14, 23}, {2, 15, 24},
+        {3, 100, 30}, {1, 2, 5},   {1, 3, 6},   {1, 4, 7},   {1, 5, 8},   {1, 6, 9},   {2, 11, 20}, {2, 12, 21},
+        {2, 13, 22},  {2, 14, 23}, {2, 15, 24}, {2, 17, 25}, {2, 18, 26}, {2, 19, 27}, {2, 20, 28}, {2, 21, 29},
+        {2, 40, 25},  {0, 6, 4},   {0, 5, 3},   {0, 4, 2},   {0, 3, 1},   {0, 2, 0},   {3, 99, 22},
     });
 }
 
 TEST(IdRanges, MergesAdjacentRangesAcrossFiles)
 {
     const UsedIds used = aFolderWithClashes();
-    EXPECT_EQ(usedOf(used), (std::vector<Used>{{{0, 9}, {0, 1}}, {{20, 30}, {2, 3}}}));
+    EXPECT_EQ(used.usedRanges(), (std::vector<UsedRange>{{{0, 9}, {0, 1}}, {{20, 30}, {2, 3}}}));
     const std::vector<FileRun> runs = {
         {0, {0, 4}, 2}, {1, {5, 9}, 2}, {2, {20, 29}, 11}, {3, {22, 22}, 99}, {3, {30, 30}, 100},
     };
@@ -105,8 +76,8 @@ TEST(IdRanges, MergesAdjacentRangesAcrossFiles)
 
 TEST(IdRanges, FindsClashesAcrossFilesAndInsideOne)
 {
-    const std::vector<ClashAt> clashes = {{22, {{2, 13}, {3, 99}}}, {25, {{2, 16}, {2, 40}}}};
-    EXPECT_EQ(clashesOf(aFolderWithClashes()), clashes);
+    const std::vector<Clash> clashes = {{22, {{2, 13}, {3, 99}}}, {25, {{2, 17}, {2, 40}}}};
+    EXPECT_EQ(aFolderWithClashes().clashes(), clashes);
 }
 
 TEST(IdRanges, FindsFreeRangesAndBlocksFromAMinimum)
@@ -143,12 +114,12 @@ TEST(IdRanges, FindsEveryPlaceOfOverlappingRanges)
     addBlock(collected, 1, 50, 105, 120);
     addBlock(collected, 2, 1, 107, 108);
     const UsedIds used = std::move(collected).sorted();
-    EXPECT_EQ(usedOf(used), (std::vector<Used>{{{100, 120}, {0, 1, 2}}}));
-    const std::vector<ClashAt> clashes = {
+    EXPECT_EQ(used.usedRanges(), (std::vector<UsedRange>{{{100, 120}, {0, 1, 2}}}));
+    const std::vector<Clash> clashes = {
         {105, {{0, 15}, {1, 50}}},         {106, {{0, 16}, {1, 51}}}, {107, {{0, 17}, {1, 52}, {2, 1}}},
         {108, {{0, 18}, {1, 53}, {2, 2}}}, {109, {{0, 19}, {1, 54}}}, {110, {{0, 20}, {1, 55}}},
     };
-    EXPECT_EQ(clashesOf(used), clashes);
+    EXPECT_EQ(used.clashes(), clashes);
     EXPECT_EQ(used.freeRanges(100), (std::vector<IdRange>{{121, kHighestId}}));
 }
 
@@ -156,9 +127,9 @@ TEST(IdRanges, HandlesIdsAtThe32BitLimits)
 {
     // 2147483647 and -2147483648 on consecutive lines are no run: IDs don't wrap around.
     const UsedIds used = usedIds({{0, 1, kHighestId}, {0, 2, kLowestId}, {1, 7, kHighestId - 1}, {2, 3, kHighestId}});
-    EXPECT_EQ(usedOf(used),
-              (std::vector<Used>{{{kLowestId, kLowestId}, {0}}, {{kHighestId - 1, kHighestId}, {0, 1, 2}}}));
-    EXPECT_EQ(clashesOf(used), (std::vector<ClashAt>{{kHighestId, {{0, 1}, {2, 3}}}}));
+    EXPECT_EQ(used.usedRanges(),
+              (std::vector<UsedRange>{{{kLowestId, kLowestId}, {0}}, {{kHighestId - 1, kHighestId}, {0, 1, 2}}}));
+    EXPECT_EQ(used.clashes(), (std::vector<Clash>{{kHighestId, {{0, 1}, {2, 3}}}}));
     EXPECT_EQ(used.freeRanges(kLowestId), (std::vector<IdRange>{{kLowestId + 1, kHighestId - 2}}));
     EXPECT_TRUE(used.freeRanges(kHighestId - 1).empty());
     EXPECT_EQ(used.lowestFreeStart(kHighestId - 8, 7), kHighestId - 8);

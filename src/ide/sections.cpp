@@ -2,6 +2,7 @@
 // Letter case is folded for ASCII only: bytes above 127 are never letters.
 #include "ide/sections.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -59,15 +60,13 @@ Keyword keywordOf(std::string_view line)
     if (word.empty()) {
         return Keyword::None;
     }
-    for (const char ch : word) {
-        if (!isAsciiLetter(ch) && !isAsciiDigit(ch)) {
-            return Keyword::None;
-        }
+    if (!std::all_of(word.begin(), word.end(), [](char ch) { return isAsciiLetter(ch) || isAsciiDigit(ch); })) {
+        return Keyword::None;
     }
-    for (const NamedKeyword& known : kKnown) {
-        if (equalsFolded(word, known.name)) {
-            return known.keyword;
-        }
+    const auto* known = std::find_if(kKnown.begin(), kKnown.end(),
+                                     [word](const NamedKeyword& k) { return equalsFolded(word, k.name); });
+    if (known != kKnown.end()) {
+        return known->keyword;
     }
     // A number alone is an ID, not a section: only "2dfx" of the keywords starts with a digit.
     return isAsciiLetter(word.front()) ? Keyword::Unknown : Keyword::None;
@@ -75,12 +74,9 @@ Keyword keywordOf(std::string_view line)
 
 std::string_view keywordName(Keyword keyword)
 {
-    for (const NamedKeyword& known : kKnown) {
-        if (known.keyword == keyword) {
-            return known.name;
-        }
-    }
-    return {};
+    const auto* known =
+        std::find_if(kKnown.begin(), kKnown.end(), [keyword](const NamedKeyword& k) { return k.keyword == keyword; });
+    return known != kKnown.end() ? known->name : std::string_view();
 }
 
 bool isRenumberedSection(Keyword section)
