@@ -25,7 +25,7 @@ enum class Keyword : std::uint8_t {
 };
 
 // The keyword of a keyword line, or Keyword::None. Nothing may come before the keyword, not even white space;
-// after it only spaces, tabs and CRs. A byte-order mark is no part of a line: the caller strips it.
+// after it only spaces, tabs and CRs. A byte-order mark belongs to no line: the caller strips it.
 Keyword keywordOf(std::string_view line);
 
 // The keyword as it is written in lower case; "" for Keyword::None and Keyword::Unknown.
