@@ -1,0 +1,94 @@
+// The IDs that the item definition files of a folder define: used ranges across files, clashes, free ranges and
+// the lowest free block for a start ID. Kept as runs of consecutive IDs on consecutive lines, never as a bitmap.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+inline constexpr std::int32_t kLowestId = -2147483647 - 1;
+inline constexpr std::int32_t kHighestId = 2147483647;
+
+struct IdPlace {
+    std::uint32_t file; // the caller's index of the file
+    std::uint32_t line; // the line number in it
+    bool operator==(const IdPlace&) const = default;
+};
+
+struct IdRange {
+    std::int32_t first;
+    std::int32_t last;
+    std::uint64_t count() const { return static_cast<std::uint64_t>(std::int64_t{last} - first) + 1; }
+    bool operator==(const IdRange&) const = default;
+};
+
+// IDs next to each other merged across files, with every file defining IDs in them (ascending, once each).
+struct UsedRange {
+    IdRange ids;
+    std::vector<std::uint32_t> files;
+    bool operator==(const UsedRange&) const = default;
+};
+
+// An ID defined more than once, also twice in one file: every place, ordered by file and line.
+struct Clash {
+    std::int32_t id;
+    std::vector<IdPlace> places;
+    bool operator==(const Clash&) const = default;
+};
+
+// A run of consecutive IDs that one file defines, in any order of its lines; line is that of the run's first ID.
+struct FileRun {
+    std::uint32_t file;
+    IdRange ids;
+    std::uint32_t line;
+    bool operator==(const FileRun&) const = default;
+};
+
+class UsedIds;
+
+// Collects the definitions of a folder's files. Definitions may come in any order; memory grows by one run
+// whenever a definition does not continue the previous one (same file, next line, next ID).
+class IdDefinitions {
+public:
+    void add(std::uint32_t file, std::uint32_t line, std::int32_t id);
+    std::size_t runCount() const { return runs_.size(); }
+
+    // Sorts the runs once; the collection is spent.
+    UsedIds sorted() &&;
+
+private:
+    friend class UsedIds;
+    struct Run {
+        std::int32_t first;
+        std::int32_t last;
+        std::uint32_t file;
+        std::uint32_t line; // of first; each next ID is on the next line
+    };
+    std::vector<Run> runs_;
+};
+
+// The sorted definitions and what they tell. All results are in ascending order of IDs.
+class UsedIds {
+public:
+    std::vector<UsedRange> usedRanges() const;
+    std::vector<Clash> clashes() const;
+    // The IDs from `minimum` to 2147483647 that no definition uses.
+    std::vector<IdRange> freeRanges(std::int32_t minimum = 1) const;
+    // The lowest start >= minimum of `count` consecutive free IDs that end at 2147483647 at the latest; `minimum`
+    // itself for a count of 0; nothing when no free range is that large.
+    std::optional<std::int32_t> lowestFreeStart(std::int32_t minimum, std::uint64_t count) const;
+    // Every file's runs, ordered by first ID, then file.
+    std::vector<FileRun> fileRuns() const;
+
+private:
+    friend class IdDefinitions;
+    explicit UsedIds(std::vector<IdDefinitions::Run> runs);
+
+    // Calls visit(range, firstRun, endRun) for each merged used range, with the runs it is made of.
+    template <class Visit> void forEachMerged(Visit visit) const;
+    // Calls visit(range) for each free range from minimum on, until visit returns false.
+    template <class Visit> void forEachFree(std::int32_t minimum, Visit visit) const;
+
+    std::vector<IdDefinitions::Run> runs_; // by first ID, then file, then line
+};

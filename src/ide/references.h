@@ -1,0 +1,95 @@
+// The objects renumbered in a run (old ID, model name, new ID), and the rewriting of the lines that refer to them:
+// 2dfx lines by their leading ID, placement (inst) lines by their ID and model name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The model name of an object or placement line: its second comma-separated field without the spaces and tabs
+// around it (and a CR ending the line). Empty when the line has no comma.
+std::string_view modelNameOf(std::string_view line);
+
+enum class Match : std::uint8_t {
+    One,               // exactly one renumbered object fits: newId holds its new ID
+    None,              // the ID was not renumbered (nor, for a placement, its model under another ID)
+    Ambiguous,         // two or more renumbered objects fit
+    ModelDiffers,      // placements only: the ID was renumbered, but for objects of other model names
+    ModelUnderOtherId, // placements only: the model was renumbered, under another old ID (otherOldId)
+};
+
+struct Lookup {
+    Match match = Match::None;
+    std::int32_t newId = 0;      // for Match::One
+    std::int32_t otherOldId = 0; // for Match::ModelUnderOtherId: an old ID the model was renumbered from
+};
+
+// One entry per renumbered object, the model names in one shared buffer in lower case. Lookups after adding sort
+// the entries again, so add a file's objects before looking up its references. Not for use by two threads at once.
+class RenumberedObjects {
+public:
+    // Entries are this many bytes each, plus the model name's bytes, plus 4 once looked up by model name.
+    static constexpr std::size_t kEntryBytes = 16;
+
+    // Throws std::length_error when the model names of the run pass 4 GiB.
+    void add(std::int32_t oldId, std::string_view model, std::int32_t newId);
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void reserve(std::size_t objects) { entries_.reserve(objects); }
+
+    // By the old ID alone, as a 2dfx line refers to its object: One, None or Ambiguous.
+    Lookup byOldId(std::int32_t oldId) const;
+    // By the old ID and the model name, letter case ignored (ASCII), as a placement refers to its object.
+    Lookup byIdAndModel(std::int32_t oldId, std::string_view model) const;
+
+private:
+    struct Entry {
+        std::int32_t oldId;
+        std::int32_t newId;
+        std::uint32_t nameOffset;
+        std::uint32_t nameSize;
+    };
+    static_assert(sizeof(Entry) == kEntryBytes);
+
+    std::string_view nameOf(const Entry& entry) const { return {names_.data() + entry.nameOffset, entry.nameSize}; }
+    void sortById() const;
+    void sortByName() const;
+
+    mutable std::vector<Entry> entries_;        // in the order added, then sorted by old ID while sortedById_ holds
+    mutable std::vector<std::uint32_t> byName_; // indices into entries_ in model name order, built when first needed
+    mutable bool sortedById_ = true;
+    std::string names_;
+};
+
+enum class LineRewrite : std::uint8_t {
+    Replaced,          // `out` holds the line with the new ID
+    NoId,              // the line has no readable ID where the ID goes: left as it is, no warning
+    NotRenumbered,     // no renumbered object fits: left as it is, no warning
+    Ambiguous,         // two renumbered objects fit: left as it is
+    ModelDiffers,      // placements: the ID was renumbered for another model
+    ModelUnderOtherId, // placements: the model was renumbered under another ID
+};
+
+struct RewriteResult {
+    LineRewrite outcome = LineRewrite::NoId;
+    std::int32_t oldId = 0;      // the ID read from the line, unless NoId
+    std::int32_t newId = 0;      // for Replaced
+    std::int32_t otherOldId = 0; // for ModelUnderOtherId
+};
+
+// A 2dfx line: its leading ID becomes the new ID of the one object renumbered from it, written as the tool writes
+// object IDs (white space, "+" and leading zeros before the ID go); the rest of the line is kept byte for byte.
+// `out` is written only on LineRewrite::Replaced; its buffer is reused from line to line.
+RewriteResult rewriteEffectLine(std::string_view line, const RenumberedObjects& objects, std::string& out);
+
+// A placement (inst) line: when its ID and model name fit exactly one renumbered object, its ID's text (sign and
+// digits) is replaced by the new ID and every other byte stays, white space, fields and a final CR alike.
+// The ID must be the whole first field, apart from spaces and tabs around it.
+RewriteResult rewritePlacementLine(std::string_view line, const RenumberedObjects& objects, std::string& out);
+
+// Whether a line left as it is deserves a warning to the user: Ambiguous, ModelDiffers and ModelUnderOtherId.
+bool isWarning(LineRewrite outcome);
+// Why a line was left as it is, for that warning, for example "its ID 5120 was renumbered for another model".
+std::string whyKept(const RewriteResult& result);

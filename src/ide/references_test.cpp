@@ -1,0 +1,208 @@
+// Tests of the table of renumbered objects and of the 2dfx and placement lines rewritten from it.
+// The fixtures are two small item definition files renumbered one after the other, and placements of their objects.
+#include "ide/references.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(References, ReadsTheModelNameAsTheSecondField)
+{
+    const struct {
+        const char* line;
+        const char* model;
+    } cases[] = {
+        {"5120, crane_arm, cranes, crane_anim, 150, 0", "crane_arm"},
+        {"5120,crane_arm,0", "crane_arm"},
+        {"5120, \t Crane Arm \t, 0", "Crane Arm"},
+        {"5120, crane_arm\r", "crane_arm"},
+        {"5120, crane_arm \t\r", "crane_arm"},
+        {"5120,,0", ""},
+        {"5120, ", ""},
+        {"5120 crane_arm", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(modelNameOf(c.line), c.model) << c.line;
+    }
+}
+
+// Two files of one run: docks.ide, then harbour.ide, which defines crane_arm 5120 again and two objects of ID 7.
+RenumberedObjects twoFilesOfARun()
+{
+    RenumberedObjects objects;
+    objects.add(5200, "lamp_night", 1000);
+    objects.add(5120, "crane_arm", 1001);
+    objects.add(90, "barrel", 1002);
+    objects.add(5120, "Crane_Arm", 1003);
+    objects.add(7, "van", 1004);
+    objects.add(7, "bus", 1005);
+    objects.add(-2147483647 - 1, "lowest", 2147483647);
+    return objects;
+}
+
+TEST(References, FindsObjectsByOldId)
+{
+    const RenumberedObjects objects = twoFilesOfARun();
+    EXPECT_EQ(objects.size(), 7U);
+    const struct {
+        std::int32_t oldId;
+        Match match;
+        std::int32_t newId;
+    } cases[] = {
+        {5200, Match::One, 1000},     {90, Match::One, 1002},   {-2147483647 - 1, Match::One, 2147483647},
+        {5120, Match::Ambiguous, 0},  {7, Match::Ambiguous, 0}, {91, Match::None, 0},
+        {2147483647, Match::None, 0}, {0, Match::None, 0},
+    };
+    for (const auto& c : cases) {
+        const Lookup found = objects.byOldId(c.oldId);
+        EXPECT_EQ(found.match, c.match) << c.oldId;
+        if (c.match == Match::One) {
+            EXPECT_EQ(found.newId, c.newId) << c.oldId;
+        }
+    }
+}
+
+TEST(References, FindsObjectsByIdAndModelInAnyLetterCase)
+{
+    const RenumberedObjects objects = twoFilesOfARun();
+    const struct {
+        std::int32_t oldId;
+        const char* model;
+        Match match;
+        std::int32_t id; // the new ID for Match::One, the other old ID for Match::ModelUnderOtherId
+    } cases[] = {
+        {5200, "lamp_night", Match::One, 1000},
+        {5200, "LAMP_Night", Match::One, 1000},
+        {7, "bus", Match::One, 1005},
+        {7, "Van", Match::One, 1004},
+        {5120, "crane_arm", Match::Ambiguous, 0},
+        {5200, "lamp", Match::ModelDiffers, 0},
+        {7, "truck", Match::ModelDiffers, 0},
+        {91, "barrel", Match::ModelUnderOtherId, 90},
+        {91, "BARREL", Match::ModelUnderOtherId, 90},
+        {91, "barrel2", Match::None, 0},
+        {91, "barre", Match::None, 0},
+        {91, "", Match::None, 0},
+        {4000, "tree", Match::None, 0},
+    };
+    for (const auto& c : cases) {
+        const Lookup found = objects.byIdAndModel(c.oldId, c.model);
+        EXPECT_EQ(found.match, c.match) << c.oldId << ", " << c.model;
+        if (c.match == Match::One) {
+            EXPECT_EQ(found.newId, c.id) << c.oldId << ", " << c.model;
+        }
+        if (c.match == Match::ModelUnderOtherId) {
+            EXPECT_EQ(found.otherOldId, c.id) << c.oldId << ", " << c.model;
+        }
+    }
+}
+
+TEST(References, SeesObjectsAddedAfterALookup)
+{
+    // The 2dfx section of the first file is read before the second file's objects are added.
+    RenumberedObjects objects;
+    objects.add(300, "pier", 10);
+    objects.add(200, "mast", 11);
+    EXPECT_EQ(objects.byOldId(200).match, Match::One);
+    EXPECT_EQ(objects.byIdAndModel(1, "buoy").match, Match::None);
+    objects.add(100, "buoy", 12);
+    objects.add(200, "sail", 13);
+    objects.add(400, "mast", 14);
+    EXPECT_EQ(objects.byOldId(100).newId, 12);
+    EXPECT_EQ(objects.byOldId(200).match, Match::Ambiguous);
+    EXPECT_EQ(objects.byIdAndModel(1, "buoy").match, Match::ModelUnderOtherId);
+    EXPECT_EQ(objects.byIdAndModel(200, "sail").newId, 13);
+    EXPECT_EQ(objects.byIdAndModel(400, "mast").newId, 14);
+    EXPECT_EQ(objects.byIdAndModel(300, "pier").newId, 10);
+}
+
+TEST(References, RewritesTheLeadingIdOfEffectLines)
+{
+    RenumberedObjects objects;
+    objects.add(5200, "lamp_night", 1000); // an object of an earlier file of the run
+    objects.add(7, "van", 1004);
+    objects.add(7, "bus", 1005);
+    const struct {
+        const char* line;
+        LineRewrite outcome;
+        const char* after;
+    } cases[] = {
+        {"5200, 0.0, 0.0, 3.5, 255, 255, 200, 200, 0\r", LineRewrite::Replaced,
+         "1000, 0.0, 0.0, 3.5, 255, 255, 200, 200, 0\r"},
+        {"\t+05200,  1.5,\t2", LineRewrite::Replaced, "1000,  1.5,\t2"},
+        {"5200", LineRewrite::Replaced, "1000"},
+        {"7, 0.5", LineRewrite::Ambiguous, ""},
+        {"8, 0.5", LineRewrite::NotRenumbered, ""},
+        {"%x, 0.5", LineRewrite::NoId, ""},
+        {"99999999999, 0.5", LineRewrite::NoId, ""},
+        {"", LineRewrite::NoId, ""},
+    };
+    std::string out = "untouched";
+    for (const auto& c : cases) {
+        const std::string before = out;
+        const RewriteResult result = rewriteEffectLine(c.line, objects, out);
+        EXPECT_EQ(result.outcome, c.outcome) << c.line;
+        EXPECT_EQ(out, c.outcome == LineRewrite::Replaced ? std::string(c.after) : before) << c.line;
+    }
+}
+
+TEST(References, RewritesOnlyTheIdOfPlacementLines)
+{
+    const RenumberedObjects objects = twoFilesOfARun();
+    const struct {
+        const char* line;
+        LineRewrite outcome;
+        const char* after;
+    } cases[] = {
+        {"5200, lamp_night, 0, 102.5, -33.25, 12.0, 0, 0, 0, 1, -1", LineRewrite::Replaced,
+         "1000, lamp_night, 0, 102.5, -33.25, 12.0, 0, 0, 0, 1, -1"},
+        {"  5200 ,LAMP_NIGHT,0,1,2,3\r", LineRewrite::Replaced, "  1000 ,LAMP_NIGHT,0,1,2,3\r"},
+        {"\t+0090,\tbarrel , 0", LineRewrite::Replaced, "\t1002,\tbarrel , 0"},
+        {"-2147483648, lowest, 0", LineRewrite::Replaced, "2147483647, lowest, 0"},
+        {"7, van, 0", LineRewrite::Replaced, "1004, van, 0"},
+        {"4000, tree, 0, 1, 2, 3", LineRewrite::NotRenumbered, ""},
+        {"5120, crane_arm, 0, 1, 2, 3", LineRewrite::Ambiguous, ""},
+        {"5200, lamp_day, 0, 1, 2, 3", LineRewrite::ModelDiffers, ""},
+        {"91, barrel, 0, 1, 2, 3", LineRewrite::ModelUnderOtherId, ""},
+        {"5200a, lamp_night, 0", LineRewrite::NoId, ""},
+        {"5200 lamp_night 0", LineRewrite::NoId, ""},
+        {"5200", LineRewrite::NoId, ""},
+        {"\r5200, lamp_night, 0", LineRewrite::NoId, ""},
+        {"# 5200, lamp_night", LineRewrite::NoId, ""},
+        {"", LineRewrite::NoId, ""},
+    };
+    std::string out = "untouched";
+    for (const auto& c : cases) {
+        const std::string before = out;
+        const RewriteResult result = rewritePlacementLine(c.line, objects, out);
+        EXPECT_EQ(result.outcome, c.outcome) << c.line;
+        EXPECT_EQ(out, c.outcome == LineRewrite::Replaced ? std::string(c.after) : before) << c.line;
+    }
+}
+
+TEST(References, SaysWhyAPlacementStays)
+{
+    const RenumberedObjects objects = twoFilesOfARun();
+    std::string out;
+    const struct {
+        const char* line;
+        bool warned;
+        const char* why;
+    } cases[] = {
+        {"5120, crane_arm, 0", true, "it fits more than one renumbered object of ID 5120"},
+        {"5200, lamp_day, 0", true, "its ID 5200 was renumbered for another model"},
+        {"91, Barrel, 0", true, "its model was renumbered from ID 90, not 91"},
+        {"4000, tree, 0", false, "its ID 4000 was not renumbered"},
+        {"x, tree, 0", false, "it has no readable ID"},
+    };
+    for (const auto& c : cases) {
+        const RewriteResult result = rewritePlacementLine(c.line, objects, out);
+        EXPECT_EQ(isWarning(result.outcome), c.warned) << c.line;
+        EXPECT_EQ(whyKept(result), c.why) << c.line;
+    }
+}
+
+} // namespace
