@@ -81,7 +81,7 @@ std::string joined(const std::vector<std::string>& names)
 }
 
 // Why a test that needs an unprivileged user can't run here, or an empty text. A test that also makes files of
-// other users names that need, `rootNeed`, which is the reason when the tests don't run as root.
+// other users, which needs root, says what for in `rootNeed`: that is the reason when the tests don't run as root.
 std::string unprivilegedSkipReason(std::string_view rootNeed = {})
 {
     if (windowsBuild()) {
