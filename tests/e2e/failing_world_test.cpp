@@ -594,10 +594,10 @@ TEST_F(FailingWorld, FolderStaysHeldWhenTheLogIsDeletedOrRenamed)
         if (windowsBuild()) {
             std::vector<std::string> commands;
             for (const std::string& name : row.deleted) {
-                commands.push_back("del " + name);
+                commands.push_back("del " + shellQuoted(name));
             }
             if (!row.renamedTo.empty()) {
-                commands.push_back("ren IDE_Kvoren.log " + row.renamedTo);
+                commands.push_back("ren IDE_Kvoren.log " + shellQuoted(row.renamedTo));
             }
             for (const std::string& command : commands) {
                 const std::string script = "cd " + shellQuoted(dir) + " && " + live::wineCommand() + " cmd /c " +
