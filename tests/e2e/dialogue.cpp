@@ -2,7 +2,7 @@
 // The texts are written out here as a user sees them, independently of the tool's code.
 #include "scenario.h"
 
-#include <cstdlib>
+#include "live_tool.h"
 
 namespace {
 
@@ -129,9 +129,9 @@ std::string logHeader()
 {
     std::string contact = "=" + repeat(' ', 38) + "For support contact here " + IDE_SUPPORT_ADDRESS;
     contact += repeat(' ', 121 - contact.size()) + "=";
-    return repeat('=', 52) + std::string(kTimePlaceholder) + repeat('=', 51) + "\n" + repeat('=', 122) + "\n" + "=" +
-           repeat(' ', 37) + "IPL Kvoren Script Public Built v2.0 by Dorel-Vastik" + repeat(' ', 32) + "=\n" + contact +
-           "\n" + repeat('=', 122) + "\n\n------------Halvorine------------\n";
+    return repeat('=', 52) + std::string(live::kTimePlaceholder) + repeat('=', 51) + "\n" + repeat('=', 122) + "\n" +
+           "=" + repeat(' ', 37) + "IPL Kvoren Script Public Built v2.0 by Dorel-Vastik" + repeat(' ', 32) + "=\n" +
+           contact + "\n" + repeat('=', 122) + "\n\n------------Halvorine------------\n";
 }
 
 std::string logHeading(std::string_view input)
@@ -168,11 +168,3 @@ std::string logFileEnding(std::int32_t total)
 }
 
 std::string logClosing() { return "Closed IDE_Kvoren.log\n" + repeat('-', 33) + "\nlog ended.\n"; }
-
-std::string processed(std::string_view input, std::string_view lines)
-{
-    return "#This item defination file created by Dorel-Vastik's IDE Vandrel Script.\n#Original File location --> " +
-           std::string(input) + "\nobjs\n" + std::string(lines) + "end\n";
-}
-
-bool testingWindowsBuild() { return std::getenv("IDE_KVOREN_WINDOWS") != nullptr; }

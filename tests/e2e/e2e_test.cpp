@@ -5,35 +5,26 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "live_tool.h"
 #include "scenario.h"
 
 namespace fs = std::filesystem;
+using live::comparable;
+using live::readFile;
+using live::runningAsRoot;
+using live::setprivAvailable;
+using live::shellQuoted;
+using live::toolCommand;
+using live::unprivilegedPrefix;
+using live::windowsBuild;
+using live::withoutTimeStamps;
+using live::writeFile;
 
 namespace {
-
-std::string toolCommand()
-{
-    const char* command = std::getenv("IDE_KVOREN_COMMAND");
-    return command != nullptr && *command != '\0' ? command : IDE_KVOREN_DEFAULT_COMMAND;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-bool windowsBuild() { return testingWindowsBuild(); }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
@@ -48,31 +39,6 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
         result.append(to);
         pos = found + from.size();
     }
-}
-
-// The log's time stamp, "yyyy-mm-dd.hh:mm:ss" between runs of "=", becomes a placeholder.
-std::string withoutTimestamps(std::string text)
-{
-    constexpr std::string_view mask = "0000-00-00.00:00:00";
-    for (std::size_t i = 1; i + mask.size() < text.size(); ++i) {
-        bool match = text[i - 1] == '=' && text[i + mask.size()] == '=';
-        for (std::size_t k = 0; match && k < mask.size(); ++k) {
-            const char ch = text[i + k];
-            match = mask[k] == '0' ? ch >= '0' && ch <= '9' : ch == mask[k];
-        }
-        if (match) {
-            text.replace(i, mask.size(), kTimePlaceholder);
-        }
-    }
-    return text;
-}
-
-// The one place where line ends are made comparable: for a tool that writes Windows line ends, "\r\n" in
-// what it wrote becomes "\n". That is exact, as no line the tool writes holds a "\n" of its own; a line
-// ending in "\r" reads "...\r\n" then, as the expected text has it.
-std::string comparableLineEnds(const std::string& text)
-{
-    return windowsBuild() ? replaceAll(text, "\r\n", "\n") : text;
 }
 
 // What a file left by the run must hold, and what it holds, made comparable. A file the scenario expects
@@ -90,7 +56,7 @@ std::pair<std::string, std::string> comparableFile(const Scenario& scenario, con
     if (scenario.exactLineEnds) {
         return {windowsBuild() ? replaceAll(expected, "\n", "\r\n") : expected, actual};
     }
-    return {expected, comparableLineEnds(actual)};
+    return {expected, comparable(actual)};
 }
 
 // Compares two texts; a long one is reported by its first difference instead of a diff of the whole.
@@ -108,25 +74,6 @@ void expectSameText(const std::string& actual, const std::string& expected, cons
                                     << "\" instead of \"" << expected.substr(at, 40) << "\"";
 }
 
-// A word for the shell, in single quotes (a quote inside is closed, escaped and opened again).
-std::string quoted(const std::string& word)
-{
-    std::string text = "'";
-    for (const char ch : word) {
-        text += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    }
-    text += '\'';
-    return text;
-}
-
-std::string quoted(const fs::path& path) { return quoted(path.string()); }
-
-// How to run a command as an unprivileged user: nothing to add when the tests don't run as root.
-std::string unprivilegedPrefix()
-{
-    return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-}
-
 // Why a scenario can't run here, or an empty text.
 std::string reasonToSkip(const Scenario& scenario)
 {
@@ -139,11 +86,11 @@ std::string reasonToSkip(const Scenario& scenario)
     if ((!scenario.linksBefore.empty() || !scenario.pipesBefore.empty()) && windowsBuild()) {
         return "it needs symbolic links or pipes of Linux";
     }
-    if (scenario.unprivileged() && ::geteuid() == 0) {
+    if (scenario.unprivileged() && runningAsRoot()) {
         if (windowsBuild()) {
             return "it needs an unprivileged user, and wine's prefix belongs to root";
         }
-        if (std::system("setpriv --version > /dev/null 2>&1") != 0) { // NOLINT(cert-env33-c): a fixed command
+        if (!setprivAvailable()) {
             return "it needs an unprivileged user, and setpriv is missing";
         }
     }
@@ -172,14 +119,6 @@ void restorePermissions(const Scenario& scenario, const fs::path& work)
     for (const std::string& name : scenario.unreadableFiles) {
         fs::permissions(work / name, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
     }
-}
-
-// A folder of its own below the system's temporary folder, under a name no other test run can guess or clear;
-// empty when it can't be made.
-fs::path newScratchFolder(const std::string& prefix)
-{
-    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    return ::mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
 }
 
 struct ToolRun {
@@ -214,10 +153,10 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
     }
     std::string arguments;
     for (const std::string& argument : scenario.arguments) {
-        arguments += " " + quoted(argument);
+        arguments += " " + shellQuoted(argument);
     }
     const std::string command =
-        "cd " + quoted(work) + " && " + tool + arguments + " < " + quoted(root / "answers") + " " + redirect;
+        "cd " + shellQuoted(work) + " && " + tool + arguments + " < " + shellQuoted(root / "answers") + " " + redirect;
     // The command comes from the scenario table and the test's environment, never from the tool.
     const int raw = std::system(command.c_str()); // NOLINT(cert-env33-c): the tool is started by a shell command
     ToolRun run;
@@ -227,7 +166,7 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
         if (entry.is_regular_file()) {
-            run.files[entry.path().filename().string()] = withoutTimestamps(readFile(entry.path()));
+            run.files[entry.path().filename().string()] = withoutTimeStamps(readFile(entry.path()));
         }
     }
     return run;
@@ -242,20 +181,9 @@ std::vector<const Scenario*> scenarioTable()
     return pointers;
 }
 
-class EndToEnd : public testing::TestWithParam<const Scenario*> {
+class EndToEnd : public live::FolderTest, public testing::WithParamInterface<const Scenario*> {
 protected:
-    void SetUp() override
-    {
-        root_ = newScratchFolder("ide-e2e");
-        ASSERT_FALSE(root_.empty());
-    }
-    void TearDown() override
-    {
-        if (!HasFailure()) {
-            fs::remove_all(root_);
-        }
-    }
-    fs::path root_;
+    EndToEnd() : FolderTest("ide-e2e-") {}
 };
 
 TEST_P(EndToEnd, ConsoleAndFiles)
@@ -268,10 +196,10 @@ TEST_P(EndToEnd, ConsoleAndFiles)
 
     const fs::path separate = root_ / "separate";
     const ToolRun run =
-        runOnce(scenario, separate, "> " + quoted(separate / "out") + " 2> " + quoted(separate / "err"));
+        runOnce(scenario, separate, "> " + shellQuoted(separate / "out") + " 2> " + shellQuoted(separate / "err"));
     EXPECT_EQ(run.status, scenario.status) << "exit status";
-    expectSameText(comparableLineEnds(readFile(separate / "out")), scenario.out, "standard output");
-    expectSameText(comparableLineEnds(readFile(separate / "err")), scenario.err, "standard error");
+    expectSameText(comparable(readFile(separate / "out")), scenario.out, "standard output");
+    expectSameText(comparable(readFile(separate / "err")), scenario.err, "standard error");
 
     std::map<std::string, std::string> expected;
     for (const FileBytes& file : scenario.filesAfter) {
@@ -291,9 +219,9 @@ TEST_P(EndToEnd, ConsoleAndFiles)
     }
 
     const fs::path merged = root_ / "merged";
-    const ToolRun again = runOnce(scenario, merged, "> " + quoted(merged / "console") + " 2>&1");
+    const ToolRun again = runOnce(scenario, merged, "> " + shellQuoted(merged / "console") + " 2>&1");
     EXPECT_EQ(again.status, scenario.status);
-    expectSameText(comparableLineEnds(readFile(merged / "console")), scenario.console, "merged console");
+    expectSameText(comparable(readFile(merged / "console")), scenario.console, "merged console");
 }
 
 // The help text itself is the tool's own (its unit test checks what it holds); here: where it goes, its status,
@@ -301,12 +229,13 @@ TEST_P(EndToEnd, ConsoleAndFiles)
 TEST(CommandLineHelp, GoesToStandardOutputWithStatusZeroAndWritesNothing)
 {
     for (const char* flag : {"--help", "-h"}) {
-        const fs::path root = newScratchFolder("ide-help");
+        const fs::path root = live::newTemporaryFolder("ide-help-");
         ASSERT_FALSE(root.empty());
         const Scenario scenario{.name = "help", .arguments = {flag}};
-        const ToolRun run = runOnce(scenario, root, "> " + quoted(root / "out") + " 2> " + quoted(root / "err"));
+        const ToolRun run =
+            runOnce(scenario, root, "> " + shellQuoted(root / "out") + " 2> " + shellQuoted(root / "err"));
         EXPECT_EQ(run.status, 0) << flag;
-        const std::string out = comparableLineEnds(readFile(root / "out"));
+        const std::string out = comparable(readFile(root / "out"));
         EXPECT_TRUE(out.starts_with("Usage: ide-kvoren [FILE...]\n")) << out;
         EXPECT_NE(out.find("\nExit status:\n"), std::string::npos) << out;
         EXPECT_EQ(readFile(root / "err"), "") << flag;
@@ -380,9 +309,9 @@ TEST(FailingLastSteps, AreSaidAndLeaveEveryFileWholeOrAsItWas)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const fs::path root = newScratchFolder("ide-last");
+        const fs::path root = live::newTemporaryFolder("ide-last-");
         ASSERT_FALSE(root.empty());
-        const ToolRun run = runOnce(row.scenario, root, row.redirect + " 2> " + quoted(root / "err"), row.prefix);
+        const ToolRun run = runOnce(row.scenario, root, row.redirect + " 2> " + shellQuoted(root / "err"), row.prefix);
         EXPECT_EQ(run.status, 1);
         const std::string err = readFile(root / "err");
         EXPECT_TRUE(("\n" + err).ends_with("\n" + row.said + "\n")) << err;
@@ -416,13 +345,14 @@ TEST(OutOfMemory, IsSaidAndLeavesTheProcessedFileAsItWas)
         GTEST_SKIP() << "Skipped here: the tool can't start within the limit (prlimit is missing, or the build "
                         "reserves address space, as the sanitizers do).";
     }
-    const fs::path root = newScratchFolder("ide-memory");
+    const fs::path root = live::newTemporaryFolder("ide-memory-");
     ASSERT_FALSE(root.empty());
     const std::string input = "objs\n1, a\n2" + std::string(std::size_t{15} << 20, 'x') + "\n3, c\nend\n";
     const Scenario scenario{.name = "memory",
                             .filesBefore = {{"big.ide", input}, {"out.ide", "the older processed file\n"}},
                             .answers = "big.ide\nout.ide\n500\nexit\n"};
-    const ToolRun run = runOnce(scenario, root, "> " + quoted(root / "out") + " 2> " + quoted(root / "err"), limit);
+    const ToolRun run =
+        runOnce(scenario, root, "> " + shellQuoted(root / "out") + " 2> " + shellQuoted(root / "err"), limit);
     EXPECT_EQ(run.status, 1);
     const std::string err = readFile(root / "err");
     EXPECT_TRUE(err.ends_with("\nOut of memory: the file is not processed and the run ends here.\n")) << err;

@@ -34,11 +34,16 @@ using live::kPatience;
 using live::Launch;
 using live::LiveTool;
 using live::occurrences;
+using live::processedText;
 using live::readFile;
 using live::runningAsRoot;
+using live::setprivAvailable;
+using live::shellQuoted;
 using live::temporaryFilesIn;
 using live::toolCommand;
 using live::windowsBuild;
+using live::withoutTimeStamps;
+using live::writeFile;
 
 namespace {
 
@@ -54,50 +59,13 @@ const std::string kMapsAnswers = "maps.ide\nout.ide\n500\nexit\n";
 // A processed file of an earlier run, longer than the new one, so that a file not cut at its new end shows.
 const std::string kOlderProcessed = "#an earlier processed file, longer than the new one\n" + kMaps + kMaps + kMaps;
 
-void writeFile(const fs::path& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    ASSERT_TRUE(out.good()) << "can't write " << path;
-}
-
-// The processed file of `input` around its renumbered lines.
-std::string processedText(std::string_view input, std::string_view lines)
-{
-    return "#This item defination file created by Dorel-Vastik's IDE Vandrel Script.\n#Original File location --> " +
-           std::string(input) + "\nobjs\n" + std::string(lines) + "end\n";
-}
-
-// The log's time-stamp line, the only one that differs between two runs alike.
-std::string withoutTimeStamp(const std::string& text)
-{
-    const std::string before(52, '=');
-    const std::string after(51, '=');
-    std::string result;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t newline = text.find('\n', pos);
-        const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
-        const std::string_view line(text.data() + pos, end - pos);
-        std::string_view bare = line;
-        while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) {
-            bare.remove_suffix(1);
-        }
-        const bool stamp = bare.size() > before.size() + after.size() && bare.starts_with(before) &&
-                           bare.ends_with(after) && bare[before.size()] != '=';
-        result += stamp ? std::string_view("<time stamp>\n") : line;
-        pos = end;
-    }
-    return result;
-}
-
 // Every regular file of a folder with its bytes, the log's time stamp masked.
 std::map<std::string, std::string> filesIn(const fs::path& dir)
 {
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
         if (entry.is_regular_file() && !entry.is_symlink()) {
-            files[entry.path().filename().string()] = withoutTimeStamp(readFile(entry.path()));
+            files[entry.path().filename().string()] = withoutTimeStamps(readFile(entry.path()));
         }
     }
     return files;
@@ -112,14 +80,18 @@ std::string joined(const std::vector<std::string>& names)
     return text;
 }
 
-// Why a test that needs an unprivileged user can't run here, or an empty text.
-std::string unprivilegedSkipReason()
+// Why a test that needs an unprivileged user can't run here, or an empty text. A test that also makes files of
+// other users, which needs root, says what for in `rootNeed`: that is the reason when the tests don't run as root.
+std::string unprivilegedSkipReason(std::string_view rootNeed = {})
 {
     if (windowsBuild()) {
         return "it needs an unprivileged user, and wine's prefix belongs to the user who made it";
     }
-    if (runningAsRoot() && std::system("setpriv --version > /dev/null 2>&1") != 0) { // NOLINT(cert-env33-c)
+    if (runningAsRoot() && !setprivAvailable()) {
         return "it needs an unprivileged user, and setpriv is missing";
+    }
+    if (!rootNeed.empty() && !runningAsRoot()) {
+        return std::string(rootNeed);
     }
     return {};
 }
@@ -211,28 +183,9 @@ void expectWholeOrUntouched(const fs::path& dir, const Finished& run, const BigF
     EXPECT_EQ(run.out.find(kTotalLabel), std::string::npos) << run.out;
 }
 
-class FailingWorld : public testing::Test {
+class FailingWorld : public live::FolderTest {
 protected:
-    void SetUp() override
-    {
-        // A folder of its own, under a name no other test run can guess or clear.
-        root_ = live::newTemporaryFolder("ide-failing-");
-        ASSERT_FALSE(root_.empty()) << "can't make a folder in " << fs::temp_directory_path();
-    }
-    void TearDown() override
-    {
-        if (root_.empty() || HasFailure()) {
-            return;
-        }
-        // Folders a test made read-only are opened again, so that everything can go.
-        std::error_code error;
-        for (fs::recursive_directory_iterator it(root_, error), end; !error && it != end; it.increment(error)) {
-            if (it->is_directory() && !it->is_symlink()) {
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
-            }
-        }
-        fs::remove_all(root_, error);
-    }
+    FailingWorld() : FolderTest("ide-failing-") {}
 
     // A new folder below the test's own; `open` lets the unprivileged user work in it.
     fs::path folder(const std::string& name, bool open = false) const
@@ -245,8 +198,6 @@ protected:
         }
         return dir;
     }
-
-    fs::path root_;
 
 private:
     // An answer to a tool that has ended fails its write instead of ending the test process.
@@ -267,7 +218,7 @@ Sizes referenceRun(const fs::path& dir, const BigFile& big)
     const Finished run = runTool(dir, bigAnswers() + "exit\n");
     expectWholeOrUntouched(dir, run, big, "", "");
     return {big.intermediate.size(), big.processed.size(), fs::file_size(dir / "IDE_Kvoren.log"),
-            withoutTimeStamp(readFile(dir / "IDE_Kvoren.log"))};
+            withoutTimeStamps(readFile(dir / "IDE_Kvoren.log"))};
 }
 
 // Under a file-size limit each file the tool writes can fail in turn, with "File too large": SIGXFSZ does not end
@@ -320,7 +271,7 @@ TEST_F(FailingWorld, FileSizeLimitLeavesTheFileWholeOrUntouched)
         EXPECT_EQ(occurrences(run.err, "\n" + logFailureLine("File too large") + "\n"), row.logFails ? 1 : 0)
             << "the log's failure is said once when it happens:\n"
             << run.err;
-        const std::string log = withoutTimeStamp(readFile(dir / "IDE_Kvoren.log"));
+        const std::string log = withoutTimeStamps(readFile(dir / "IDE_Kvoren.log"));
         if (!row.logFails && !row.failing.empty()) {
             EXPECT_TRUE(log.ends_with("\nCould not write " + row.failing + ": File too large" +
                                       std::string(kNotProcessed) + "\n"))
@@ -643,14 +594,14 @@ TEST_F(FailingWorld, FolderStaysHeldWhenTheLogIsDeletedOrRenamed)
         if (windowsBuild()) {
             std::vector<std::string> commands;
             for (const std::string& name : row.deleted) {
-                commands.push_back("del " + name);
+                commands.push_back("del " + shellQuoted(name));
             }
             if (!row.renamedTo.empty()) {
-                commands.push_back("ren IDE_Kvoren.log " + row.renamedTo);
+                commands.push_back("ren IDE_Kvoren.log " + shellQuoted(row.renamedTo));
             }
             for (const std::string& command : commands) {
-                const std::string script =
-                    "cd '" + dir.string() + "' && " + live::wineCommand() + " cmd /c " + command + " > /dev/null 2>&1";
+                const std::string script = "cd " + shellQuoted(dir) + " && " + live::wineCommand() + " cmd /c " +
+                                           command + " > /dev/null 2>&1";
                 (void)std::system(script.c_str()); // NOLINT(cert-env33-c): the outcome is the folder's
             }
             EXPECT_EQ(readFile(dir / "IDE_Kvoren.log"), log) << "the log of a run was deleted or renamed";
@@ -1041,7 +992,7 @@ TEST_F(FailingWorld, TwoRunsReplacingOneFileEachPutTheirWholeContentInPlace)
     // Starts a run and stops it once its log shows the renumbering well under way.
     const auto startAndStop = [&](Run& run) {
         run.tool = std::make_unique<LiveTool>(run.dir, Launch{.args = "--start " + run.start + " --output " +
-                                                                      (shared / "out.ide").string() + " big.ide"});
+                                                                      shellQuoted(shared / "out.ide") + " big.ide"});
         ASSERT_TRUE(run.tool->started());
         const Clock::time_point deadline = Clock::now() + kPatience;
         for (;;) {
@@ -1076,11 +1027,8 @@ TEST_F(FailingWorld, TwoRunsReplacingOneFileEachPutTheirWholeContentInPlace)
 // setuid and setgid bits are never given to the new content.
 TEST_F(FailingWorld, ReplacedFileKeepsItsGroupOrSaysWhichItNowHas)
 {
-    if (const std::string reason = unprivilegedSkipReason(); !reason.empty()) {
+    if (const std::string reason = unprivilegedSkipReason("files of other users need root to make"); !reason.empty()) {
         GTEST_SKIP() << "Skipped here: " << reason << ".";
-    }
-    if (!runningAsRoot()) {
-        GTEST_SKIP() << "Skipped here: files of other users need root to make.";
     }
     constexpr uid_t kDaemon = 1;
     constexpr gid_t kUsers = 100;
@@ -1123,11 +1071,8 @@ TEST_F(FailingWorld, ReplacedFileKeepsItsGroupOrSaysWhichItNowHas)
 // send the result into someone's file: such a link is not followed; one of the user's own is.
 TEST_F(FailingWorld, LinkPlantedByAnotherUserInASharedFolderIsNotFollowed)
 {
-    if (const std::string reason = unprivilegedSkipReason(); !reason.empty()) {
+    if (const std::string reason = unprivilegedSkipReason("links of other users need root to make"); !reason.empty()) {
         GTEST_SKIP() << "Skipped here: " << reason << ".";
-    }
-    if (!runningAsRoot()) {
-        GTEST_SKIP() << "Skipped here: links of other users need root to make.";
     }
     constexpr uid_t kDaemon = 1;
     const std::string refusal = "maps.ide(mod).ide is a symbolic link that another user made in a shared folder, "

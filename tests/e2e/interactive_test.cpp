@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -17,23 +16,13 @@ using live::kPatience;
 using live::LiveTool;
 using live::readFile;
 using live::toolCommand;
+using live::writeFile;
 
 namespace {
 
-class Interactive : public testing::Test {
+class Interactive : public live::FolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = live::newTemporaryFolder("ide-interactive-");
-        ASSERT_FALSE(dir_.empty()) << "can't make a folder in " << fs::temp_directory_path();
-    }
-    void TearDown() override
-    {
-        if (!dir_.empty() && !HasFailure()) {
-            fs::remove_all(dir_);
-        }
-    }
-    fs::path dir_;
+    Interactive() : FolderTest("ide-interactive-") {}
 };
 
 // A question, the end of the log while the tool waits for its answer, and the answer.
@@ -45,11 +34,8 @@ struct Checkpoint {
 
 TEST_F(Interactive, EachQuestionArrivesBeforeItsAnswerWithTheLogUpToDate)
 {
-    {
-        std::ofstream input(dir_ / "props.ide", std::ios::binary);
-        input << "objs\n1200, barrel, props, 1, 100\n1201, crate, props, 1, 100\nend\n";
-        ASSERT_TRUE(input.flush()) << "can't write the input file";
-    }
+    writeFile(root_ / "props.ide", "objs\n1200, barrel, props, 1, 100\n1201, crate, props, 1, 100\nend\n");
+    ASSERT_FALSE(HasFatalFailure());
     const std::string intermediateOpened =
         "IDE_Process.txt file does not exist.Creating it.\n-->Sucessfully created IDE_Process.txt\n\n";
     const Checkpoint checkpoints[] = {
@@ -62,7 +48,7 @@ TEST_F(Interactive, EachQuestionArrivesBeforeItsAnswerWithTheLogUpToDate)
 
     const IgnoredSigpipe ignored;
     // Only the tool is killed if it hangs: a wine server it started may serve other runs too.
-    LiveTool tool(dir_, {.ownGroup = false});
+    LiveTool tool(root_, {.ownGroup = false});
     ASSERT_TRUE(tool.started()) << "can't start " << toolCommand();
     std::size_t seen = 0;
     for (const Checkpoint& checkpoint : checkpoints) {
@@ -74,7 +60,7 @@ TEST_F(Interactive, EachQuestionArrivesBeforeItsAnswerWithTheLogUpToDate)
             << "the tool went on without waiting for an answer to \"" << checkpoint.prompt << "\":\n"
             << tool.out().substr(seen);
         seen = tool.out().size();
-        const std::string log = comparable(readFile(dir_ / "IDE_Kvoren.log"));
+        const std::string log = comparable(readFile(root_ / "IDE_Kvoren.log"));
         EXPECT_TRUE(log.ends_with(checkpoint.logEnd))
             << "at \"" << checkpoint.prompt << "\" the log should end with\n"
             << checkpoint.logEnd << "but ends with\n"

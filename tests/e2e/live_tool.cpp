@@ -1,5 +1,5 @@
 // Starting the tool over pipes for the end-to-end tests that talk to it while it runs: the fork and exec, the
-// reads with a deadline, the end and the kill; and the helpers those tests share.
+// reads with a deadline, the end and the kill; and the helpers every end-to-end test shares.
 #include "live_tool.h"
 
 #include <algorithm>
@@ -18,17 +18,6 @@ namespace fs = std::filesystem;
 namespace live {
 
 namespace {
-
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-// How to run a command as an unprivileged user: nothing to add when the tests don't run as root.
-std::string unprivilegedPrefix(const std::string& groups)
-{
-    if (!runningAsRoot()) {
-        return "";
-    }
-    return "setpriv --reuid=65534 --regid=65534 " + (groups.empty() ? "--clear-groups " : "--groups=" + groups + " ");
-}
 
 void take(const pollfd& polled, int& fd, std::string& text)
 {
@@ -63,10 +52,66 @@ std::string wineCommand()
 
 bool runningAsRoot() { return ::geteuid() == 0; }
 
+bool setprivAvailable()
+{
+    return std::system("setpriv --version > /dev/null 2>&1") == 0; // NOLINT(cert-env33-c): a fixed command
+}
+
+std::string unprivilegedPrefix(const std::string& groups)
+{
+    if (!runningAsRoot()) {
+        return "";
+    }
+    return "setpriv --reuid=65534 --regid=65534 " +
+           (groups.empty() ? std::string("--clear-groups ") : "--groups=" + shellQuoted(groups) + " ");
+}
+
+std::string shellQuoted(const std::string& word)
+{
+    std::string text = "'";
+    for (const char ch : word) {
+        text += ch == '\'' ? std::string_view("'\\''") : std::string_view(&ch, 1);
+    }
+    text += '\'';
+    return text;
+}
+
+std::string shellQuoted(const fs::path& path) { return shellQuoted(path.string()); }
+
 std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    ASSERT_TRUE(out.good()) << "can't write " << path;
+}
+
+std::string withoutTimeStamps(std::string text)
+{
+    constexpr std::string_view mask = "0000-00-00.00:00:00";
+    for (std::size_t i = 1; i + mask.size() < text.size(); ++i) {
+        bool match = text[i - 1] == '=' && text[i + mask.size()] == '=';
+        for (std::size_t k = 0; match && k < mask.size(); ++k) {
+            const char ch = text[i + k];
+            match = mask[k] == '0' ? ch >= '0' && ch <= '9' : ch == mask[k];
+        }
+        if (match) {
+            text.replace(i, mask.size(), kTimePlaceholder);
+        }
+    }
+    return text;
+}
+
+std::string processedText(std::string_view input, std::string_view lines)
+{
+    return "#This item defination file created by Dorel-Vastik's IDE Vandrel Script.\n#Original File location --> " +
+           std::string(input) + "\nobjs\n" + std::string(lines) + "end\n";
 }
 
 std::string comparable(std::string text)
@@ -117,6 +162,27 @@ fs::path newTemporaryFolder(std::string_view prefix)
     return pattern;
 }
 
+void FolderTest::SetUp()
+{
+    root_ = newTemporaryFolder(prefix_);
+    ASSERT_FALSE(root_.empty()) << "can't make a folder in " << fs::temp_directory_path();
+}
+
+void FolderTest::TearDown()
+{
+    if (root_.empty() || HasFailure()) {
+        return;
+    }
+    // Folders a test made read-only are opened again, so that everything can go.
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root_, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_directory() && !it->is_symlink()) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+        }
+    }
+    fs::remove_all(root_, error);
+}
+
 IgnoredSigpipe::IgnoredSigpipe()
 {
     struct sigaction ignore {};
@@ -148,7 +214,7 @@ LiveTool::LiveTool(const fs::path& dir, const Launch& launch) : ownGroup_(launch
         }
         return;
     }
-    const std::string script = "cd " + quoted(dir) + " && exec " +
+    const std::string script = "cd " + shellQuoted(dir) + " && exec " +
                                (launch.unprivileged ? unprivilegedPrefix(launch.groups) : std::string()) +
                                toolCommand() + (launch.args.empty() ? "" : " " + launch.args);
     pid_ = ::fork();

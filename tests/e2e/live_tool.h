@@ -1,6 +1,8 @@
 // The tool started as a child process in a folder, its standard channels on pipes, for the end-to-end tests that
-// talk to it while it runs; with the few helpers those tests share. What each piece promises is said beside it.
+// talk to it while it runs; and the helpers every end-to-end test shares. What each piece promises is said beside it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace live {
@@ -33,10 +36,33 @@ std::string wineCommand();
 
 bool runningAsRoot();
 
+// True when setpriv, which runs the tool as an unprivileged user, can be started.
+bool setprivAvailable();
+
+// What goes before a command to run it as the user nobody with `groups` (setpriv's list; none when empty):
+// nothing when the tests don't run as root, as permissions bind them already.
+std::string unprivilegedPrefix(const std::string& groups = {});
+
+// A word for the shell, in single quotes; a quote inside is closed, escaped and opened again.
+std::string shellQuoted(const std::string& word);
+std::string shellQuoted(const std::filesystem::path& path);
+
 // The file's bytes; what could be read of them (nothing, when it can't be opened).
 std::string readFile(const std::filesystem::path& path);
 
-// A text the tool wrote, with the Windows build's "\r\n" turned into "\n"; unchanged for the other builds.
+// Writes the bytes as the whole file; a failure fails the test.
+void writeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The log's time stamp, "yyyy-mm-dd.hh:mm:ss" between runs of "=", becomes this placeholder; it is the only
+// text that differs between two runs alike.
+inline constexpr std::string_view kTimePlaceholder = "<time>";
+std::string withoutTimeStamps(std::string text);
+
+// The processed file the tool writes for `input` around its renumbered lines.
+std::string processedText(std::string_view input, std::string_view lines);
+
+// A text the tool wrote, with the Windows build's "\r\n" turned into "\n"; unchanged for the other builds. That is
+// exact, as no line the tool writes holds a "\n" of its own; a line ending in "\r" reads "...\r\n" then.
 std::string comparable(std::string text);
 
 // How often `part` stands in `text`, the places not overlapping.
@@ -52,6 +78,20 @@ std::vector<std::string> temporaryFilesIn(const std::filesystem::path& dir);
 // A new folder in the system's temporary folder, named `prefix` and six characters mkdtemp picks, so that no
 // other run can guess or clear it; an empty path when it can't be made.
 std::filesystem::path newTemporaryFolder(std::string_view prefix);
+
+// A test with a folder of its own from newTemporaryFolder, made before it starts. The folder goes when the test
+// passes, with every folder in it opened again first; it is kept to be looked at when the test fails.
+class FolderTest : public testing::Test {
+protected:
+    explicit FolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path root_;
+
+private:
+    std::string prefix_;
+};
 
 // Ignores SIGPIPE while it lives, so that an answer to a tool that has ended fails the write instead of the test.
 class IgnoredSigpipe {

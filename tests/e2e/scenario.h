@@ -51,12 +51,6 @@ std::vector<Scenario> allScenarios();
 // How a failing scenario is named in test output.
 inline void PrintTo(const Scenario* scenario, std::ostream* os) { *os << scenario->name; }
 
-// True when the tool under test is the Windows build.
-bool testingWindowsBuild();
-
-// The timestamp of the log's first line is replaced by this before comparing.
-inline constexpr std::string_view kTimePlaceholder = "<time>";
-
 // Builds the expected standard output, standard error and merged console of a run, step by step.
 class Dialogue {
 public:
@@ -101,6 +95,3 @@ std::string logEnding(std::int32_t total, bool deleted = true);
 // The ending of one file without the log's closing lines (a batch closes the log after its last file).
 std::string logFileEnding(std::int32_t total);
 std::string logClosing();
-
-// The processed file around its renumbered lines.
-std::string processed(std::string_view input, std::string_view lines);

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include "live_tool.h"
+
+using live::processedText;
+
 namespace {
 
 const std::string kMaps = "# props\nobjs\n1200, barrel, props, 1, 100\n1201, crate, props, 1, 100\nend\n";
@@ -26,7 +30,7 @@ const std::string kMapsDefaultLog = completeLog(logCreated("maps.ide(mod).ide"),
 
 // What a run leaves that renumbered maps.ide into its default processed file and ended at the next question.
 const std::vector<FileBytes> kMapsDoneByDefault = {{"maps.ide", kMaps},
-                                                   {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
+                                                   {"maps.ide(mod).ide", processedText("maps.ide", kMapsRenumbered)},
                                                    {"IDE_Kvoren.log", kMapsDefaultLog}};
 
 // A run over one new input file, renumbered from `startId` into a new processed file (the default name when
@@ -52,7 +56,7 @@ Scenario renumberOneFile(const std::string& name, const std::string& bytes, cons
     }
     d.summary(total).finished().askInput().into(s);
     s.filesAfter = {{file.input, bytes},
-                    {processedName, processed(file.input, renumbered)},
+                    {processedName, processedText(file.input, renumbered)},
                     {"IDE_Kvoren.log", completeLog(logCreated(processedName), file.input, changes, total)}};
     return s;
 }
@@ -75,11 +79,11 @@ Scenario existingLogIntermediateAndLongerProcessedFile()
                .filesBefore = {{"maps.ide", kMaps},
                                {"IDE_Kvoren.log", oldLog},
                                {"IDE_Process.txt", oldLines},
-                               {"out.ide", processed("old.ide", oldLines)}},
+                               {"out.ide", processedText("old.ide", oldLines)}},
                .answers = "maps.ide\nout.ide\n500\nexit\n"};
     Dialogue().welcome().cycle("maps.ide", 2).askInput().into(s);
     s.filesAfter = {{"maps.ide", kMaps},
-                    {"out.ide", processed("maps.ide", kMapsRenumbered)},
+                    {"out.ide", processedText("maps.ide", kMapsRenumbered)},
                     {"IDE_Kvoren.log", oldLog + logOpened("IDE_Kvoren.log") + logHeader() +
                                            logOpened("IDE_Process.txt") + logOpened("out.ide") +
                                            logOpened("IDE_Process.txt") + logHeading("maps.ide") + kMapsChanges +
@@ -147,7 +151,7 @@ Scenario logCannotBeCreated()
                .filesBefore = {{"maps.ide", kMaps}},
                .directoriesBefore = {"IDE_Kvoren.log"},
                .answers = "maps.ide\n\n500\n"};
-    const char* reason = testingWindowsBuild() ? "Permission denied" : "Is a directory";
+    const char* reason = live::windowsBuild() ? "Permission denied" : "Is a directory";
     Dialogue()
         .welcome()
         .said("Could not open or create IDE_Kvoren.log: " + std::string(reason) + "; the run ends here.")
@@ -165,8 +169,8 @@ Scenario twoFilesInOneRun()
     Dialogue().welcome().cycle("maps.ide", 2).cycle("more.ide", 5).askInput().into(s);
     s.filesAfter = {{"maps.ide", kMaps},
                     {"more.ide", more},
-                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
-                    {"more-out.ide", processed("more.ide", "-2, tree\n-1, bush\n0, rock\n")},
+                    {"maps.ide(mod).ide", processedText("maps.ide", kMapsRenumbered)},
+                    {"more-out.ide", processedText("more.ide", "-2, tree\n-1, bush\n0, rock\n")},
                     {"IDE_Kvoren.log", kMapsDefaultLog}};
     return s;
 }
@@ -179,7 +183,7 @@ Scenario renumberFileIntoItself()
                .filesBefore = {{"maps.ide", kMaps}},
                .answers = "maps.ide\nmaps.ide\n500\nexit\n"};
     Dialogue().welcome().cycle("maps.ide", 2).askInput().into(s);
-    s.filesAfter = {{"maps.ide", processed("maps.ide", kMapsRenumbered)},
+    s.filesAfter = {{"maps.ide", processedText("maps.ide", kMapsRenumbered)},
                     {"IDE_Kvoren.log", completeLog(logOpened("maps.ide"), "maps.ide", kMapsChanges, 2)}};
     s.exactLineEnds = true;
     return s;
@@ -302,7 +306,7 @@ Scenario crlfFileAndAnswers()
                .answers = "maps.ide\r\n\r\n500\r\nexit\r\n"};
     Dialogue().welcome().cycle("maps.ide", 2).askInput().into(s);
     s.filesAfter = {{"maps.ide", input},
-                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
+                    {"maps.ide(mod).ide", processedText("maps.ide", kMapsRenumbered)},
                     {"IDE_Kvoren.log", kMapsDefaultLog}};
     return s;
 }
@@ -403,8 +407,8 @@ Scenario intermediateFileCannotBeDeleted()
     Dialogue().welcome().cycle("maps.ide", 2).cycle("more.ide", 4).askInput().into(s);
     s.filesAfter = {{"maps.ide", kMaps},
                     {"more.ide", more},
-                    {"out.ide", processed("maps.ide", kMapsRenumbered)},
-                    {"more-out.ide", processed("more.ide", "1, tree\n2, bush\n")},
+                    {"out.ide", processedText("maps.ide", kMapsRenumbered)},
+                    {"more-out.ide", processedText("more.ide", "1, tree\n2, bush\n")},
                     {"IDE_Process.txt", "7, tree\n8, bush\n"},
                     {"IDE_Kvoren.log", logOpened("IDE_Kvoren.log") + logHeader() + logOpened("IDE_Process.txt") +
                                            logOpened("out.ide") + logOpened("IDE_Process.txt") +
@@ -438,7 +442,7 @@ Scenario refusedAnswers(const std::string& name, const std::vector<Refusal>& inp
     s.answers += "out.ide\n500\nexit\n";
     d.askStartId().summary(2).finished().askInput().into(s);
     s.filesAfter = {{"maps.ide", kMaps},
-                    {"out.ide", processed("maps.ide", kMapsRenumbered)},
+                    {"out.ide", processedText("maps.ide", kMapsRenumbered)},
                     {"IDE_Kvoren.log", completeLog(logCreated("out.ide"), "maps.ide", kMapsChanges, 2)}};
     return s;
 }
@@ -531,7 +535,7 @@ Scenario utf16InputIsRefused()
     s.filesAfter = {{"maps.ide", kMaps},
                     {"u16.ide", utf16},
                     {"u16be.ide", bigEndian},
-                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
+                    {"maps.ide(mod).ide", processedText("maps.ide", kMapsRenumbered)},
                     {"IDE_Kvoren.log", kMapsDefaultLog}};
     return s;
 }
@@ -595,7 +599,7 @@ Scenario batchWithOutput()
                .arguments = {"--start=500", "--output=maps.ide", "maps.ide"},
                .status = 0};
     Dialogue().out(batchLine("maps.ide", "maps.ide", 2)).into(s);
-    s.filesAfter = {{"maps.ide", processed("maps.ide", kMapsRenumbered)},
+    s.filesAfter = {{"maps.ide", processedText("maps.ide", kMapsRenumbered)},
                     {"IDE_Kvoren.log", completeLog(logOpened("maps.ide"), "maps.ide", kMapsChanges, 2)}};
     return s;
 }
@@ -627,9 +631,9 @@ Scenario batchOfSeveralFilesWithMap()
         {"maps.ide", kMaps},
         {"more.ide", kMore},
         {"odd, name.ide", odd},
-        {"maps.ide(mod).ide", processed("maps.ide", "-1, barrel, props, 1, 100\n0, crate, props, 1, 100\n")},
-        {"more.ide(mod).ide", processed("more.ide", "1, tree\n2, bush\n3, rock\n")},
-        {"odd, name.ide(mod).ide", processed("odd, name.ide", "4, \"quoted\", a\n")},
+        {"maps.ide(mod).ide", processedText("maps.ide", "-1, barrel, props, 1, 100\n0, crate, props, 1, 100\n")},
+        {"more.ide(mod).ide", processedText("more.ide", "1, tree\n2, bush\n3, rock\n")},
+        {"odd, name.ide(mod).ide", processedText("odd, name.ide", "4, \"quoted\", a\n")},
         {"ids.csv", "file,index,old_id,new_id\r\nmaps.ide,1,1200,-1\r\nmaps.ide,2,1201,0\r\n"
                     "more.ide,1,7,1\r\nmore.ide,2,8,2\r\nmore.ide,3,9,3\r\n"
                     "\"odd, name.ide\",1,3,4\r\n"},
@@ -652,7 +656,7 @@ Scenario batchStopsAtAMissingFile()
     s.filesAfter = {{"maps.ide", kMaps},
                     {"more.ide", kMore},
                     {"ids.csv", "an older map\n"},
-                    {"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)},
+                    {"maps.ide(mod).ide", processedText("maps.ide", kMapsRenumbered)},
                     {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
                                            logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
                                            "***Error missing.ide file does not exist***\n"}};
@@ -689,8 +693,8 @@ Scenario batchInputLookingLikeATemporaryFile()
     s.filesAfter = {
         {"maps.ide", kMaps},
         {input, notes},
-        {"maps.ide(mod).ide", processed("maps.ide", "100, barrel, props, 1, 100\n101, crate, props, 1, 100\n")},
-        {input + "(mod).ide", processed(input, "")},
+        {"maps.ide(mod).ide", processedText("maps.ide", "100, barrel, props, 1, 100\n101, crate, props, 1, 100\n")},
+        {input + "(mod).ide", processedText(input, "")},
         {"ids.csv", "file,index,old_id,new_id\r\nmaps.ide,1,1200,100\r\nmaps.ide,2,1201,101\r\n"},
         {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
                                logHeading("maps.ide") + logChange(1200, ", barrel, props, 1, 100", 100) +
@@ -716,7 +720,7 @@ Scenario controlBytesInBatchNames()
               "run ends here.")
         .into(s);
     s.filesAfter = {{red, kMaps},
-                    {red + "(mod).ide", processed(red, kMapsRenumbered)},
+                    {red + "(mod).ide", processedText(red, kMapsRenumbered)},
                     {"IDE_Kvoren.log", kFreshLogStart + logCreated(red + "(mod).ide") + logOpened("IDE_Process.txt") +
                                            logHeading(red) + kMapsChanges + logFileEnding(2) + "***Error " + missing +
                                            " file does not exist***\n"}};
@@ -751,7 +755,7 @@ Scenario staleIntermediateFileAndNoObjectLines()
                .answers = "empty.ide\nout.ide\n1\nexit\n"};
     Dialogue().welcome().cycle("empty.ide", 0).askInput().into(s);
     s.filesAfter = {{"empty.ide", "# nothing here\nobjs\nend\n"},
-                    {"out.ide", processed("empty.ide", "")},
+                    {"out.ide", processedText("empty.ide", "")},
                     {"IDE_Kvoren.log", logCreatedItself() + logHeader() + logOpened("IDE_Process.txt") +
                                            logCreated("out.ide") + logOpened("IDE_Process.txt") +
                                            logHeading("empty.ide") + logEnding(0)}};
@@ -878,7 +882,7 @@ std::vector<Scenario> allScenarios()
         usageError("BatchOverItsOwnEarlierResult", {"--start", "5", "maps.ide", "maps.ide(mod).ide"},
                    "the processed file 'maps.ide(mod).ide' of 'maps.ide' would overwrite the input "
                    "'maps.ide(mod).ide'",
-                   {{"maps.ide(mod).ide", processed("maps.ide", kMapsRenumbered)}}),
+                   {{"maps.ide(mod).ide", processedText("maps.ide", kMapsRenumbered)}}),
         usageError("TwoBatchInputsWithOneProcessedFile", {"--start", "5", "maps.ide", "more.ide"},
                    "'maps.ide' and 'more.ide' would both be written to 'more.ide(mod).ide'", {{"more.ide", kMore}},
                    {{"more.ide(mod).ide", "maps.ide(mod).ide"}}),
