@@ -23,31 +23,52 @@ IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_v
     return result;
 }
 
-Decimal::Decimal(std::int32_t value)
+namespace {
+
+// The magnitude as unsigned, so that -2147483648 has one too.
+std::uint32_t magnitudeOf(std::int32_t value)
+{
+    return value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+}
+
+std::size_t digitCount(std::uint32_t magnitude)
+{
+    std::size_t count = 1;
+    for (std::uint32_t bound = 10; count < 10 && magnitude >= bound; bound *= 10) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+std::size_t decimalLength(std::int32_t value) { return digitCount(magnitudeOf(value)) + (value < 0 ? 1 : 0); }
+
+char* writeDecimal(char* out, std::int32_t value)
 {
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                      "8081828384858687888990919293949596979899";
-    // The magnitude as unsigned, so that -2147483648 has one too.
-    std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    std::size_t pos = sizeof digits_;
+    if (value < 0) {
+        *out++ = '-';
+    }
+    std::uint32_t magnitude = magnitudeOf(value);
+    char* const end = out + digitCount(magnitude);
+    // The digits are filled from the end, two at a time.
+    char* pos = end;
     while (magnitude >= 100) {
         const std::size_t pair = std::size_t{magnitude % 100} * 2;
         magnitude /= 100;
         pos -= 2;
-        digits_[pos] = kPairs[pair];
-        digits_[pos + 1] = kPairs[pair + 1];
+        pos[0] = kPairs[pair];
+        pos[1] = kPairs[pair + 1];
     }
     if (magnitude >= 10) {
         const std::size_t pair = std::size_t{magnitude} * 2;
-        pos -= 2;
-        digits_[pos] = kPairs[pair];
-        digits_[pos + 1] = kPairs[pair + 1];
+        pos[-2] = kPairs[pair];
+        pos[-1] = kPairs[pair + 1];
     } else {
-        digits_[--pos] = static_cast<char>('0' + magnitude);
+        pos[-1] = static_cast<char>('0' + magnitude);
     }
-    if (value < 0) {
-        digits_[--pos] = '-';
-    }
-    start_ = pos;
+    return end;
 }

@@ -59,15 +59,24 @@ template <class Cursor> IntRead scanInt(Cursor& cursor, std::int32_t& value)
 // (or the point where reading stopped).
 IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest);
 
-// The decimal text of a value, held without allocation: a "-" when negative, no leading zeros, no grouping.
+// The most characters the decimal text of a signed 32-bit value takes: "-2147483648".
+inline constexpr std::size_t kMaxDecimalLength = 11;
+
+// The number of characters of the decimal text of `value`, its "-" included.
+std::size_t decimalLength(std::int32_t value);
+// Writes the decimal text of `value` at `out` (decimalLength(value) characters, no terminator) and returns
+// the end of what it wrote: a "-" when negative, no leading zeros, no grouping.
+char* writeDecimal(char* out, std::int32_t value);
+
+// The decimal text of a value, held without allocation, as writeDecimal writes it.
 class Decimal {
 public:
-    explicit Decimal(std::int32_t value);
-    std::string_view text() const { return {digits_ + start_, sizeof digits_ - start_}; }
+    explicit Decimal(std::int32_t value) : size_(static_cast<std::size_t>(writeDecimal(digits_, value) - digits_)) {}
+    std::string_view text() const { return {digits_, size_}; }
 
 private:
-    char digits_[12]; // filled from the end: 11 characters hold any 32-bit value with its sign
-    std::size_t start_;
+    char digits_[kMaxDecimalLength];
+    std::size_t size_;
 };
 
 inline void appendDecimal(std::string& out, std::int32_t value) { out += Decimal(value).text(); }

@@ -69,7 +69,14 @@ TEST(IntegerText, WritesPlainDecimal)
         values.push_back(value);
     }
     for (const std::int64_t value : values) {
-        EXPECT_EQ(decimalText(static_cast<std::int32_t>(value)), std::to_string(value));
+        const std::string expected = std::to_string(value);
+        EXPECT_EQ(decimalText(static_cast<std::int32_t>(value)), expected);
+        EXPECT_EQ(decimalLength(static_cast<std::int32_t>(value)), expected.size()) << value;
+        // Written in place: exactly its characters, nothing after them.
+        std::string buffer(kMaxDecimalLength + 1, '#');
+        const char* end = writeDecimal(buffer.data(), static_cast<std::int32_t>(value));
+        EXPECT_EQ(buffer, expected + std::string(buffer.size() - expected.size(), '#'));
+        EXPECT_EQ(end, buffer.data() + expected.size()) << value;
     }
 }
 
