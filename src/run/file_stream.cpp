@@ -430,6 +430,15 @@ void FileStream::writeAroundBuffer(std::string_view text)
     writeUsed_ += text.size();
 }
 
+char* FileStream::reserveAroundBuffer(std::size_t size)
+{
+    if (!open_ || failed_ || size > writeCapacity_) {
+        return nullptr;
+    }
+    flush();
+    return failed_ ? nullptr : writeBuf_.get();
+}
+
 void FileStream::flush()
 {
     if (!open_ || writeUsed_ == 0) {

@@ -90,6 +90,22 @@ public:
         }
         writeAroundBuffer(text);
     }
+    // Room for `size` bytes at the end of the write buffer, for a caller that fills them in place and then
+    // calls commit() with the number it filled (at most `size`); flushes first when they don't fit. Null when
+    // the stream is closed or failed, or when `size` is more than the buffer holds: write() takes such a text.
+    char* reserve(std::size_t size)
+    {
+        if (open_ && !failed_ && size <= writeCapacity_ - writeUsed_) {
+            return writeBuf_.get() + writeUsed_;
+        }
+        return reserveAroundBuffer(size);
+    }
+    // Adds the first `size` bytes of the room reserve() gave to what the stream has written.
+    void commit(std::size_t size)
+    {
+        writeUsed_ += size;
+        written_ = true;
+    }
     // The line end, then a flush unless flushes are held.
     void endLine()
     {
@@ -131,6 +147,8 @@ private:
     void resetBuffers(std::size_t writeCapacity);
     // A write that does not fit the buffer's room, or to a stream that is closed or failed.
     void writeAroundBuffer(std::string_view text);
+    // A reservation that does not fit the buffer's room, or to a stream that is closed or failed.
+    char* reserveAroundBuffer(std::size_t size);
     bool fillReadBuffer();
     void writeOut(const char* data, std::size_t size);
     // Marks the stream failed with the system's reason for the operation `verb` ("read", "write", ...).
