@@ -72,13 +72,13 @@ void lineRebuild(benchmark::State& state)
     }
     const auto& lines = sampleLines();
     std::size_t i = 0;
-    std::int32_t nextId = 500;
+    DecimalCounter nextId(500);
     ObjectChange change{};
     for (auto _ : state) {
         if (renumberLine(lines[i++ % lines.size()], nextId, change) == LineOutcome::Renumbered) {
             writeRenumberedLine(processed, change);
         }
-        nextId = nextInCounter(nextId);
+        nextId.next();
     }
     processed.releaseFlushes();
 }
@@ -91,7 +91,7 @@ void changeRecordFormatting(benchmark::State& state)
         return;
     }
     ToolLog toolLog(log);
-    const ObjectChange change{1000, ", bin_metal91, industrial, 1, 50, 0", 500};
+    const ObjectChange change{1000, ", bin_metal91, industrial, 1, 50, 0", 500, "500"};
     for (auto _ : state) {
         toolLog.writeChangeRecord(change);
     }

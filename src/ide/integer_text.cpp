@@ -2,7 +2,9 @@
 // Formatting writes two digits at a time from a table: no locale, no allocation.
 #include "ide/integer_text.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -17,6 +19,18 @@ struct TextCursor {
 
 IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest)
 {
+    // Most lines start with a few plain digits: up to nine of them, and no tenth, make a value in range.
+    std::uint32_t magnitude = 0;
+    std::size_t digits = 0;
+    while (digits < text.size() && digits <= 9 && isDigit(text[digits])) {
+        magnitude = magnitude * 10 + static_cast<std::uint32_t>(text[digits] - '0');
+        ++digits;
+    }
+    if (digits > 0 && digits <= 9) {
+        value = static_cast<std::int32_t>(magnitude);
+        rest = text.substr(digits);
+        return IntRead::Ok;
+    }
     TextCursor cursor{text};
     const IntRead result = scanInt(cursor, value);
     rest = text.substr(cursor.pos);
@@ -33,16 +47,15 @@ std::uint32_t magnitudeOf(std::int32_t value)
 
 std::size_t digitCount(std::uint32_t magnitude)
 {
-    std::size_t count = 1;
-    for (std::uint32_t bound = 10; count < 10 && magnitude >= bound; bound *= 10) {
-        ++count;
-    }
-    return count;
+    static constexpr std::uint32_t kPowersOfTen[] = {1,      10,       100,       1000,       10000,
+                                                     100000, 1000000U, 10000000U, 100000000U, 1000000000U};
+    // The bit length times log10(2) is the count of digits, or one more than the count minus one.
+    const std::uint32_t nonZero = magnitude | 1U;
+    const auto estimate = static_cast<std::size_t>((32 - std::countl_zero(nonZero)) * 1233 >> 12);
+    return estimate + (nonZero >= kPowersOfTen[estimate] ? 1 : 0);
 }
 
 } // namespace
-
-std::size_t decimalLength(std::int32_t value) { return digitCount(magnitudeOf(value)) + (value < 0 ? 1 : 0); }
 
 char* writeDecimal(char* out, std::int32_t value)
 {
@@ -71,4 +84,16 @@ char* writeDecimal(char* out, std::int32_t value)
         pos[-1] = static_cast<char>('0' + magnitude);
     }
     return end;
+}
+
+void DecimalCounter::next()
+{
+    char& last = digits_[size_ - 1];
+    if (value_ >= 0 && value_ != INT32_MAX && last != '9') {
+        ++last;
+        ++value_;
+        return;
+    }
+    value_ = nextInCounter(value_);
+    writeText();
 }

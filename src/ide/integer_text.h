@@ -62,21 +62,38 @@ IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_v
 // The most characters the decimal text of a signed 32-bit value takes: "-2147483648".
 inline constexpr std::size_t kMaxDecimalLength = 11;
 
-// The number of characters of the decimal text of `value`, its "-" included.
-std::size_t decimalLength(std::int32_t value);
-// Writes the decimal text of `value` at `out` (decimalLength(value) characters, no terminator) and returns
-// the end of what it wrote: a "-" when negative, no leading zeros, no grouping.
+// Writes the decimal text of `value` at `out` (at most kMaxDecimalLength characters, no terminator) and
+// returns the end of what it wrote: a "-" when negative, no leading zeros, no grouping.
 char* writeDecimal(char* out, std::int32_t value);
 
-// The decimal text of a value, held without allocation, as writeDecimal writes it.
+// The decimal text of a value, held without allocation, as writeDecimal writes it. Its text starts a
+// storage of kMaxDecimalLength characters, which may all be copied.
 class Decimal {
 public:
     explicit Decimal(std::int32_t value) : size_(static_cast<std::size_t>(writeDecimal(digits_, value) - digits_)) {}
     std::string_view text() const { return {digits_, size_}; }
 
 private:
-    char digits_[kMaxDecimalLength];
+    char digits_[kMaxDecimalLength] = {};
     std::size_t size_;
+};
+
+// A value that goes up by one at a time, with its decimal text: a step that changes the last digit only
+// changes that character, any other step writes the text anew. Wraps as nextInCounter does. Its text, too,
+// starts a storage of kMaxDecimalLength characters that may all be copied.
+class DecimalCounter {
+public:
+    explicit DecimalCounter(std::int32_t value) : value_(value) { writeText(); }
+    std::int32_t value() const { return value_; }
+    std::string_view text() const { return {digits_, size_}; }
+    void next();
+
+private:
+    void writeText() { size_ = static_cast<std::size_t>(writeDecimal(digits_, value_) - digits_); }
+
+    std::int32_t value_;
+    char digits_[kMaxDecimalLength] = {};
+    std::size_t size_ = 0;
 };
 
 inline void appendDecimal(std::string& out, std::int32_t value) { out += Decimal(value).text(); }

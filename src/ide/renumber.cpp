@@ -10,7 +10,7 @@
 #include "run/console.h"
 #include "run/tool_log.h"
 
-LineOutcome renumberLine(std::string_view line, std::int32_t nextId, ObjectChange& change)
+LineOutcome renumberLine(std::string_view line, const DecimalCounter& nextId, ObjectChange& change)
 {
     std::int32_t foundId = 0;
     std::string_view rest;
@@ -21,19 +21,19 @@ LineOutcome renumberLine(std::string_view line, std::int32_t nextId, ObjectChang
     if (read != IntRead::Ok) {
         return LineOutcome::NoId;
     }
-    change = {foundId, rest, nextId};
+    change = {foundId, rest, nextId.value(), nextId.text()};
     return LineOutcome::Renumbered;
 }
 
 void writeRenumberedLine(FileStream& file, const ObjectChange& change)
 {
-    const std::size_t size = decimalLength(change.nextId) + change.restOfLine.size();
+    const std::size_t size = change.nextText.size() + change.restOfLine.size();
     if (char* room = file.reserve(size)) {
-        char* out = writeDecimal(room, change.nextId);
-        std::memcpy(out, change.restOfLine.data(), change.restOfLine.size());
+        std::memcpy(room, change.nextText.data(), change.nextText.size());
+        std::memcpy(room + change.nextText.size(), change.restOfLine.data(), change.restOfLine.size());
         file.commit(size);
     } else {
-        file.write(Decimal(change.nextId).text());
+        file.write(change.nextText);
         file.write(change.restOfLine);
     }
     file.endLine();
@@ -57,13 +57,15 @@ void renumberObjects(RunState& state)
     const std::string mapName = state.mapFile.isOpen() ? csvField(state.inputName) : std::string();
     std::uint64_t renumberedHere = 0;
     ObjectChange change{};
-    while (state.intermediateReader.readLine(state.currentLine)) {
-        switch (renumberLine(state.currentLine, state.nextId, change)) {
+    std::string_view line;
+    DecimalCounter nextId(state.nextId);
+    while (state.intermediateReader.readLineView(line)) {
+        switch (renumberLine(line, nextId, change)) {
         case LineOutcome::Blank:
             break;
         case LineOutcome::NoId:
-            errLine(std::string(kSkippedLineLabel) + escapedForConsole(state.currentLine));
-            log.skippedLineRecord(state.currentLine);
+            errLine(std::string(kSkippedLineLabel) + escapedForConsole(line));
+            log.skippedLineRecord(line);
             break;
         case LineOutcome::Renumbered:
             writeRenumberedLine(state.processedFile, change);
@@ -71,7 +73,8 @@ void renumberObjects(RunState& state)
             if (state.mapFile.isOpen()) {
                 writeMapRow(state.mapFile, mapName, ++renumberedHere, change.foundId, change.nextId);
             }
-            state.nextId = nextInCounter(state.nextId);
+            nextId.next();
+            state.nextId = nextId.value();
             state.totalChanged = nextInCounter(state.totalChanged);
             break;
         }

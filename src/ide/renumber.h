@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ide/integer_text.h"
 #include "run/file_stream.h"
 #include "run/run_state.h"
 
@@ -15,8 +16,9 @@ enum class LineOutcome {
 };
 
 // Reads the ID at the start of `line` to give the line `nextId`. On Renumbered, `change` holds the ID read,
-// the rest of the line (a view of `line`) and nextId; otherwise it stays as it was.
-LineOutcome renumberLine(std::string_view line, std::int32_t nextId, ObjectChange& change);
+// the rest of the line (a view of `line`) and nextId with its text (a view of `nextId`); otherwise it stays
+// as it was.
+LineOutcome renumberLine(std::string_view line, const DecimalCounter& nextId, ObjectChange& change);
 
 // Writes the line as renumbered: the new ID's decimal text, the rest of the line and the line end.
 void writeRenumberedLine(FileStream& file, const ObjectChange& change);

@@ -60,10 +60,11 @@ TEST(Renumber, RebuildsOneLineFromItsParsedId)
     };
     for (const LineCase& c : cases) {
         ObjectChange change{};
-        ASSERT_EQ(renumberLine(c.line, 500, change), c.outcome) << c.line;
+        ASSERT_EQ(renumberLine(c.line, DecimalCounter(500), change), c.outcome) << c.line;
         EXPECT_EQ(change.foundId, c.foundId) << c.line;
         EXPECT_EQ(change.restOfLine, c.rest) << c.line;
         EXPECT_EQ(change.nextId, 500) << c.line;
+        EXPECT_EQ(change.nextText, "500") << c.line;
         // The texts before and after renumbering, as the pass writes them.
         const PassResult r = renumbered(std::string(c.line) + "\n", 500);
         EXPECT_EQ(r.processed, std::string(c.after) + "\n") << c.line;
@@ -90,12 +91,13 @@ TEST(Renumber, LineWithoutIdLeavesTheChangeAsItWas)
     };
     const std::string_view earlierRest = ", earlier";
     for (const UnchangedCase& c : cases) {
-        ObjectChange change{77, earlierRest, 499};
-        ASSERT_EQ(renumberLine(c.line, 500, change), c.outcome) << c.line;
+        ObjectChange change{77, earlierRest, 499, "499"};
+        ASSERT_EQ(renumberLine(c.line, DecimalCounter(500), change), c.outcome) << c.line;
         EXPECT_EQ(change.foundId, 77) << c.line;
         EXPECT_EQ(change.restOfLine.data(), earlierRest.data()) << c.line;
         EXPECT_EQ(change.restOfLine, earlierRest) << c.line;
         EXPECT_EQ(change.nextId, 499) << c.line;
+        EXPECT_EQ(change.nextText, "499") << c.line;
     }
 }
 

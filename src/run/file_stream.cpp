@@ -298,6 +298,7 @@ void FileStream::close()
     open_ = false;
     held_ = false;
     failed_ = !ok;
+    longLine_ = std::string(); // a long line's memory is given back with the file
 }
 
 void FileStream::abandon()
@@ -369,6 +370,32 @@ bool FileStream::nextBytesAre(std::string_view bytes)
     return std::string_view(readBuf_).substr(readPos_, readEnd_ - readPos_).starts_with(bytes);
 }
 
+bool FileStream::stripsCr() const
+{
+    // A memory stream stands for a platform whose line end is "\n".
+    return lineEnds_ == LineEnds::AnyPlatform || (kPlatformEndsWithCr && !inMemory_);
+}
+
+bool FileStream::readLineView(std::string_view& line)
+{
+    if (open_ && !failed_ && readPos_ < readEnd_) {
+        const char* start = readBuf_.data() + readPos_;
+        const auto* newline = static_cast<const char*>(std::memchr(start, '\n', readEnd_ - readPos_));
+        const std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : kMaxLineLength + 1;
+        if (length <= kMaxLineLength) {
+            readPos_ += length + 1;
+            line = {start, length > 0 && start[length - 1] == '\r' && stripsCr() ? length - 1 : length};
+            return true;
+        }
+    }
+    // The line goes on past what was read so far, or the stream has to fail.
+    if (!readLine(longLine_)) {
+        return false;
+    }
+    line = longLine_;
+    return true;
+}
+
 bool FileStream::readLine(std::string& line)
 {
     if (!open_ || failed_) {
@@ -392,9 +419,7 @@ bool FileStream::readLine(std::string& line)
         if (newline != nullptr) {
             line.append(start, length);
             readPos_ += length + 1;
-            // A memory stream stands for a platform whose line end is "\n".
-            const bool stripCr = lineEnds_ == LineEnds::AnyPlatform || (kPlatformEndsWithCr && !inMemory_);
-            if (stripCr && !line.empty() && line.back() == '\r') {
+            if (stripsCr() && !line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
             return true;

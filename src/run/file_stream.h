@@ -76,6 +76,9 @@ public:
     // Reads the next line without its line end; false (and failed) when no character is left, when the line
     // is longer than kMaxLineLength, or when the system can't read (these two with a failure text).
     bool readLine(std::string& line);
+    // Reads the next line as readLine does, as a view that stays valid until the stream is next read or
+    // closed: a view of the read buffer when the line lies whole in it, else of a line buffer of the stream.
+    bool readLineView(std::string_view& line);
     // True when the data not yet read starts with `bytes`; reads nothing away.
     bool nextBytesAre(std::string_view bytes);
 
@@ -150,6 +153,8 @@ private:
     // A reservation that does not fit the buffer's room, or to a stream that is closed or failed.
     char* reserveAroundBuffer(std::size_t size);
     bool fillReadBuffer();
+    // True when a read line loses a "\r" before its "\n".
+    bool stripsCr() const;
     void writeOut(const char* data, std::size_t size);
     // Marks the stream failed with the system's reason for the operation `verb` ("read", "write", ...).
     void fail(const char* verb, const std::string& reason);
@@ -179,6 +184,7 @@ private:
     std::size_t readEnd_ = 0;
     bool readEof_ = false;
     std::string memoryIn_;
+    std::string longLine_; // a line readLineView put together from more than one read
 
     std::string_view lineEnd_ = "\n";
     std::unique_ptr<char[]> writeBuf_; // made when the stream opens

@@ -1,4 +1,4 @@
-// The one record of a run: the file streams, the answers, the line buffers and the counters.
+// The one record of a run: the file streams, the answers and the counters.
 // Every step of the tool works on this record; it lives until the process ends.
 #pragma once
 
@@ -32,7 +32,6 @@ struct RunState {
 
     std::string inputName;
     std::string processedName;
-    std::string currentLine;
 
     std::int32_t nextId = 0;
     std::int32_t totalChanged = 0;
@@ -43,10 +42,12 @@ struct RunState {
     bool logFailureSaid = false;
 };
 
-// One renumbered line: the ID it had, what follows that ID (a view of the line read) and the ID it gets.
-// Its text before renumbering is the old ID's decimal text and the rest; after, the new ID's and the rest.
+// One renumbered line: the ID it had, what follows that ID (a view of the line read) and the ID it gets, with
+// that ID's decimal text. Its text before renumbering is the old ID's decimal text and the rest; after, the
+// new ID's and the rest.
 struct ObjectChange {
     std::int32_t foundId;
     std::string_view restOfLine;
     std::int32_t nextId;
+    std::string_view nextText;
 };

@@ -51,34 +51,35 @@ template <bool Crlf> struct ChangeRecordTexts {
 };
 
 // The one layout of a change record, laid into a sink: the line texts are the ID's decimal text and the
-// rest of the line, before and after renumbering. The sink takes fixed texts, line texts and IDs.
-template <class Texts, class Sink> void layChangeRecord(Sink& sink, const ObjectChange& change)
+// rest of the line, before and after renumbering. The sink takes fixed texts, texts and formatted IDs.
+template <class Texts, class Sink>
+void layChangeRecord(Sink& sink, const Decimal& foundId, std::string_view restOfLine, std::string_view nextId)
 {
     sink.fixed(Texts::opening);
-    sink.id(change.foundId);
+    sink.id(foundId);
     sink.fixed(Texts::restLabel);
-    sink.text(change.restOfLine);
+    sink.text(restOfLine);
     sink.fixed(Texts::beforeLabel);
-    sink.id(change.foundId);
-    sink.text(change.restOfLine);
+    sink.id(foundId);
+    sink.text(restOfLine);
     sink.fixed(Texts::nextLabel);
-    sink.id(change.nextId);
+    sink.text(nextId);
     sink.fixed(Texts::afterLabel);
-    sink.id(change.nextId);
-    sink.text(change.restOfLine);
+    sink.text(nextId);
+    sink.text(restOfLine);
     sink.fixed(Texts::closing);
 }
 
-// Adds up the size of a record.
+// Adds up the most a record can take: its IDs counted at their longest.
 struct SizeSink {
     std::size_t size = 0;
     template <std::size_t N> void fixed(const FixedText<N>& part) { size += part.size; }
     void text(std::string_view part) { size += part.size(); }
-    void id(std::int32_t value) { size += decimalLength(value); }
+    void id(const Decimal& /*value*/) { size += kMaxDecimalLength; }
 };
 
-// Fills a record into room reserved in the write buffer: the fixed parts are copied with sizes known when
-// compiling, the IDs written in place.
+// Fills a record into the room SizeSink asked for; every copy has a size known when compiling but those of
+// the line's rest. An ID is copied at its longest: what lies beyond its text is overwritten by the next part.
 struct BufferSink {
     char* out;
     template <std::size_t N> void fixed(const FixedText<N>& part)
@@ -91,7 +92,11 @@ struct BufferSink {
         std::memcpy(out, part.data(), part.size());
         out += part.size();
     }
-    void id(std::int32_t value) { out = writeDecimal(out, value); }
+    void id(const Decimal& value)
+    {
+        std::memcpy(out, value.text().data(), kMaxDecimalLength);
+        out += value.text().size();
+    }
 };
 
 // Writes a record piece by piece: for a record larger than the write buffer.
@@ -99,20 +104,22 @@ struct StreamSink {
     FileStream& file;
     template <std::size_t N> void fixed(const FixedText<N>& part) { file.write(part.view()); }
     void text(std::string_view part) { file.write(part); }
-    void id(std::int32_t value) { file.write(Decimal(value).text()); }
+    void id(const Decimal& value) { file.write(value.text()); }
 };
 
 template <class Texts> void writeChangeRecordTo(FileStream& file, const ObjectChange& change)
 {
-    SizeSink size;
-    layChangeRecord<Texts>(size, change);
-    if (char* room = file.reserve(size.size)) {
+    const Decimal foundId(change.foundId);
+    const std::string_view nextId = change.nextText;
+    SizeSink most;
+    layChangeRecord<Texts>(most, foundId, change.restOfLine, nextId);
+    if (char* room = file.reserve(most.size)) {
         BufferSink buffer{room};
-        layChangeRecord<Texts>(buffer, change);
-        file.commit(size.size);
+        layChangeRecord<Texts>(buffer, foundId, change.restOfLine, nextId);
+        file.commit(static_cast<std::size_t>(buffer.out - room));
     } else {
         StreamSink stream{file};
-        layChangeRecord<Texts>(stream, change);
+        layChangeRecord<Texts>(stream, foundId, change.restOfLine, nextId);
     }
     // A record ends with an empty line.
     file.endLine();
