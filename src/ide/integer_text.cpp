@@ -17,20 +17,8 @@ struct TextCursor {
 
 } // namespace
 
-IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest)
+IntRead scanLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest)
 {
-    // Most lines start with a few plain digits: up to nine of them, and no tenth, make a value in range.
-    std::uint32_t magnitude = 0;
-    std::size_t digits = 0;
-    while (digits < text.size() && digits <= 9 && isDigit(text[digits])) {
-        magnitude = magnitude * 10 + static_cast<std::uint32_t>(text[digits] - '0');
-        ++digits;
-    }
-    if (digits > 0 && digits <= 9) {
-        value = static_cast<std::int32_t>(magnitude);
-        rest = text.substr(digits);
-        return IntRead::Ok;
-    }
     TextCursor cursor{text};
     const IntRead result = scanInt(cursor, value);
     rest = text.substr(cursor.pos);

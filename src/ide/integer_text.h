@@ -55,9 +55,27 @@ template <class Cursor> IntRead scanInt(Cursor& cursor, std::int32_t& value)
     return IntRead::Ok;
 }
 
-// Reads an integer at the start of `text`; on return `rest` is what follows its last digit
+// Reads an integer at the start of `text` as scanInt does; on return `rest` is what follows its last digit
 // (or the point where reading stopped).
-IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest);
+IntRead scanLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest);
+
+// readLeadingInt with a quick way for the common line, which starts with a few plain digits: up to nine of
+// them, and no tenth, make a value in range.
+inline IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest)
+{
+    std::uint32_t magnitude = 0;
+    std::size_t digits = 0;
+    while (digits < text.size() && digits <= 9 && isDigit(text[digits])) {
+        magnitude = magnitude * 10 + static_cast<std::uint32_t>(text[digits] - '0');
+        ++digits;
+    }
+    if (digits == 0 || digits > 9) {
+        return scanLeadingInt(text, value, rest);
+    }
+    value = static_cast<std::int32_t>(magnitude);
+    rest = text.substr(digits);
+    return IntRead::Ok;
+}
 
 // The most characters the decimal text of a signed 32-bit value takes: "-2147483648".
 inline constexpr std::size_t kMaxDecimalLength = 11;

@@ -376,19 +376,8 @@ bool FileStream::stripsCr() const
     return lineEnds_ == LineEnds::AnyPlatform || (kPlatformEndsWithCr && !inMemory_);
 }
 
-bool FileStream::readLineView(std::string_view& line)
+bool FileStream::readLineAroundBuffer(std::string_view& line)
 {
-    if (open_ && !failed_ && readPos_ < readEnd_) {
-        const char* start = readBuf_.data() + readPos_;
-        const auto* newline = static_cast<const char*>(std::memchr(start, '\n', readEnd_ - readPos_));
-        const std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : kMaxLineLength + 1;
-        if (length <= kMaxLineLength) {
-            readPos_ += length + 1;
-            line = {start, length > 0 && start[length - 1] == '\r' && stripsCr() ? length - 1 : length};
-            return true;
-        }
-    }
-    // The line goes on past what was read so far, or the stream has to fail.
     if (!readLine(longLine_)) {
         return false;
     }

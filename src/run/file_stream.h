@@ -78,7 +78,20 @@ public:
     bool readLine(std::string& line);
     // Reads the next line as readLine does, as a view that stays valid until the stream is next read or
     // closed: a view of the read buffer when the line lies whole in it, else of a line buffer of the stream.
-    bool readLineView(std::string_view& line);
+    bool readLineView(std::string_view& line)
+    {
+        if (open_ && !failed_ && readPos_ < readEnd_) {
+            const char* start = readBuf_.data() + readPos_;
+            const auto* newline = static_cast<const char*>(std::memchr(start, '\n', readEnd_ - readPos_));
+            if (newline != nullptr && static_cast<std::size_t>(newline - start) <= kMaxLineLength) {
+                const auto length = static_cast<std::size_t>(newline - start);
+                readPos_ += length + 1;
+                line = {start, length > 0 && start[length - 1] == '\r' && stripsCr() ? length - 1 : length};
+                return true;
+            }
+        }
+        return readLineAroundBuffer(line);
+    }
     // True when the data not yet read starts with `bytes`; reads nothing away.
     bool nextBytesAre(std::string_view bytes);
 
@@ -155,6 +168,8 @@ private:
     bool fillReadBuffer();
     // True when a read line loses a "\r" before its "\n".
     bool stripsCr() const;
+    // A line that goes on past what was read so far, or a read that has to fail.
+    bool readLineAroundBuffer(std::string_view& line);
     void writeOut(const char* data, std::size_t size);
     // Marks the stream failed with the system's reason for the operation `verb` ("read", "write", ...).
     void fail(const char* verb, const std::string& reason);
