@@ -58,9 +58,10 @@ TEST(Renumber, RebuildsOneLineFromItsParsedId)
         {"-007, a", LineOutcome::Renumbered, -7, ", a", "-7, a", "500, a"},
         {"-2147483648", LineOutcome::Renumbered, -2147483647 - 1, "", "-2147483648", "500"},
     };
+    const DecimalCounter nextId(500); // the change's text views it
     for (const LineCase& c : cases) {
         ObjectChange change{};
-        ASSERT_EQ(renumberLine(c.line, DecimalCounter(500), change), c.outcome) << c.line;
+        ASSERT_EQ(renumberLine(c.line, nextId, change), c.outcome) << c.line;
         EXPECT_EQ(change.foundId, c.foundId) << c.line;
         EXPECT_EQ(change.restOfLine, c.rest) << c.line;
         EXPECT_EQ(change.nextId, 500) << c.line;
@@ -90,9 +91,10 @@ TEST(Renumber, LineWithoutIdLeavesTheChangeAsItWas)
         {"+-5", LineOutcome::NoId},  {"\t# comment", LineOutcome::NoId}, {"2147483648, big", LineOutcome::NoId},
     };
     const std::string_view earlierRest = ", earlier";
+    const DecimalCounter nextId(500);
     for (const UnchangedCase& c : cases) {
         ObjectChange change{77, earlierRest, 499, "499"};
-        ASSERT_EQ(renumberLine(c.line, DecimalCounter(500), change), c.outcome) << c.line;
+        ASSERT_EQ(renumberLine(c.line, nextId, change), c.outcome) << c.line;
         EXPECT_EQ(change.foundId, 77) << c.line;
         EXPECT_EQ(change.restOfLine.data(), earlierRest.data()) << c.line;
         EXPECT_EQ(change.restOfLine, earlierRest) << c.line;
