@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -203,7 +202,7 @@ TEST_F(FileStreamTest, TextFilledInPlaceKeepsItsOrderAcrossFlushes)
             const std::string piece = std::to_string(i) + std::string(static_cast<std::size_t>(i % 700), '.');
             char* room = stream.reserve(1'000);
             ASSERT_NE(room, nullptr);
-            std::memcpy(room, piece.data(), piece.size());
+            piece.copy(room, piece.size());
             stream.commit(piece.size());
             stream.write("|");
             expected += piece + "|";
