@@ -1,5 +1,5 @@
-// Micro-benchmarks of the per-line work: the object-line test, reading the ID, rebuilding the line and
-// formatting its change record. Records go to a file stream on the null device, so nothing grows.
+// Micro-benchmarks of the per-line work: the object-line test, reading the ID, writing the renumbered line and
+// formatting its change record. Lines and records go to file streams on the null device, so nothing grows.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -51,31 +51,47 @@ void idReading(benchmark::State& state)
 }
 BENCHMARK(idReading);
 
+// A stream on the null device that holds its flushes, so that the benchmarks pay for full buffers only.
+bool openNullDevice(FileStream& stream, benchmark::State& state)
+{
+    stream.setOpenRule(OpenRule::AnyFile);
+    if (!stream.openForUpdate("/dev/null")) {
+        state.SkipWithError("cannot open /dev/null");
+        return false;
+    }
+    stream.holdFlushes();
+    return true;
+}
+
+// Reading the line's ID and writing it renumbered.
 void lineRebuild(benchmark::State& state)
 {
-    static RunState run;
+    FileStream processed;
+    if (!openNullDevice(processed, state)) {
+        return;
+    }
     const auto& lines = sampleLines();
     std::size_t i = 0;
+    DecimalCounter nextId(500);
+    ObjectChange change{};
     for (auto _ : state) {
-        run.currentLine = lines[i++ % lines.size()];
-        benchmark::DoNotOptimize(renumberLine(run));
-        run.nextId = nextInCounter(run.nextId);
+        if (renumberLine(lines[i++ % lines.size()], nextId, change) == LineOutcome::Renumbered) {
+            writeRenumberedLine(processed, change);
+        }
+        nextId.next();
     }
+    processed.releaseFlushes();
 }
 BENCHMARK(lineRebuild);
 
 void changeRecordFormatting(benchmark::State& state)
 {
     FileStream log;
-    log.setOpenRule(OpenRule::AnyFile);
-    if (!log.openForUpdate("/dev/null")) {
-        state.SkipWithError("cannot open /dev/null");
+    if (!openNullDevice(log, state)) {
         return;
     }
-    log.holdFlushes();
     ToolLog toolLog(log);
-    const ObjectChange change{1000, ", bin_metal91, industrial, 1, 50, 0", "1000, bin_metal91, industrial, 1, 50, 0",
-                              500, "500, bin_metal91, industrial, 1, 50, 0"};
+    const ObjectChange change{1000, ", bin_metal91, industrial, 1, 50, 0", 500, "500"};
     for (auto _ : state) {
         toolLog.writeChangeRecord(change);
     }

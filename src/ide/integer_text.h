@@ -55,19 +55,63 @@ template <class Cursor> IntRead scanInt(Cursor& cursor, std::int32_t& value)
     return IntRead::Ok;
 }
 
-// Reads an integer at the start of `text`; on return `rest` is what follows its last digit
+// Reads an integer at the start of `text` as scanInt does; on return `rest` is what follows its last digit
 // (or the point where reading stopped).
-IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest);
+IntRead scanLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest);
 
-// The decimal text of a value, held without allocation: a "-" when negative, no leading zeros, no grouping.
+// readLeadingInt with a quick way for the common line, which starts with a few plain digits: up to nine of
+// them, and no tenth, make a value in range.
+inline IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest)
+{
+    std::uint32_t magnitude = 0;
+    std::size_t digits = 0;
+    while (digits < text.size() && digits <= 9 && isDigit(text[digits])) {
+        magnitude = magnitude * 10 + static_cast<std::uint32_t>(text[digits] - '0');
+        ++digits;
+    }
+    if (digits == 0 || digits > 9) {
+        return scanLeadingInt(text, value, rest);
+    }
+    value = static_cast<std::int32_t>(magnitude);
+    rest = text.substr(digits);
+    return IntRead::Ok;
+}
+
+// The most characters the decimal text of a signed 32-bit value takes: "-2147483648".
+inline constexpr std::size_t kMaxDecimalLength = 11;
+
+// Writes the decimal text of `value` at `out` (at most kMaxDecimalLength characters, no terminator) and
+// returns the end of what it wrote: a "-" when negative, no leading zeros, no grouping.
+char* writeDecimal(char* out, std::int32_t value);
+
+// The decimal text of a value, held without allocation, as writeDecimal writes it. Its text starts a
+// storage of kMaxDecimalLength characters, which may all be copied.
 class Decimal {
 public:
-    explicit Decimal(std::int32_t value);
-    std::string_view text() const { return {digits_ + start_, sizeof digits_ - start_}; }
+    explicit Decimal(std::int32_t value) : size_(static_cast<std::size_t>(writeDecimal(digits_, value) - digits_)) {}
+    std::string_view text() const { return {digits_, size_}; }
 
 private:
-    char digits_[12]; // filled from the end: 11 characters hold any 32-bit value with its sign
-    std::size_t start_;
+    char digits_[kMaxDecimalLength] = {};
+    std::size_t size_;
+};
+
+// A value that goes up by one at a time, with its decimal text: a step that changes the last digit only
+// changes that character, any other step writes the text anew. Wraps as nextInCounter does. Its text, too,
+// starts a storage of kMaxDecimalLength characters that may all be copied.
+class DecimalCounter {
+public:
+    explicit DecimalCounter(std::int32_t value) : value_(value) { writeText(); }
+    std::int32_t value() const { return value_; }
+    std::string_view text() const { return {digits_, size_}; }
+    void next();
+
+private:
+    void writeText() { size_ = static_cast<std::size_t>(writeDecimal(digits_, value_) - digits_); }
+
+    std::int32_t value_;
+    char digits_[kMaxDecimalLength] = {};
+    std::size_t size_ = 0;
 };
 
 inline void appendDecimal(std::string& out, std::int32_t value) { out += Decimal(value).text(); }

@@ -69,7 +69,13 @@ TEST(IntegerText, WritesPlainDecimal)
         values.push_back(value);
     }
     for (const std::int64_t value : values) {
-        EXPECT_EQ(decimalText(static_cast<std::int32_t>(value)), std::to_string(value));
+        const std::string expected = std::to_string(value);
+        EXPECT_EQ(decimalText(static_cast<std::int32_t>(value)), expected);
+        // Written in place: exactly its characters, nothing after them.
+        std::string buffer(kMaxDecimalLength + 1, '#');
+        const char* end = writeDecimal(buffer.data(), static_cast<std::int32_t>(value));
+        EXPECT_EQ(buffer, expected + std::string(buffer.size() - expected.size(), '#'));
+        EXPECT_EQ(end, buffer.data() + expected.size()) << value;
     }
 }
 
@@ -79,6 +85,23 @@ TEST(IntegerText, CounterWrapsAtTheTopOfTheRange)
     EXPECT_EQ(nextInCounter(-1), 0);
     EXPECT_EQ(nextInCounter(2147483646), 2147483647);
     EXPECT_EQ(nextInCounter(2147483647), -2147483647 - 1);
+}
+
+// The counter's text follows its value through every kind of step: a last digit, a carry, a new digit, the
+// signs and zero, and the wrap at the top of the range.
+TEST(IntegerText, DecimalCounterTextFollowsItsValue)
+{
+    const std::int32_t starts[] = {-1'000'005, -105, -12, 0, 7, 95, 999'990, 2'147'483'600};
+    for (const std::int32_t start : starts) {
+        DecimalCounter counter(start);
+        std::int32_t value = start;
+        for (int step = 0; step < 120; ++step) {
+            ASSERT_EQ(counter.value(), value);
+            ASSERT_EQ(counter.text(), std::to_string(value)) << "from " << start << " after " << step;
+            counter.next();
+            value = nextInCounter(value);
+        }
+    }
 }
 
 } // namespace

@@ -22,13 +22,13 @@ bool isObjectLine(std::string_view line)
 void filterObjectLines(RunState& state)
 {
     FlushHold hold(state.intermediateWriter);
-    std::string& line = state.currentLine;
+    std::string_view line;
     bool firstLine = true;
-    while (state.inputFile.readLine(line)) {
+    while (state.inputFile.readLineView(line)) {
         if (firstLine) {
             firstLine = false;
             if (line.starts_with(kByteOrderMark)) {
-                line.erase(0, kByteOrderMark.size());
+                line.remove_prefix(kByteOrderMark.size());
             }
         }
         if (isObjectLine(line)) {

@@ -9,6 +9,6 @@
 // True for a line that may define an object: it is empty or starts with anything but "#", an ASCII letter or a space.
 bool isObjectLine(std::string_view line);
 
-// Reads inputFile to its end and writes every object line to intermediateWriter, using currentLine as buffer.
+// Reads inputFile to its end and writes every object line to intermediateWriter.
 // A UTF-8 byte-order mark at the very start of the input is not part of the first line.
 void filterObjectLines(RunState& state);

@@ -2,6 +2,7 @@
 // A line without a readable ID is skipped and reported; the lines after it are still renumbered.
 #include "ide/renumber.h"
 
+#include <cstring>
 #include <string>
 
 #include "ide/integer_text.h"
@@ -9,46 +10,33 @@
 #include "run/console.h"
 #include "run/tool_log.h"
 
-namespace {
-
-// True when a line whose leading ID was read starts with that ID in plain decimal: no white space, no "+",
-// no leading zero. Then everything before the rest of the line is exactly the ID's decimal text.
-bool startsWithPlainId(std::string_view line)
+LineOutcome renumberLine(std::string_view line, const DecimalCounter& nextId, ObjectChange& change)
 {
-    const std::size_t first = line.starts_with('-') ? 1 : 0;
-    if (line.size() <= first) {
-        return false;
-    }
-    const char lead = line[first];
-    const bool isZero = lead == '0' && first == 0 && (line.size() == 1 || !isDigit(line[1]));
-    return (lead >= '1' && lead <= '9') || isZero;
-}
-
-} // namespace
-
-LineOutcome renumberLine(RunState& state)
-{
+    std::int32_t foundId = 0;
     std::string_view rest;
-    const IntRead read = readLeadingInt(state.currentLine, state.foundId, rest);
+    const IntRead read = readLeadingInt(line, foundId, rest);
     if (read == IntRead::Ended) {
         return LineOutcome::Blank;
     }
     if (read != IntRead::Ok) {
         return LineOutcome::NoId;
     }
-    state.restOfLine.assign(rest);
-    if (startsWithPlainId(state.currentLine)) {
-        // The ID is already written as the tool writes it: the line is its own text before renumbering.
-        state.lineBefore = state.currentLine;
-    } else {
-        state.lineBefore.clear();
-        appendDecimal(state.lineBefore, state.foundId);
-        state.lineBefore += state.restOfLine;
-    }
-    state.lineAfter.clear();
-    appendDecimal(state.lineAfter, state.nextId);
-    state.lineAfter += state.restOfLine;
+    change = {foundId, rest, nextId.value(), nextId.text()};
     return LineOutcome::Renumbered;
+}
+
+void writeRenumberedLine(FileStream& file, const ObjectChange& change)
+{
+    const std::size_t size = change.nextText.size() + change.restOfLine.size();
+    if (char* room = file.reserve(size)) {
+        std::memcpy(room, change.nextText.data(), change.nextText.size());
+        std::memcpy(room + change.nextText.size(), change.restOfLine.data(), change.restOfLine.size());
+        file.commit(size);
+    } else {
+        file.write(change.nextText);
+        file.write(change.restOfLine);
+    }
+    file.endLine();
 }
 
 void writeProcessedHeader(RunState& state)
@@ -68,21 +56,25 @@ void renumberObjects(RunState& state)
     ToolLog log(state.logFile);
     const std::string mapName = state.mapFile.isOpen() ? csvField(state.inputName) : std::string();
     std::uint64_t renumberedHere = 0;
-    while (state.intermediateReader.readLine(state.currentLine)) {
-        switch (renumberLine(state)) {
+    ObjectChange change{};
+    std::string_view line;
+    DecimalCounter nextId(state.nextId);
+    while (state.intermediateReader.readLineView(line)) {
+        switch (renumberLine(line, nextId, change)) {
         case LineOutcome::Blank:
             break;
         case LineOutcome::NoId:
-            errLine(std::string(kSkippedLineLabel) + escapedForConsole(state.currentLine));
-            log.skippedLineRecord(state.currentLine);
+            errLine(std::string(kSkippedLineLabel) + escapedForConsole(line));
+            log.skippedLineRecord(line);
             break;
         case LineOutcome::Renumbered:
-            state.processedFile.writeLine(state.lineAfter);
-            log.writeChangeRecord({state.foundId, state.restOfLine, state.lineBefore, state.nextId, state.lineAfter});
+            writeRenumberedLine(state.processedFile, change);
+            log.writeChangeRecord(change);
             if (state.mapFile.isOpen()) {
-                writeMapRow(state.mapFile, mapName, ++renumberedHere, state.foundId, state.nextId);
+                writeMapRow(state.mapFile, mapName, ++renumberedHere, change.foundId, change.nextId);
             }
-            state.nextId = nextInCounter(state.nextId);
+            nextId.next();
+            state.nextId = nextId.value();
             state.totalChanged = nextInCounter(state.totalChanged);
             break;
         }

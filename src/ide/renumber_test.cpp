@@ -6,6 +6,28 @@
 
 namespace {
 
+struct PassResult {
+    std::string processed;
+    std::string log;
+    std::string console;
+    std::int32_t nextId;
+    std::int32_t totalChanged;
+};
+
+PassResult renumbered(const std::string& intermediate, std::int32_t startId, std::int32_t totalBefore = 0)
+{
+    RunState state;
+    state.intermediateReader.openInMemory(intermediate);
+    state.processedFile.openInMemory();
+    state.logFile.openInMemory();
+    state.nextId = startId;
+    state.totalChanged = totalBefore;
+    testing::internal::CaptureStderr();
+    renumberObjects(state);
+    const std::string console = testing::internal::GetCapturedStderr();
+    return {state.processedFile.memory(), state.logFile.memory(), console, state.nextId, state.totalChanged};
+}
+
 struct LineCase {
     const char* line;
     LineOutcome outcome;
@@ -36,16 +58,21 @@ TEST(Renumber, RebuildsOneLineFromItsParsedId)
         {"-007, a", LineOutcome::Renumbered, -7, ", a", "-7, a", "500, a"},
         {"-2147483648", LineOutcome::Renumbered, -2147483647 - 1, "", "-2147483648", "500"},
     };
+    const DecimalCounter nextId(500); // the change's text views it
     for (const LineCase& c : cases) {
-        RunState state;
-        state.currentLine = c.line;
-        state.nextId = 500;
-        ASSERT_EQ(renumberLine(state), c.outcome) << c.line;
-        EXPECT_EQ(state.foundId, c.foundId) << c.line;
-        EXPECT_EQ(state.restOfLine, c.rest) << c.line;
-        EXPECT_EQ(state.lineBefore, c.before) << c.line;
-        EXPECT_EQ(state.lineAfter, c.after) << c.line;
-        EXPECT_EQ(state.nextId, 500) << "the pass, not the line, moves to the next ID: " << c.line;
+        ObjectChange change{};
+        ASSERT_EQ(renumberLine(c.line, nextId, change), c.outcome) << c.line;
+        EXPECT_EQ(change.foundId, c.foundId) << c.line;
+        EXPECT_EQ(change.restOfLine, c.rest) << c.line;
+        EXPECT_EQ(change.nextId, 500) << c.line;
+        EXPECT_EQ(change.nextText, "500") << c.line;
+        // The texts before and after renumbering, as the pass writes them.
+        const PassResult r = renumbered(std::string(c.line) + "\n", 500);
+        EXPECT_EQ(r.processed, std::string(c.after) + "\n") << c.line;
+        EXPECT_NE(r.log.find("\nFull Line (UnModified)  --> " + std::string(c.before) + "\n"), std::string::npos)
+            << r.log;
+        EXPECT_NE(r.log.find("\nFull Line (Modified)    --> " + std::string(c.after) + "\n"), std::string::npos)
+            << r.log;
     }
 }
 
@@ -54,8 +81,8 @@ struct UnchangedCase {
     LineOutcome outcome;
 };
 
-// A blank line or one without an ID leaves the run's record as the line before left it: the pass
-// reports the line itself, and the next renumbered line still gets the next ID.
+// A blank line or one without an ID leaves the change as the line before left it: the pass reports the
+// line itself, and the next renumbered line still gets the next ID.
 TEST(Renumber, LineWithoutIdLeavesTheChangeAsItWas)
 {
     const UnchangedCase cases[] = {
@@ -63,44 +90,17 @@ TEST(Renumber, LineWithoutIdLeavesTheChangeAsItWas)
         {"%foo", LineOutcome::NoId}, {"-", LineOutcome::NoId},           {"- 5", LineOutcome::NoId},
         {"+-5", LineOutcome::NoId},  {"\t# comment", LineOutcome::NoId}, {"2147483648, big", LineOutcome::NoId},
     };
+    const std::string_view earlierRest = ", earlier";
+    const DecimalCounter nextId(500);
     for (const UnchangedCase& c : cases) {
-        RunState state;
-        state.currentLine = c.line;
-        state.nextId = 500;
-        state.foundId = 77;
-        state.restOfLine = ", earlier";
-        state.lineBefore = "77, earlier";
-        state.lineAfter = "499, earlier";
-        ASSERT_EQ(renumberLine(state), c.outcome) << c.line;
-        EXPECT_EQ(state.currentLine, c.line) << "the skipped line is reported as it was read";
-        EXPECT_EQ(state.foundId, 77) << c.line;
-        EXPECT_EQ(state.restOfLine, ", earlier") << c.line;
-        EXPECT_EQ(state.lineBefore, "77, earlier") << c.line;
-        EXPECT_EQ(state.lineAfter, "499, earlier") << c.line;
-        EXPECT_EQ(state.nextId, 500) << c.line;
+        ObjectChange change{77, earlierRest, 499, "499"};
+        ASSERT_EQ(renumberLine(c.line, nextId, change), c.outcome) << c.line;
+        EXPECT_EQ(change.foundId, 77) << c.line;
+        EXPECT_EQ(change.restOfLine.data(), earlierRest.data()) << c.line;
+        EXPECT_EQ(change.restOfLine, earlierRest) << c.line;
+        EXPECT_EQ(change.nextId, 499) << c.line;
+        EXPECT_EQ(change.nextText, "499") << c.line;
     }
-}
-
-struct PassResult {
-    std::string processed;
-    std::string log;
-    std::string console;
-    std::int32_t nextId;
-    std::int32_t totalChanged;
-};
-
-PassResult renumbered(const std::string& intermediate, std::int32_t startId, std::int32_t totalBefore = 0)
-{
-    RunState state;
-    state.intermediateReader.openInMemory(intermediate);
-    state.processedFile.openInMemory();
-    state.logFile.openInMemory();
-    state.nextId = startId;
-    state.totalChanged = totalBefore;
-    testing::internal::CaptureStderr();
-    renumberObjects(state);
-    const std::string console = testing::internal::GetCapturedStderr();
-    return {state.processedFile.memory(), state.logFile.memory(), console, state.nextId, state.totalChanged};
 }
 
 TEST(Renumber, GivesConsecutiveIdsInLineOrder)
@@ -153,6 +153,22 @@ TEST(Renumber, WritesOneChangeRecordPerLine)
                      "Full Line (Modified)    --> 501\n"
                      "_______________________________________\n"
                      "\n");
+}
+
+// Memory streams write through a buffer of a few kilobytes, file streams through one of 256 KiB: this line
+// and its record are larger than either, so they go around the buffer, between records that go through it.
+TEST(Renumber, LinesLargerThanTheWriteBufferComeOutTheSame)
+{
+    const std::string rest = ", " + std::string(300'000, 'x');
+    const PassResult r = renumbered("1, a\n-1" + rest + "\n2, b\n", 7);
+    EXPECT_EQ(r.processed, "7, a\n8" + rest + "\n9, b\n");
+    const auto record = [](const std::string& found, const std::string& restOfLine, const std::string& next) {
+        return "\n__________________IDE__________________\nFound Obj ID            --> " + found +
+               "\nFound Extention         --> " + restOfLine + "\nFull Line (UnModified)  --> " + found + restOfLine +
+               "\nNew Obj ID for Obj      --> " + next + "\nFull Line (Modified)    --> " + next + restOfLine +
+               "\n_______________________________________\n\n";
+    };
+    EXPECT_EQ(r.log, record("1", ", a", "7") + record("-1", rest, "8") + record("2", ", b", "9"));
 }
 
 TEST(Renumber, ProcessedFileHasHeaderAndEnd)

@@ -301,6 +301,7 @@ void FileStream::close()
     open_ = false;
     held_ = false;
     failed_ = !ok;
+    longLine_ = std::string(); // a long line's memory is given back with the file
 }
 
 void FileStream::abandon()
@@ -372,6 +373,21 @@ bool FileStream::nextBytesAre(std::string_view bytes)
     return std::string_view(readBuf_).substr(readPos_, readEnd_ - readPos_).starts_with(bytes);
 }
 
+bool FileStream::stripsCr() const
+{
+    // A memory stream stands for a platform whose line end is "\n".
+    return lineEnds_ == LineEnds::AnyPlatform || (kPlatformEndsWithCr && !inMemory_);
+}
+
+bool FileStream::readLineAroundBuffer(std::string_view& line)
+{
+    if (!readLine(longLine_)) {
+        return false;
+    }
+    line = longLine_;
+    return true;
+}
+
 bool FileStream::readLine(std::string& line)
 {
     if (!open_ || failed_) {
@@ -395,9 +411,7 @@ bool FileStream::readLine(std::string& line)
         if (newline != nullptr) {
             line.append(start, length);
             readPos_ += length + 1;
-            // A memory stream stands for a platform whose line end is "\n".
-            const bool stripCr = lineEnds_ == LineEnds::AnyPlatform || (kPlatformEndsWithCr && !inMemory_);
-            if (stripCr && !line.empty() && line.back() == '\r') {
+            if (stripsCr() && !line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
             return true;
@@ -431,6 +445,15 @@ void FileStream::writeAroundBuffer(std::string_view text)
     }
     std::memcpy(writeBuf_.get() + writeUsed_, text.data(), text.size());
     writeUsed_ += text.size();
+}
+
+char* FileStream::reserveAroundBuffer(std::size_t size)
+{
+    if (!open_ || failed_ || size > writeCapacity_) {
+        return nullptr;
+    }
+    flush();
+    return failed_ ? nullptr : writeBuf_.get();
 }
 
 void FileStream::flush()

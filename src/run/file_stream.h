@@ -80,6 +80,22 @@ public:
     // Reads the next line without its line end; false (and failed) when no character is left, when the line
     // is longer than kMaxLineLength, or when the system can't read (these two with a failure text).
     bool readLine(std::string& line);
+    // Reads the next line as readLine does, as a view that stays valid until the stream is next read or
+    // closed: a view of the read buffer when the line lies whole in it, else of a line buffer of the stream.
+    bool readLineView(std::string_view& line)
+    {
+        if (open_ && !failed_ && readPos_ < readEnd_) {
+            const char* start = readBuf_.data() + readPos_;
+            const auto* newline = static_cast<const char*>(std::memchr(start, '\n', readEnd_ - readPos_));
+            if (newline != nullptr && static_cast<std::size_t>(newline - start) <= kMaxLineLength) {
+                const auto length = static_cast<std::size_t>(newline - start);
+                readPos_ += length + 1;
+                line = {start, length > 0 && start[length - 1] == '\r' && stripsCr() ? length - 1 : length};
+                return true;
+            }
+        }
+        return readLineAroundBuffer(line);
+    }
     // True when the data not yet read starts with `bytes`; reads nothing away.
     bool nextBytesAre(std::string_view bytes);
 
@@ -93,6 +109,22 @@ public:
             return;
         }
         writeAroundBuffer(text);
+    }
+    // Room for `size` bytes at the end of the write buffer, for a caller that fills them in place and then
+    // calls commit() with the number it filled (at most `size`); flushes first when they don't fit. Null when
+    // the stream is closed or failed, or when `size` is more than the buffer holds: write() takes such a text.
+    char* reserve(std::size_t size)
+    {
+        if (open_ && !failed_ && size <= writeCapacity_ - writeUsed_) {
+            return writeBuf_.get() + writeUsed_;
+        }
+        return reserveAroundBuffer(size);
+    }
+    // Adds the first `size` bytes of the room reserve() gave to what the stream has written.
+    void commit(std::size_t size)
+    {
+        writeUsed_ += size;
+        written_ = true;
     }
     // The line end, then a flush unless flushes are held.
     void endLine()
@@ -135,7 +167,13 @@ private:
     void resetBuffers(std::size_t writeCapacity);
     // A write that does not fit the buffer's room, or to a stream that is closed or failed.
     void writeAroundBuffer(std::string_view text);
+    // A reservation that does not fit the buffer's room, or to a stream that is closed or failed.
+    char* reserveAroundBuffer(std::size_t size);
     bool fillReadBuffer();
+    // True when a read line loses a "\r" before its "\n".
+    bool stripsCr() const;
+    // A line that goes on past what was read so far, or a read that has to fail.
+    bool readLineAroundBuffer(std::string_view& line);
     void writeOut(const char* data, std::size_t size);
     // Marks the stream failed with the system's reason for the operation `verb` ("read", "write", ...).
     void fail(const char* verb, const std::string& reason);
@@ -166,6 +204,7 @@ private:
     std::size_t readEnd_ = 0;
     bool readEof_ = false;
     std::string memoryIn_;
+    std::string longLine_; // a line readLineView put together from more than one read
 
     std::string_view lineEnd_ = "\n";
     std::unique_ptr<char[]> writeBuf_; // made when the stream opens

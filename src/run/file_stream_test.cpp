@@ -207,6 +207,42 @@ TEST_F(FileStreamTest, LongLinesAndHeldFlushesCrossBufferBoundaries)
     EXPECT_EQ(line, longLine);
 }
 
+// Text filled in place lands in order with plain writes, across as many flushes as the buffer needs; room
+// larger than any buffer, or on a stream that can't write, is refused and the stream goes on as it was.
+TEST_F(FileStreamTest, TextFilledInPlaceKeepsItsOrderAcrossFlushes)
+{
+    FileStream stream;
+    EXPECT_EQ(stream.reserve(1), nullptr) << "a stream that is not open gives no room";
+    ASSERT_TRUE(stream.openWithCreate(path("run.log")));
+    std::string expected;
+    {
+        FlushHold hold(stream);
+        for (int i = 0; i < 2'000; ++i) {
+            // A kilobyte reserved, part of it filled: a reservation that does not fit flushes what came before.
+            const std::string piece = std::to_string(i) + std::string(static_cast<std::size_t>(i % 700), '.');
+            char* room = stream.reserve(1'000);
+            ASSERT_NE(room, nullptr);
+            piece.copy(room, piece.size());
+            stream.commit(piece.size());
+            stream.write("|");
+            expected += piece + "|";
+        }
+        EXPECT_EQ(stream.reserve(kMaxLineLength), nullptr) << "more than the buffer holds";
+        stream.endLine();
+        expected += kEol;
+    }
+    EXPECT_FALSE(stream.failed());
+    stream.close();
+    EXPECT_EQ(get("run.log"), expected);
+
+    ASSERT_TRUE(stream.openForUpdate(path("run.log")));
+    EXPECT_FALSE(stream.openForUpdate(path("run.log")));
+    ASSERT_TRUE(stream.failed());
+    EXPECT_EQ(stream.reserve(1), nullptr) << "a failed stream gives no room";
+    stream.close();
+    EXPECT_EQ(get("run.log"), expected);
+}
+
 TEST_F(FileStreamTest, ClosedAndFailedStreamsFailQuietlyUntilReopened)
 {
     FileStream stream;

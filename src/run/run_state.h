@@ -1,4 +1,4 @@
-// The one record of a run: the file streams, the answers, the line buffers and the counters.
+// The one record of a run: the file streams, the answers and the counters.
 // Every step of the tool works on this record; it lives until the process ends.
 #pragma once
 
@@ -33,13 +33,8 @@ struct RunState {
 
     std::string inputName;
     std::string processedName;
-    std::string currentLine;
-    std::string restOfLine;
-    std::string lineBefore;
-    std::string lineAfter;
 
     std::int32_t nextId = 0;
-    std::int32_t foundId = 0;
     std::int32_t totalChanged = 0;
 
     // The mark that removes a processed file this cycle created, should the run end before it is finished.
@@ -50,11 +45,12 @@ struct RunState {
     std::vector<std::string> unfinishedInPlace;
 };
 
-// The values reported for one renumbered line; the texts view the run's line buffers.
+// One renumbered line: the ID it had, what follows that ID (a view of the line read) and the ID it gets, with
+// that ID's decimal text. Its text before renumbering is the old ID's decimal text and the rest; after, the
+// new ID's and the rest.
 struct ObjectChange {
     std::int32_t foundId;
     std::string_view restOfLine;
-    std::string_view lineBefore;
     std::int32_t nextId;
-    std::string_view lineAfter;
+    std::string_view nextText;
 };

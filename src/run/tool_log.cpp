@@ -1,7 +1,8 @@
 // The tool log IDE_Kvoren.log: the records of a run, each written as whole lines to the log stream.
-// The texts are the ones users' earlier logs already hold; they are kept byte for byte.
+// The texts are kept byte for byte as users' earlier logs hold them; a change record goes straight into the buffer.
 #include "run/tool_log.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "ide/integer_text.h"
@@ -13,29 +14,115 @@ constexpr std::size_t kBannerWidth = 122;
 
 std::string repeated(char ch, std::size_t count) { return std::string(count, ch); }
 
-// The fixed parts of a change record with the line ends between them, so that a record takes few writes.
-struct ChangeRecordTexts {
-    explicit ChangeRecordTexts(const std::string& eol)
-        // The empty line that opens a record, its first line and the first label.
-        : foundId(eol + "__________________IDE__________________" + eol + "Found Obj ID            --> "),
-          restOfLine(eol + "Found Extention         --> "), lineBefore(eol + "Full Line (UnModified)  --> "),
-          nextId(eol + "New Obj ID for Obj      --> "), lineAfter(eol + "Full Line (Modified)    --> "),
-          closing(eol + "_______________________________________" + eol)
-    {
-    }
-    std::string foundId;
-    std::string restOfLine;
-    std::string lineBefore;
-    std::string nextId;
-    std::string lineAfter;
-    std::string closing;
+// A fixed part of a change record, its line ends made at compile time in the form the platform writes.
+template <std::size_t N> struct FixedText {
+    char bytes[N] = {};
+    std::size_t size = 0;
+    constexpr std::string_view view() const { return {bytes, size}; }
 };
 
-const ChangeRecordTexts& changeRecordTexts(std::string_view lineEnd)
+// `text` with each "\n" written as `eol`; room for it doubled, the most a line end can grow.
+template <std::size_t N> constexpr FixedText<2 * N> withLineEnd(const char (&text)[N], std::string_view eol)
 {
-    static const ChangeRecordTexts unix("\n");
-    static const ChangeRecordTexts windows("\r\n");
-    return lineEnd == "\r\n" ? windows : unix;
+    FixedText<2 * N> out;
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        if (text[i] == '\n') {
+            for (const char ch : eol) {
+                out.bytes[out.size++] = ch;
+            }
+        } else {
+            out.bytes[out.size++] = text[i];
+        }
+    }
+    return out;
+}
+
+// The fixed parts of a change record. A record starts with an empty line and its heading; each label
+// follows the line end of the line before.
+template <bool Crlf> struct ChangeRecordTexts {
+    static constexpr std::string_view eol = Crlf ? "\r\n" : "\n";
+    static constexpr auto opening =
+        withLineEnd("\n__________________IDE__________________\nFound Obj ID            --> ", eol);
+    static constexpr auto restLabel = withLineEnd("\nFound Extention         --> ", eol);
+    static constexpr auto beforeLabel = withLineEnd("\nFull Line (UnModified)  --> ", eol);
+    static constexpr auto nextLabel = withLineEnd("\nNew Obj ID for Obj      --> ", eol);
+    static constexpr auto afterLabel = withLineEnd("\nFull Line (Modified)    --> ", eol);
+    static constexpr auto closing = withLineEnd("\n_______________________________________\n", eol);
+};
+
+// The one layout of a change record, laid into a sink: the line texts are the ID's decimal text and the
+// rest of the line, before and after renumbering. The sink takes fixed texts, texts and formatted IDs.
+template <class Texts, class Sink>
+void layChangeRecord(Sink& sink, const Decimal& foundId, std::string_view restOfLine, std::string_view nextId)
+{
+    sink.fixed(Texts::opening);
+    sink.id(foundId);
+    sink.fixed(Texts::restLabel);
+    sink.text(restOfLine);
+    sink.fixed(Texts::beforeLabel);
+    sink.id(foundId);
+    sink.text(restOfLine);
+    sink.fixed(Texts::nextLabel);
+    sink.text(nextId);
+    sink.fixed(Texts::afterLabel);
+    sink.text(nextId);
+    sink.text(restOfLine);
+    sink.fixed(Texts::closing);
+}
+
+// Adds up the most a record can take: its IDs counted at their longest.
+struct SizeSink {
+    std::size_t size = 0;
+    template <std::size_t N> void fixed(const FixedText<N>& part) { size += part.size; }
+    void text(std::string_view part) { size += part.size(); }
+    void id(const Decimal& /*value*/) { size += kMaxDecimalLength; }
+};
+
+// Fills a record into the room SizeSink asked for; every copy has a size known when compiling but those of
+// the line's rest. An ID is copied at its longest: what lies beyond its text is overwritten by the next part.
+struct BufferSink {
+    char* out;
+    template <std::size_t N> void fixed(const FixedText<N>& part)
+    {
+        std::memcpy(out, part.bytes, part.size);
+        out += part.size;
+    }
+    void text(std::string_view part)
+    {
+        std::memcpy(out, part.data(), part.size());
+        out += part.size();
+    }
+    void id(const Decimal& value)
+    {
+        std::memcpy(out, value.text().data(), kMaxDecimalLength);
+        out += value.text().size();
+    }
+};
+
+// Writes a record piece by piece: for a record larger than the write buffer.
+struct StreamSink {
+    FileStream& file;
+    template <std::size_t N> void fixed(const FixedText<N>& part) { file.write(part.view()); }
+    void text(std::string_view part) { file.write(part); }
+    void id(const Decimal& value) { file.write(value.text()); }
+};
+
+template <class Texts> void writeChangeRecordTo(FileStream& file, const ObjectChange& change)
+{
+    const Decimal foundId(change.foundId);
+    const std::string_view nextId = change.nextText;
+    SizeSink most;
+    layChangeRecord<Texts>(most, foundId, change.restOfLine, nextId);
+    if (char* room = file.reserve(most.size)) {
+        BufferSink buffer{room};
+        layChangeRecord<Texts>(buffer, foundId, change.restOfLine, nextId);
+        file.commit(static_cast<std::size_t>(buffer.out - room));
+    } else {
+        StreamSink stream{file};
+        layChangeRecord<Texts>(stream, foundId, change.restOfLine, nextId);
+    }
+    // A record ends with an empty line.
+    file.endLine();
 }
 
 } // namespace
@@ -116,20 +203,11 @@ void ToolLog::writeChangeLogHeading(std::string_view inputName)
 
 void ToolLog::writeChangeRecord(const ObjectChange& change)
 {
-    // A record starts and ends with an empty line.
-    const ChangeRecordTexts& texts = changeRecordTexts(file_.lineEnd());
-    file_.write(texts.foundId);
-    file_.write(Decimal(change.foundId).text());
-    file_.write(texts.restOfLine);
-    file_.write(change.restOfLine);
-    file_.write(texts.lineBefore);
-    file_.write(change.lineBefore);
-    file_.write(texts.nextId);
-    file_.write(Decimal(change.nextId).text());
-    file_.write(texts.lineAfter);
-    file_.write(change.lineAfter);
-    file_.write(texts.closing);
-    file_.endLine();
+    if (file_.lineEnd() == "\r\n") {
+        writeChangeRecordTo<ChangeRecordTexts<true>>(file_, change);
+    } else {
+        writeChangeRecordTo<ChangeRecordTexts<false>>(file_, change);
+    }
 }
 
 void ToolLog::skippedLineRecord(std::string_view line)

@@ -111,7 +111,7 @@ TEST(ToolLog, WritesNothingWhileTheLogIsClosed)
     file.close();
     ToolLog log(file);
     log.openedRecord("a.ide");
-    log.writeChangeRecord({1, "", "1", 2, "2"});
+    log.writeChangeRecord({1, "", 2, "2"});
     EXPECT_EQ(file.memory(), "");
 }
 

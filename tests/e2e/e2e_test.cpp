@@ -333,10 +333,11 @@ TEST(FailingLastSteps, AreSaidAndLeaveEveryFileWholeOrAsItWas)
 }
 
 // Out of memory the tool says so and ends with status 1; the processed file keeps its bytes, and nothing is left
-// half-written. An address-space limit makes the memory run out while the tool holds a long line.
+// half-written. An address-space limit makes the memory run out while the tool holds a long line: the tool
+// starts in less than 8 MiB, and a line of 15 MiB takes about 30 MiB while its buffer grows.
 TEST(OutOfMemory, IsSaidAndLeavesTheProcessedFileAsItWas)
 {
-    const std::string limit = "prlimit --as=" + std::to_string(48 << 20) + " ";
+    const std::string limit = "prlimit --as=" + std::to_string(20 << 20) + " ";
     if (windowsBuild()) {
         GTEST_SKIP() << "Skipped here: wine needs more address space than the limit leaves.";
     }
