@@ -2,6 +2,8 @@
 // working folder, the console's channels, fatal signals and the program's arguments. posix.cpp and windows.cpp.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,30 @@ struct FileKind {
     bool oneName = false; // no second name (hard link)
 };
 FileKind kindOf(int fd);
+
+// A file a stream reads and writes: one of the system's, on its descriptor, or memory (for tests). Each call
+// returns -1 or false on failure, with lastError() set.
+class File {
+public:
+    virtual ~File() = default;
+    virtual long long readSome(char* data, std::size_t size) = 0;
+    virtual long long writeSome(const char* data, std::size_t size) = 0;
+    virtual long long seekToEnd() = 0;
+    virtual bool seekTo(long long pos) = 0;
+    virtual bool cutAt(long long size) = 0;
+    virtual bool close() = 0;
+    // The system's descriptor, or -1 for memory.
+    virtual int descriptor() const = 0;
+    // The line end of text written there: the system's, or "\n" in memory.
+    virtual std::string_view lineEnd() const = 0;
+};
+
+// The system's file open on `fd`, which it then owns.
+std::unique_ptr<File> systemFile(int fd);
+
+// A file in memory: reads deliver `content`; writes go to `*written` at the file's position, which the caller
+// owns and which outlives the file.
+std::unique_ptr<File> memoryFile(std::string content, std::string* written);
 
 // The error number of an open that refused a symbolic link (followLinks false), or 0 where none exists.
 int linkRefusedError();

@@ -58,28 +58,30 @@ FileReplacement::Begun FileReplacement::begin(const std::string& name, int fileF
         reason_ = os::reasonFor(error);
         return Begun::Failed;
     }
+    begun_ = true;
     cleanupSlot_ = removeIfRunEnds(temporary_);
     pendingWarning_ = os::keepOwnerAndMode(fd_, fileFd, name);
     return Begun::Yes;
 }
 
-bool FileReplacement::commit(const char*& verb)
+int FileReplacement::takeDescriptor()
 {
-    if (fd_ < 0) {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+bool FileReplacement::commit()
+{
+    if (!begun_) {
         return true;
     }
-    const bool closed = os::closeFile(fd_);
-    const int closeError = os::lastError();
-    fd_ = -1;
-    const bool renamed = closed && os::renameOver(temporary_, target_, &reason_);
-    if (!closed) {
-        reason_ = os::reasonFor(closeError);
-    }
-    if (!renamed) {
-        verb = closed ? "replace" : "write";
-        (void)os::removeFile(temporary_);
-    } else {
+    begun_ = false;
+    const bool renamed = os::renameOver(temporary_, target_, &reason_);
+    if (renamed) {
         groupWarning_ = pendingWarning_;
+    } else {
+        (void)os::removeFile(temporary_);
     }
     keepWhenRunEnds(cleanupSlot_);
     cleanupSlot_ = -1;
@@ -88,11 +90,14 @@ bool FileReplacement::commit(const char*& verb)
 
 void FileReplacement::abandon()
 {
-    if (fd_ < 0) {
+    if (!begun_) {
         return;
     }
-    (void)os::closeFile(fd_);
-    fd_ = -1;
+    begun_ = false;
+    if (fd_ >= 0) {
+        (void)os::closeFile(fd_);
+        fd_ = -1;
+    }
     (void)os::removeFile(temporary_);
     keepWhenRunEnds(cleanupSlot_);
     cleanupSlot_ = -1;

@@ -16,7 +16,7 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     enum class Begun {
-        Yes,           // the temporary file is there: write to descriptor()
+        Yes,           // the temporary file is there: write to its descriptor
         FolderRefuses, // the folder takes no new files (no right to, a read-only mount): nothing was made
         Failed,        // anything else (no space, no inodes, too many open files, no folder): see reason()
     };
@@ -25,20 +25,21 @@ public:
     // followed to the file it names, so the link stays a link), with that file's permission bits and, where the
     // system allows it, its owner and group. Nothing that is already there is opened, reused or removed.
     Begun begin(const std::string& name, int fileFd);
-    // The temporary file's descriptor, for the new content.
-    int descriptor() const { return fd_; }
+    // Hands the temporary file's descriptor, for the new content, to the caller, who closes it before commit.
+    int takeDescriptor();
     // Why begin failed, or why commit did.
     const std::string& reason() const { return reason_; }
     // After a commit: the warning that the file could not keep its group, naming the group it now has; else empty.
     const std::string& groupWarning() const { return groupWarning_; }
-    // Closes the temporary file and renames it over the file. On failure the file is unchanged, the temporary
-    // file is gone, `verb` is "write" or "replace" and reason() says what the system refused.
-    bool commit(const char*& verb);
-    // Closes and removes the temporary file; the file stays as it was.
+    // Renames the temporary file, closed and whole, over the file. On failure the file is unchanged, the
+    // temporary file is gone and reason() says what the system refused.
+    bool commit();
+    // Removes the temporary file (closing it if it was not handed over); the file stays as it was.
     void abandon();
 
 private:
     int fd_ = -1;
+    bool begun_ = false;
     std::string target_;
     std::string temporary_;
     std::string reason_;

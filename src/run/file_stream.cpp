@@ -3,21 +3,7 @@
 #include "run/file_stream.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <system_error>
-
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -27,112 +13,12 @@ constexpr std::size_t kMemoryBufferSize = std::size_t{1} << 12;
 
 constexpr const char* kLineTooLong = "a line is longer than 16 MiB, so it is not an item definition file";
 
-#ifdef _WIN32
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr bool kPlatformEndsWithCr = true;
-
-int openUpdate(const char* name, OpenRule /*rule*/) { return _open(name, _O_RDWR | _O_BINARY); }
-int openNew(const char* name, OpenRule /*rule*/)
+os::OpenOptions optionsFor(OpenRule rule)
 {
-    return _open(name, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return {.followLinks = rule != OpenRule::WorkingFile, .mayWait = rule == OpenRule::AnyFile};
 }
-int openExisting(const char* name, OpenRule /*rule*/) { return _open(name, _O_WRONLY | _O_BINARY); }
-long long readSome(int fd, char* data, std::size_t size) { return _read(fd, data, static_cast<unsigned>(size)); }
-long long writeSome(int fd, const char* data, std::size_t size)
-{
-    constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
-    return _write(fd, data, static_cast<unsigned>(size < kMaxChunk ? size : kMaxChunk));
-}
-long long seekEnd(int fd) { return _lseeki64(fd, 0, SEEK_END); }
-bool rewindTo(int fd, long long pos) { return _lseeki64(fd, pos, SEEK_SET) == pos; }
-bool cutAt(int fd, long long size) { return _chsize_s(fd, size) == 0; }
-bool closeFd(int fd) { return _close(fd) == 0; }
-struct FileKind {
-    bool regular;
-    bool oneName;
-};
-// The C library's stat says one link on Windows whatever the file has; the file's own information tells.
-DWORD linksOf(HANDLE handle)
-{
-    BY_HANDLE_FILE_INFORMATION info{};
-    return GetFileInformationByHandle(handle, &info) != 0 ? info.nNumberOfLinks : 1;
-}
-FileKind kindOf(int fd)
-{
-    struct _stat64 info {};
-    if (_fstat64(fd, &info) != 0) {
-        return {false, false};
-    }
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // NOLINT: the CRT's handle type
-    return {(info.st_mode & _S_IFMT) == _S_IFREG, linksOf(handle) <= 1};
-}
-#else
-constexpr std::string_view kLineEnd = "\n";
-constexpr bool kPlatformEndsWithCr = false;
-
-// Opening never waits (a pipe without writer, a device) and never takes a terminal as the controlling one.
-int flagsFor(OpenRule rule)
-{
-    const int base = O_CLOEXEC | O_NOCTTY | (rule == OpenRule::AnyFile ? 0 : O_NONBLOCK);
-    return rule == OpenRule::WorkingFile ? base | O_NOFOLLOW : base;
-}
-int openUpdate(const char* name, OpenRule rule) { return ::open(name, O_RDWR | flagsFor(rule)); }
-int openNew(const char* name, OpenRule rule) { return ::open(name, O_RDWR | O_CREAT | O_EXCL | flagsFor(rule), 0666); }
-int openExisting(const char* name, OpenRule rule) { return ::open(name, O_WRONLY | flagsFor(rule)); }
-long long readSome(int fd, char* data, std::size_t size)
-{
-    long long got = 0;
-    do {
-        got = ::read(fd, data, size);
-    } while (got < 0 && errno == EINTR);
-    return got;
-}
-long long writeSome(int fd, const char* data, std::size_t size)
-{
-    long long done = 0;
-    do {
-        done = ::write(fd, data, size);
-    } while (done < 0 && errno == EINTR);
-    return done;
-}
-long long seekEnd(int fd) { return ::lseek(fd, 0, SEEK_END); }
-bool rewindTo(int fd, long long pos) { return ::lseek(fd, pos, SEEK_SET) == pos; }
-bool cutAt(int fd, long long size) { return ::ftruncate(fd, size) == 0; }
-bool closeFd(int fd) { return ::close(fd) == 0; }
-struct FileKind {
-    bool regular;
-    bool oneName;
-};
-FileKind kindOf(int fd)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return {false, false};
-    }
-    return {S_ISREG(info.st_mode), info.st_nlink <= 1};
-}
-#endif
 
 } // namespace
-
-std::string systemReason(int error) { return std::generic_category().message(error); }
-
-bool hasSecondName(const std::string& name)
-{
-#ifdef _WIN32
-    HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    const DWORD links = linksOf(handle);
-    CloseHandle(handle);
-    return links > 1;
-#else
-    struct stat info {};
-    return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink > 1;
-#endif
-}
 
 FileStream::~FileStream()
 {
@@ -151,54 +37,47 @@ bool FileStream::openFile(const std::string& name, bool create)
         failed_ = true;
         return false;
     }
-    failureReason_.clear();
+    failure_ = {.file = name};
     groupWarning_.clear();
-    name_ = name;
     created_ = false;
+    const os::OpenOptions options = optionsFor(openRule_);
     int fd = -1;
     if (create) {
         // A new file is made only where nothing is, open for reading and writing; a file that is there is
         // opened as it is, so that its bytes stay until new ones are written.
-        fd = openNew(name.c_str(), openRule_);
+        fd = os::openFile(name, os::OpenFor::New, options);
         created_ = fd >= 0;
-        if (fd < 0 && errno == EEXIST) {
-            fd = openExisting(name.c_str(), openRule_);
+        if (fd < 0 && os::lastError() == EEXIST) {
+            fd = os::openFile(name, os::OpenFor::WritingAsItIs, options);
         }
     } else {
-        fd = openUpdate(name.c_str(), openRule_);
+        fd = os::openFile(name, os::OpenFor::Update, options);
     }
     if (fd < 0) {
-        const int error = errno;
-#ifdef ELOOP
-        fail("open", error == ELOOP && openRule_ == OpenRule::WorkingFile
-                         ? "it is a symbolic link, which the tool does not follow"
-                         : systemReason(error));
-#else
-        fail("open", systemReason(error));
-#endif
+        const int error = os::lastError();
+        const bool link = error != 0 && error == os::linkRefusedError() && openRule_ == OpenRule::WorkingFile;
+        fail("open", link ? "it is a symbolic link, which the tool does not follow" : os::reasonFor(error));
         return false;
     }
     if (openRule_ != OpenRule::AnyFile) {
-        const FileKind kind = kindOf(fd);
+        const os::FileKind kind = os::kindOf(fd);
         const char* refusal = !kind.regular ? "it is not a regular file"
                               : openRule_ == OpenRule::WorkingFile && !kind.oneName
                                   ? "it has a second name (a hard link), which the tool does not write through"
                                   : nullptr;
         if (refusal != nullptr) {
-            (void)closeFd(fd);
+            (void)os::closeFile(fd);
             fail("open", refusal);
             return false;
         }
     }
-    fd_ = fd;
-    inMemory_ = false;
-    lineEnd_ = kLineEnd;
+    file_ = os::systemFile(fd);
     resetBuffers(kBufferSize);
     if (appends_) {
-        writePos_ = seekEnd(fd_);
+        writePos_ = file_->seekToEnd();
         if (writePos_ < 0) {
             writePos_ = 0;
-            fail("write", systemReason(errno));
+            fail("write", os::reasonFor(os::lastError()));
         }
     }
     return true;
@@ -206,19 +85,16 @@ bool FileStream::openFile(const std::string& name, bool create)
 
 void FileStream::openInMemory(std::string content)
 {
-    fd_ = -1;
-    inMemory_ = true;
-    lineEnd_ = "\n";
-    name_.clear();
-    failureReason_.clear();
+    failure_ = {};
     created_ = false;
-    resetBuffers(kMemoryBufferSize);
-    memoryIn_ = std::move(content);
     memoryOut_.clear();
+    file_ = os::memoryFile(std::move(content), &memoryOut_);
+    resetBuffers(kMemoryBufferSize);
 }
 
 void FileStream::resetBuffers(std::size_t writeCapacity)
 {
+    lineEnd_ = file_->lineEnd();
     open_ = true;
     failed_ = false;
     written_ = false;
@@ -237,27 +113,27 @@ void FileStream::resetBuffers(std::size_t writeCapacity)
 void FileStream::fail(const char* verb, const std::string& reason)
 {
     failed_ = true;
-    if (failureReason_.empty()) {
-        failureVerb_ = verb;
-        failureReason_ = reason;
+    if (!failure_.happened()) {
+        failure_.verb = verb;
+        failure_.reason = reason;
     }
 }
 
 FileReplacement::Begun FileStream::replaceOnClose()
 {
-    if (!open_ || inMemory_ || failed_ || written_ || replacement_) {
+    if (!open_ || file_->descriptor() < 0 || failed_ || written_ || replacement_) {
         return FileReplacement::Begun::Failed;
     }
     auto replacement = std::make_unique<FileReplacement>();
-    const FileReplacement::Begun begun = replacement->begin(name_, fd_);
+    const FileReplacement::Begun begun = replacement->begin(failure_.file, file_->descriptor());
     if (begun == FileReplacement::Begun::Failed) {
         fail("write", replacement->reason());
     }
     if (begun != FileReplacement::Begun::Yes) {
         return begun;
     }
-    ownFd_ = fd_;
-    fd_ = replacement->descriptor();
+    ownFile_ = std::move(file_);
+    file_ = os::systemFile(replacement->takeDescriptor());
     writePos_ = 0;
     replacement_ = std::move(replacement);
     return begun;
@@ -273,31 +149,36 @@ void FileStream::close()
     bool ok = !failed_;
     if (replacement_) {
         // The file's own descriptor goes first: a file that is open can't be replaced on every system.
-        (void)closeFd(ownFd_);
-        ownFd_ = -1;
-        const char* verb = "";
+        (void)ownFile_->close();
+        ownFile_.reset();
+        const bool closed = file_->close();
+        const int closeError = os::lastError();
         if (!ok) {
             replacement_->abandon();
-        } else if (!replacement_->commit(verb)) {
-            fail(verb, replacement_->reason());
+        } else if (!closed) {
+            replacement_->abandon();
+            fail("write", os::reasonFor(closeError));
+            ok = false;
+        } else if (!replacement_->commit()) {
+            fail("replace", replacement_->reason());
             ok = false;
         } else {
             groupWarning_ = replacement_->groupWarning();
         }
         replacement_.reset();
-    } else if (!inMemory_) {
+    } else {
         // Whatever the file held beyond the new text is old content: it goes now, not earlier,
         // so that a file being rewritten in place can still be read up to this point.
-        if (written_ && ok && !cutAt(fd_, writePos_)) {
-            fail("write", systemReason(errno));
+        if (written_ && ok && !file_->cutAt(writePos_)) {
+            fail("write", os::reasonFor(os::lastError()));
             ok = false;
         }
-        if (!closeFd(fd_) && written_) {
-            fail("write", systemReason(errno));
+        if (!file_->close() && written_) {
+            fail("write", os::reasonFor(os::lastError()));
             ok = false;
         }
     }
-    fd_ = -1;
+    file_.reset();
     open_ = false;
     held_ = false;
     failed_ = !ok;
@@ -313,11 +194,12 @@ void FileStream::abandon()
         return;
     }
     writeUsed_ = 0;
-    (void)closeFd(ownFd_);
-    ownFd_ = -1;
+    (void)ownFile_->close();
+    ownFile_.reset();
+    (void)file_->close();
+    file_.reset();
     replacement_->abandon();
     replacement_.reset();
-    fd_ = -1;
     open_ = false;
     held_ = false;
 }
@@ -329,10 +211,8 @@ void FileStream::discardContent()
     }
     writeUsed_ = 0;
     writePos_ = 0;
-    if (inMemory_) {
-        memoryOut_.clear();
-    } else if (!cutAt(fd_, 0) || !rewindTo(fd_, 0)) {
-        fail("write", systemReason(errno));
+    if (!file_->cutAt(0) || !file_->seekTo(0)) {
+        fail("write", os::reasonFor(os::lastError()));
     }
 }
 
@@ -341,21 +221,13 @@ bool FileStream::fillReadBuffer()
     if (readEof_) {
         return false;
     }
-    if (inMemory_) {
-        readBuf_ = std::move(memoryIn_);
-        memoryIn_.clear();
-        readPos_ = 0;
-        readEnd_ = readBuf_.size();
-        readEof_ = true;
-        return readEnd_ > 0;
-    }
     if (readBuf_.size() != kBufferSize) {
         readBuf_.resize(kBufferSize);
     }
-    const long long got = readSome(fd_, readBuf_.data(), kBufferSize);
+    const long long got = file_->readSome(readBuf_.data(), kBufferSize);
     if (got <= 0) {
         if (got < 0) {
-            fail("read", systemReason(errno));
+            fail("read", os::reasonFor(os::lastError()));
         }
         readEof_ = true;
         return false;
@@ -376,7 +248,7 @@ bool FileStream::nextBytesAre(std::string_view bytes)
 bool FileStream::stripsCr() const
 {
     // A memory stream stands for a platform whose line end is "\n".
-    return lineEnds_ == LineEnds::AnyPlatform || (kPlatformEndsWithCr && !inMemory_);
+    return lineEnds_ == LineEnds::AnyPlatform || lineEnd_ == "\r\n";
 }
 
 bool FileStream::readLineAroundBuffer(std::string_view& line)
@@ -470,15 +342,10 @@ void FileStream::writeOut(const char* data, std::size_t size)
     if (failed_) {
         return;
     }
-    if (inMemory_) {
-        memoryOut_.append(data, size);
-        writePos_ += static_cast<long long>(size);
-        return;
-    }
     while (size > 0) {
-        const long long done = writeSome(fd_, data, size);
+        const long long done = file_->writeSome(data, size);
         if (done <= 0) {
-            fail("write", systemReason(done < 0 ? errno : ENOSPC));
+            fail("write", os::reasonFor(done < 0 ? os::lastError() : ENOSPC));
             return;
         }
         data += done;
@@ -487,4 +354,4 @@ void FileStream::writeOut(const char* data, std::size_t size)
     }
 }
 
-bool deleteFile(const std::string& name) { return std::remove(name.c_str()) == 0; }
+bool deleteFile(const std::string& name) { return os::removeFile(name); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "os/os.h"
+#include "run/failure.h"
 #include "run/file_replacement.h"
 
 // How a read line ends: any "\r\n" or "\n" (files from any platform), or exactly the line end this
@@ -48,12 +50,9 @@ public:
     bool created() const { return created_; }
     // What the system refused, as "write NAME: reason" (or read, open, replace); empty when nothing was refused.
     // A stream only marked failed (the end of its data, a closed stream) has no failure text.
-    std::string failure() const
-    {
-        return failureReason_.empty() ? std::string() : std::string(failureVerb_) + " " + name_ + ": " + failureReason_;
-    }
+    std::string failure() const { return failure_.text(); }
     // The system's reason alone, as in failure().
-    const std::string& failureReason() const { return failureReason_; }
+    const std::string& failureReason() const { return failure_.reason; }
 
     void setOpenRule(OpenRule rule) { openRule_ = rule; }
     // A stream set to append starts writing at the end of the file it opens.
@@ -159,8 +158,6 @@ public:
 
     // What was written to a memory stream so far (flushed part only).
     const std::string& memory() const { return memoryOut_; }
-    // The system's descriptor of the open file, or -1.
-    int descriptor() const { return fd_; }
 
 private:
     bool openFile(const std::string& name, bool create);
@@ -177,12 +174,10 @@ private:
     void writeOut(const char* data, std::size_t size);
     // Marks the stream failed with the system's reason for the operation `verb` ("read", "write", ...).
     void fail(const char* verb, const std::string& reason);
-    void closeDescriptors();
 
-    int fd_ = -1;
+    std::unique_ptr<os::File> file_;
     bool open_ = false;
     bool failed_ = false;
-    bool inMemory_ = false;
     bool held_ = false;
     bool written_ = false;
     bool appends_ = false;
@@ -190,12 +185,10 @@ private:
     OpenRule openRule_ = OpenRule::RegularFile;
     LineEnds lineEnds_ = LineEnds::AnyPlatform;
     long long writePos_ = 0;
-    std::string name_;
-    const char* failureVerb_ = "";
-    std::string failureReason_;
+    Failure failure_; // its file is the name the stream was opened with
 
-    // While replacing its file: the file's own descriptor, and the new content that takes its place.
-    int ownFd_ = -1;
+    // While replacing its file: the file itself, and the new content that takes its place.
+    std::unique_ptr<os::File> ownFile_;
     std::unique_ptr<FileReplacement> replacement_;
     std::string groupWarning_;
 
@@ -203,14 +196,13 @@ private:
     std::size_t readPos_ = 0;
     std::size_t readEnd_ = 0;
     bool readEof_ = false;
-    std::string memoryIn_;
     std::string longLine_; // a line readLineView put together from more than one read
 
     std::string_view lineEnd_ = "\n";
     std::unique_ptr<char[]> writeBuf_; // made when the stream opens
     std::size_t writeCapacity_ = 0;
     std::size_t writeUsed_ = 0;
-    std::string memoryOut_;
+    std::string memoryOut_; // what a memory stream was given
 };
 
 // Holds a stream's flushes for the length of a pass and writes its buffer at the pass's end.
@@ -227,9 +219,3 @@ private:
 
 // Deletes a file by name; true when it is gone.
 bool deleteFile(const std::string& name);
-
-// The system's text for an error number.
-std::string systemReason(int error);
-
-// True when the regular file `name` has another name too (a hard link).
-bool hasSecondName(const std::string& name);
