@@ -8,8 +8,8 @@
 #include "ide/integer_text.h"
 #include "ide/object_filter.h"
 #include "ide/renumber.h"
-#include "run/run_state.h"
-#include "run/tool_log.h"
+#include "run/file_stream.h"
+#include "run/pass_report.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void lineRebuild(benchmark::State& state)
     ObjectChange change{};
     for (auto _ : state) {
         if (renumberLine(lines[i++ % lines.size()], nextId, change) == LineOutcome::Renumbered) {
-            writeRenumberedLine(processed, change);
+            processed.putLine(change.nextText, change.restOfLine);
         }
         nextId.next();
     }
@@ -90,10 +90,11 @@ void changeRecordFormatting(benchmark::State& state)
     if (!openNullDevice(log, state)) {
         return;
     }
-    ToolLog toolLog(log);
+    FileStream noMap;
+    PassReport report(log, noMap, "in.ide");
     const ObjectChange change{1000, ", bin_metal91, industrial, 1, 50, 0", 500, "500"};
     for (auto _ : state) {
-        toolLog.writeChangeRecord(change);
+        report.renumbered(change);
     }
     log.releaseFlushes();
 }

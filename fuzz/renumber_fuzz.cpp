@@ -10,8 +10,7 @@
 
 #include "ide/object_filter.h"
 #include "ide/renumber.h"
-#include "run/run_state.h"
-#include "run/tool_log.h"
+#include "run/file_stream.h"
 
 namespace {
 
@@ -117,15 +116,25 @@ std::int32_t idAfter(std::int32_t start, std::size_t steps)
 
 std::string text(std::int64_t value) { return std::to_string(value); }
 
-std::string changeRecord(std::int32_t found, std::string_view rest, std::int32_t newId)
+// One line per report: what a renumbered line had and got, or the line that was skipped.
+std::string changeReport(std::int32_t found, std::string_view rest, std::int32_t newId)
 {
-    const std::string before = text(found) + std::string(rest);
-    const std::string after = text(newId) + std::string(rest);
-    return "\n__________________IDE__________________\nFound Obj ID            --> " + text(found) +
-           "\nFound Extention         --> " + std::string(rest) + "\nFull Line (UnModified)  --> " + before +
-           "\nNew Obj ID for Obj      --> " + text(newId) + "\nFull Line (Modified)    --> " + after +
-           "\n_______________________________________\n\n";
+    return "renumbered " + text(found) + " -> " + text(newId) + " rest " + std::string(rest) + "\n";
 }
+
+std::string skipReport(std::string_view line) { return "skipped " + std::string(line) + "\n"; }
+
+// What the pass reports, kept as lines to compare with the model's.
+class Reports final : public RenumberReport {
+public:
+    void renumbered(const ObjectChange& change) override
+    {
+        check(change.nextText == text(change.nextId), "the new ID's text is its decimal text");
+        kept += changeReport(change.foundId, change.restOfLine, change.nextId);
+    }
+    void skipped(std::string_view line) override { kept += skipReport(line); }
+    std::string kept;
+};
 
 } // namespace
 
@@ -140,27 +149,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::from_chars(bytes.data(), bytes.data() + firstLineEnd, startId);
     const std::string_view input = bytes.substr(firstLineEnd + 1);
 
-    RunState state;
-    state.inputName = "fuzz.ide";
-    state.nextId = startId;
-    state.inputFile.openInMemory(std::string(input));
-    state.intermediateWriter.openInMemory();
-    state.processedFile.openInMemory();
-    state.logFile.openInMemory();
+    // The tool's own streams, over memory: the input read as any system's file, the intermediate file read back
+    // as this system writes it.
+    FileStream inputFile;
+    FileStream intermediateWriter;
+    FileStream intermediateReader;
+    FileStream processedFile;
+    inputFile.openInMemory(std::string(input));
+    intermediateWriter.openInMemory();
+    processedFile.openInMemory();
+    intermediateReader.setLineEnds(LineEnds::ThisPlatform);
 
-    filterObjectLines(state);
-    writeProcessedHeader(state);
-    state.intermediateReader.openInMemory(state.intermediateWriter.memory());
-    renumberObjects(state);
-    writeProcessedEnd(state);
-    state.processedFile.flush();
-    state.logFile.flush();
+    filterObjectLines(inputFile, intermediateWriter);
+    intermediateWriter.flush();
+    writeProcessedHeader(processedFile, "fuzz.ide");
+    intermediateReader.openInMemory(intermediateWriter.memory());
+    Reports reports;
+    std::int32_t nextId = startId;
+    const std::uint32_t count = renumberObjects(intermediateReader, processedFile, reports, nextId);
+    writeProcessedEnd(processedFile);
+    processedFile.flush();
 
     // Every input line is filtered out, passed over as blank, reported as skipped or renumbered.
     std::string processed = "#This item defination file created by Dorel-Vastik's IDE Vandrel Script.\n"
                             "#Original File location --> fuzz.ide\nobjs\n";
     std::string intermediate;
-    std::string log;
+    std::string reported;
     std::size_t filtered = 0;
     std::size_t blank = 0;
     std::size_t skipped = 0;
@@ -179,13 +193,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case Kind::Skipped:
             ++skipped;
-            log.append(kSkippedLineLabel).append(line).append("\n\n");
+            reported += skipReport(line);
             break;
         case Kind::Renumbered: {
             const std::int32_t newId = idAfter(startId, renumbered);
             ++renumbered;
             processed.append(text(newId)).append(expected.rest).push_back('\n');
-            log += changeRecord(expected.found, expected.rest, newId);
+            reported += changeReport(expected.found, expected.rest, newId);
             break;
         }
         }
@@ -193,10 +207,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     processed += "end\n";
 
     check(filtered + blank + skipped + renumbered == lines.size(), "every input line is accounted for");
-    check(state.intermediateWriter.memory() == intermediate, "the intermediate file holds the kept lines");
-    check(state.processedFile.memory() == processed, "the processed file holds header, renumbered lines, end");
-    check(state.logFile.memory() == log, "the log holds one record per renumbered or skipped line");
-    check(state.totalChanged == idAfter(0, renumbered), "the total counts the renumbered lines");
-    check(state.nextId == idAfter(startId, renumbered), "the next ID follows the last one handed out");
+    check(intermediateWriter.memory() == intermediate, "the intermediate file holds the kept lines");
+    check(processedFile.memory() == processed, "the processed file holds header, renumbered lines, end");
+    check(reports.kept == reported, "one report per renumbered or skipped line, in order");
+    check(count == renumbered, "the count is the renumbered lines'");
+    check(nextId == idAfter(startId, renumbered), "the next ID follows the last one handed out");
     return 0;
 }

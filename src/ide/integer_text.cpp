@@ -1,5 +1,5 @@
-// Reading and writing signed 32-bit integers as decimal text, the same way for file lines and console answers.
 // Formatting writes two digits at a time from a table: no locale, no allocation.
+// The digit count comes from the value's bit length, so text can be laid in place without a second pass.
 #include "ide/integer_text.h"
 
 #include <bit>

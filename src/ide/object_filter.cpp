@@ -1,5 +1,5 @@
-// The filtering pass: copies the lines of the input that may be object definitions to the intermediate file.
 // Lines are compared as bytes: bytes above 127 are never letters.
+// The byte-order mark is looked for on the first line only; anywhere else it is part of the line.
 #include "ide/object_filter.h"
 
 namespace {
@@ -19,12 +19,11 @@ bool isObjectLine(std::string_view line)
     return first != '#' && first != ' ' && !isAsciiLetter(first);
 }
 
-void filterObjectLines(RunState& state)
+void filterObjectLines(LineSource& input, LineSink& intermediate)
 {
-    FlushHold hold(state.intermediateWriter);
     std::string_view line;
     bool firstLine = true;
-    while (state.inputFile.readLineView(line)) {
+    while (input.nextLine(line)) {
         if (firstLine) {
             firstLine = false;
             if (line.starts_with(kByteOrderMark)) {
@@ -32,7 +31,7 @@ void filterObjectLines(RunState& state)
             }
         }
         if (isObjectLine(line)) {
-            state.intermediateWriter.writeLine(line);
+            intermediate.putLine(line);
         }
     }
 }

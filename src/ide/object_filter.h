@@ -4,11 +4,11 @@
 
 #include <string_view>
 
-#include "run/run_state.h"
+#include "ide/lines.h"
 
 // True for a line that may define an object: it is empty or starts with anything but "#", an ASCII letter or a space.
 bool isObjectLine(std::string_view line);
 
-// Reads inputFile to its end and writes every object line to intermediateWriter.
+// Reads `input` to its end and writes every object line to `intermediate`.
 // A UTF-8 byte-order mark at the very start of the input is not part of the first line.
-void filterObjectLines(RunState& state);
+void filterObjectLines(LineSource& input, LineSink& intermediate);

@@ -25,11 +25,10 @@ TEST(ObjectFilter, KeepsLinesThatMayDefineObjects)
 
 std::string filtered(const std::string& input)
 {
-    RunState state;
-    state.inputFile.openInMemory(input);
-    state.intermediateWriter.openInMemory();
-    filterObjectLines(state);
-    return state.intermediateWriter.memory();
+    MemoryLines in(input);
+    MemoryLines intermediate;
+    filterObjectLines(in, intermediate);
+    return intermediate.written();
 }
 
 TEST(ObjectFilter, CopiesObjectLinesInOrder)

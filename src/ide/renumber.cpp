@@ -1,14 +1,8 @@
-// The renumbering pass and the processed file: header, one renumbered line per object, and "end".
 // A line without a readable ID is skipped and reported; the lines after it are still renumbered.
+// The new ID's text is counted up in place, so no ID is formatted anew per line.
 #include "ide/renumber.h"
 
-#include <cstring>
-#include <string>
-
 #include "ide/integer_text.h"
-#include "run/change_map.h"
-#include "run/console.h"
-#include "run/tool_log.h"
 
 LineOutcome renumberLine(std::string_view line, const DecimalCounter& nextId, ObjectChange& change)
 {
@@ -25,60 +19,37 @@ LineOutcome renumberLine(std::string_view line, const DecimalCounter& nextId, Ob
     return LineOutcome::Renumbered;
 }
 
-void writeRenumberedLine(FileStream& file, const ObjectChange& change)
+void writeProcessedHeader(LineSink& processed, std::string_view inputName)
 {
-    const std::size_t size = change.nextText.size() + change.restOfLine.size();
-    if (char* room = file.reserve(size)) {
-        std::memcpy(room, change.nextText.data(), change.nextText.size());
-        std::memcpy(room + change.nextText.size(), change.restOfLine.data(), change.restOfLine.size());
-        file.commit(size);
-    } else {
-        file.write(change.nextText);
-        file.write(change.restOfLine);
-    }
-    file.endLine();
+    processed.putLine("#This item defination file created by Dorel-Vastik's IDE Vandrel Script.");
+    processed.putLine("#Original File location --> ", inputName);
+    processed.putLine("objs");
 }
 
-void writeProcessedHeader(RunState& state)
+std::uint32_t renumberObjects(LineSource& intermediate, LineSink& processed, RenumberReport& report,
+                              std::int32_t& nextId)
 {
-    FileStream& file = state.processedFile;
-    file.writeLine("#This item defination file created by Dorel-Vastik's IDE Vandrel Script.");
-    file.write("#Original File location --> ");
-    file.writeLine(state.inputName);
-    file.writeLine("objs");
-}
-
-void renumberObjects(RunState& state)
-{
-    FlushHold holdProcessed(state.processedFile);
-    FlushHold holdLog(state.logFile);
-    FlushHold holdMap(state.mapFile);
-    ToolLog log(state.logFile);
-    const std::string mapName = state.mapFile.isOpen() ? csvField(state.inputName) : std::string();
-    std::uint64_t renumberedHere = 0;
+    std::uint32_t renumbered = 0;
     ObjectChange change{};
     std::string_view line;
-    DecimalCounter nextId(state.nextId);
-    while (state.intermediateReader.readLineView(line)) {
-        switch (renumberLine(line, nextId, change)) {
+    DecimalCounter counter(nextId);
+    while (intermediate.nextLine(line)) {
+        switch (renumberLine(line, counter, change)) {
         case LineOutcome::Blank:
             break;
         case LineOutcome::NoId:
-            errLine(std::string(kSkippedLineLabel) + escapedForConsole(line));
-            log.skippedLineRecord(line);
+            report.skipped(line);
             break;
         case LineOutcome::Renumbered:
-            writeRenumberedLine(state.processedFile, change);
-            log.writeChangeRecord(change);
-            if (state.mapFile.isOpen()) {
-                writeMapRow(state.mapFile, mapName, ++renumberedHere, change.foundId, change.nextId);
-            }
-            nextId.next();
-            state.nextId = nextId.value();
-            state.totalChanged = nextInCounter(state.totalChanged);
+            processed.putLine(change.nextText, change.restOfLine);
+            report.renumbered(change);
+            counter.next();
+            ++renumbered;
             break;
         }
     }
+    nextId = counter.value();
+    return renumbered;
 }
 
-void writeProcessedEnd(RunState& state) { state.processedFile.writeLine("end"); }
+void writeProcessedEnd(LineSink& processed) { processed.putLine("end"); }

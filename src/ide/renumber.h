@@ -1,13 +1,31 @@
 // The renumbering pass and the processed file: header, one renumbered line per object, and "end".
-// Each object line gets the next ID of the run; every change is reported in the tool log.
+// Each object line gets the next ID of the run; every change, and every line without an ID, is reported.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "ide/integer_text.h"
-#include "run/file_stream.h"
-#include "run/run_state.h"
+#include "ide/lines.h"
+
+// One renumbered line: the ID it had, what follows that ID (a view of the line read) and the ID it gets, with
+// that ID's decimal text. Its text before renumbering is the old ID's decimal text and the rest; after, the
+// new ID's and the rest.
+struct ObjectChange {
+    std::int32_t foundId;
+    std::string_view restOfLine;
+    std::int32_t nextId;
+    std::string_view nextText;
+};
+
+// What the renumbering pass reports, line by line; the tool makes change records, map rows and console lines.
+class RenumberReport {
+public:
+    virtual ~RenumberReport() = default;
+    virtual void renumbered(const ObjectChange& change) = 0;
+    // A line that passed the filter but holds no readable ID, and so was not renumbered.
+    virtual void skipped(std::string_view line) = 0;
+};
 
 enum class LineOutcome {
     Renumbered, // the change holds the line's change
@@ -20,15 +38,13 @@ enum class LineOutcome {
 // as it was.
 LineOutcome renumberLine(std::string_view line, const DecimalCounter& nextId, ObjectChange& change);
 
-// Writes the line as renumbered: the new ID's decimal text, the rest of the line and the line end.
-void writeRenumberedLine(FileStream& file, const ObjectChange& change);
-
 // The two comment lines and "objs".
-void writeProcessedHeader(RunState& state);
+void writeProcessedHeader(LineSink& processed, std::string_view inputName);
 
-// Reads intermediateReader to its end and writes the renumbered lines to processedFile, one change
-// record per line to the log; advances nextId and totalChanged per renumbered line.
-void renumberObjects(RunState& state);
+// Reads `intermediate` to its end; each line with an ID gets `nextId`, which then moves on, and goes to
+// `processed`. Returns how many lines were renumbered.
+std::uint32_t renumberObjects(LineSource& intermediate, LineSink& processed, RenumberReport& report,
+                              std::int32_t& nextId);
 
 // The closing "end" line.
-void writeProcessedEnd(RunState& state);
+void writeProcessedEnd(LineSink& processed);

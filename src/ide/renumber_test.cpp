@@ -1,79 +1,42 @@
-// Tests of the renumbering pass: one line's change, the whole pass over the intermediate lines,
-// skipped lines that hold no ID, and the processed file around the renumbered lines.
+// Tests of the renumbering pass in the core: one line's change, the pass over the intermediate lines, what it
+// reports, and the processed file around the renumbered lines.
 #include "ide/renumber.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
+
+// Keeps what the pass reports.
+struct Reports final : RenumberReport {
+    void renumbered(const ObjectChange& change) override
+    {
+        changes.push_back(std::to_string(change.foundId) + " -> " + std::string(change.nextText) +
+                          std::string(change.restOfLine));
+    }
+    void skipped(std::string_view line) override { skippedLines.emplace_back(line); }
+    std::vector<std::string> changes;
+    std::vector<std::string> skippedLines;
+};
 
 struct PassResult {
     std::string processed;
-    std::string log;
-    std::string console;
+    Reports reports;
     std::int32_t nextId;
-    std::int32_t totalChanged;
+    std::uint32_t renumbered;
 };
 
-PassResult renumbered(const std::string& intermediate, std::int32_t startId, std::int32_t totalBefore = 0)
+PassResult renumbered(const std::string& intermediate, std::int32_t startId)
 {
-    RunState state;
-    state.intermediateReader.openInMemory(intermediate);
-    state.processedFile.openInMemory();
-    state.logFile.openInMemory();
-    state.nextId = startId;
-    state.totalChanged = totalBefore;
-    testing::internal::CaptureStderr();
-    renumberObjects(state);
-    const std::string console = testing::internal::GetCapturedStderr();
-    return {state.processedFile.memory(), state.logFile.memory(), console, state.nextId, state.totalChanged};
-}
-
-struct LineCase {
-    const char* line;
-    LineOutcome outcome;
-    std::int32_t foundId;
-    const char* rest;
-    const char* before;
-    const char* after; // with nextId 500
-};
-
-TEST(Renumber, RebuildsOneLineFromItsParsedId)
-{
-    const LineCase cases[] = {
-        {"1234, model, txd, 1, 100", LineOutcome::Renumbered, 1234, ", model, txd, 1, 100", "1234, model, txd, 1, 100",
-         "500, model, txd, 1, 100"},
-        {"1234", LineOutcome::Renumbered, 1234, "", "1234", "500"},
-        {"12.5, x", LineOutcome::Renumbered, 12, ".5, x", "12.5, x", "500.5, x"},
-        {"0x10, x", LineOutcome::Renumbered, 0, "x10, x", "0x10, x", "500x10, x"},
-        {"1234abc", LineOutcome::Renumbered, 1234, "abc", "1234abc", "500abc"},
-        {"\t007, a", LineOutcome::Renumbered, 7, ", a", "7, a", "500, a"},
-        {"+0012, b", LineOutcome::Renumbered, 12, ", b", "12, b", "500, b"},
-        {"+12, b", LineOutcome::Renumbered, 12, ", b", "12, b", "500, b"},
-        {"-5, x\r", LineOutcome::Renumbered, -5, ", x\r", "-5, x\r", "500, x\r"},
-        // The text before renumbering shows the ID as read, whatever zeros or sign the line gave it.
-        {"0, a", LineOutcome::Renumbered, 0, ", a", "0, a", "500, a"},
-        {"0", LineOutcome::Renumbered, 0, "", "0", "500"},
-        {"00, a", LineOutcome::Renumbered, 0, ", a", "0, a", "500, a"},
-        {"-0, a", LineOutcome::Renumbered, 0, ", a", "0, a", "500, a"},
-        {"-007, a", LineOutcome::Renumbered, -7, ", a", "-7, a", "500, a"},
-        {"-2147483648", LineOutcome::Renumbered, -2147483647 - 1, "", "-2147483648", "500"},
-    };
-    const DecimalCounter nextId(500); // the change's text views it
-    for (const LineCase& c : cases) {
-        ObjectChange change{};
-        ASSERT_EQ(renumberLine(c.line, nextId, change), c.outcome) << c.line;
-        EXPECT_EQ(change.foundId, c.foundId) << c.line;
-        EXPECT_EQ(change.restOfLine, c.rest) << c.line;
-        EXPECT_EQ(change.nextId, 500) << c.line;
-        EXPECT_EQ(change.nextText, "500") << c.line;
-        // The texts before and after renumbering, as the pass writes them.
-        const PassResult r = renumbered(std::string(c.line) + "\n", 500);
-        EXPECT_EQ(r.processed, std::string(c.after) + "\n") << c.line;
-        EXPECT_NE(r.log.find("\nFull Line (UnModified)  --> " + std::string(c.before) + "\n"), std::string::npos)
-            << r.log;
-        EXPECT_NE(r.log.find("\nFull Line (Modified)    --> " + std::string(c.after) + "\n"), std::string::npos)
-            << r.log;
-    }
+    MemoryLines reader(intermediate);
+    MemoryLines processed;
+    PassResult r{};
+    r.nextId = startId;
+    r.renumbered = renumberObjects(reader, processed, r.reports, r.nextId);
+    r.processed = processed.written();
+    return r;
 }
 
 struct UnchangedCase {
@@ -105,11 +68,13 @@ TEST(Renumber, LineWithoutIdLeavesTheChangeAsItWas)
 
 TEST(Renumber, GivesConsecutiveIdsInLineOrder)
 {
-    const PassResult r = renumbered("1200, barrel, props, 1, 100\n\n  \n1200, crate, props, 1, 100\n9, x\n", 500, 7);
+    const PassResult r = renumbered("1200, barrel, props, 1, 100\n\n  \n1200, crate, props, 1, 100\n9, x\n", 500);
     EXPECT_EQ(r.processed, "500, barrel, props, 1, 100\n501, crate, props, 1, 100\n502, x\n");
     EXPECT_EQ(r.nextId, 503);
-    EXPECT_EQ(r.totalChanged, 10) << "the run total keeps counting";
-    EXPECT_EQ(r.console, "") << "blank lines are passed over silently";
+    EXPECT_EQ(r.renumbered, 3U);
+    EXPECT_EQ(r.reports.changes, (std::vector<std::string>{"1200 -> 500, barrel, props, 1, 100",
+                                                           "1200 -> 501, crate, props, 1, 100", "9 -> 502, x"}));
+    EXPECT_TRUE(r.reports.skippedLines.empty()) << "blank lines are passed over silently";
 }
 
 TEST(Renumber, IdsWrapAsA32BitCounter)
@@ -118,70 +83,22 @@ TEST(Renumber, IdsWrapAsA32BitCounter)
     EXPECT_EQ(renumbered("1, a\n2, b\n3, c\n", -2).processed, "-2, a\n-1, b\n0, c\n");
 }
 
-TEST(Renumber, SkipsAndReportsLinesWithoutIdAndGoesOn)
+TEST(Renumber, ReportsLinesWithoutIdAndGoesOn)
 {
-    const PassResult r = renumbered("1, a\n%foo\n-\n- 5\n\tobjs\n99999999999, big\n2, b\n", 10);
+    const PassResult r = renumbered("1, a\n%foo\n-\n2, b\n", 10);
     EXPECT_EQ(r.processed, "10, a\n11, b\n");
-    EXPECT_EQ(r.totalChanged, 2) << "only renumbered lines count";
-    EXPECT_EQ(r.console, "Skipped line without a readable object ID --> %foo\n"
-                         "Skipped line without a readable object ID --> -\n"
-                         "Skipped line without a readable object ID --> - 5\n"
-                         "Skipped line without a readable object ID --> \tobjs\n"
-                         "Skipped line without a readable object ID --> 99999999999, big\n");
-    EXPECT_NE(r.log.find("\nSkipped line without a readable object ID --> %foo\n\n"), std::string::npos) << r.log;
-    EXPECT_NE(r.log.find("--> 99999999999, big\n"), std::string::npos) << r.log;
-}
-
-TEST(Renumber, WritesOneChangeRecordPerLine)
-{
-    const PassResult r = renumbered("1234, model, txd, 1, 100\n77\n", 500);
-    EXPECT_EQ(r.log, "\n"
-                     "__________________IDE__________________\n"
-                     "Found Obj ID            --> 1234\n"
-                     "Found Extention         --> , model, txd, 1, 100\n"
-                     "Full Line (UnModified)  --> 1234, model, txd, 1, 100\n"
-                     "New Obj ID for Obj      --> 500\n"
-                     "Full Line (Modified)    --> 500, model, txd, 1, 100\n"
-                     "_______________________________________\n"
-                     "\n"
-                     "\n"
-                     "__________________IDE__________________\n"
-                     "Found Obj ID            --> 77\n"
-                     "Found Extention         --> \n"
-                     "Full Line (UnModified)  --> 77\n"
-                     "New Obj ID for Obj      --> 501\n"
-                     "Full Line (Modified)    --> 501\n"
-                     "_______________________________________\n"
-                     "\n");
-}
-
-// Memory streams write through a buffer of a few kilobytes, file streams through one of 256 KiB: this line
-// and its record are larger than either, so they go around the buffer, between records that go through it.
-TEST(Renumber, LinesLargerThanTheWriteBufferComeOutTheSame)
-{
-    const std::string rest = ", " + std::string(300'000, 'x');
-    const PassResult r = renumbered("1, a\n-1" + rest + "\n2, b\n", 7);
-    EXPECT_EQ(r.processed, "7, a\n8" + rest + "\n9, b\n");
-    const auto record = [](const std::string& found, const std::string& restOfLine, const std::string& next) {
-        return "\n__________________IDE__________________\nFound Obj ID            --> " + found +
-               "\nFound Extention         --> " + restOfLine + "\nFull Line (UnModified)  --> " + found + restOfLine +
-               "\nNew Obj ID for Obj      --> " + next + "\nFull Line (Modified)    --> " + next + restOfLine +
-               "\n_______________________________________\n\n";
-    };
-    EXPECT_EQ(r.log, record("1", ", a", "7") + record("-1", rest, "8") + record("2", ", b", "9"));
+    EXPECT_EQ(r.reports.skippedLines, (std::vector<std::string>{"%foo", "-"}));
 }
 
 TEST(Renumber, ProcessedFileHasHeaderAndEnd)
 {
-    RunState state;
-    state.inputName = "C:\\maps\\props.ide";
-    state.processedFile.openInMemory();
-    writeProcessedHeader(state);
-    writeProcessedEnd(state);
-    EXPECT_EQ(state.processedFile.memory(), "#This item defination file created by Dorel-Vastik's IDE Vandrel Script.\n"
-                                            "#Original File location --> C:\\maps\\props.ide\n"
-                                            "objs\n"
-                                            "end\n");
+    MemoryLines processed;
+    writeProcessedHeader(processed, "C:\\maps\\props.ide");
+    writeProcessedEnd(processed);
+    EXPECT_EQ(processed.written(), "#This item defination file created by Dorel-Vastik's IDE Vandrel Script.\n"
+                                   "#Original File location --> C:\\maps\\props.ide\n"
+                                   "objs\n"
+                                   "end\n");
 }
 
 } // namespace

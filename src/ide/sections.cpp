@@ -1,5 +1,5 @@
-// Section keywords of item definition and placement files, and which section each line of a file belongs to.
 // Letter case is folded for ASCII only: bytes above 127 are never letters.
+// A known keyword inside a section opens its own section, as if the "end" before it had been left out.
 #include "ide/sections.h"
 
 #include <algorithm>

@@ -1,10 +1,58 @@
-// Rules for names that hold on every system the tool runs on, so that each system's seam can apply them and the
-// tests can check them anywhere.
+// What every system's seam shares: paths built on the standard library's, error texts, and the rules for names
+// that hold on every system, so that each system can apply them and the tests can check them anywhere.
+#include <cerrno>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "os/os.h"
 
+namespace fs = std::filesystem;
+
 namespace os {
+
+std::string absolutePath(const std::string& name)
+{
+    std::error_code error;
+    const fs::path path = fs::absolute(name, error);
+    return error ? name : path.string();
+}
+
+std::optional<std::string> readLink(const std::string& name)
+{
+    std::error_code error;
+    const fs::path target = fs::read_symlink(name, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return target.string();
+}
+
+std::string parentOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : (fs::path(folder) / name).string();
+}
+
+bool isAbsolute(const std::string& path) { return fs::path(path).is_absolute(); }
+
+std::string resolvedPath(const std::string& path)
+{
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(path, error);
+    return error ? fs::path(path).lexically_normal().string() : canonical.string();
+}
+
+bool sameExistingFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
+}
+
+int lastError() { return errno; }
+
+std::string reasonFor(int error) { return std::generic_category().message(error); }
 
 bool isWindowsDeviceName(std::string_view name)
 {

@@ -2,8 +2,6 @@
 // Calls interrupted by a signal are made again; everything else the system refuses is handed up as it is.
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
-#include <system_error>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -12,8 +10,6 @@
 #include <unistd.h>
 
 #include "os/os.h"
-
-namespace fs = std::filesystem;
 
 namespace os {
 
@@ -48,10 +44,6 @@ extern "C" void onFatalSignal(int signal)
 }
 
 } // namespace
-
-int lastError() { return errno; }
-
-std::string reasonFor(int error) { return std::generic_category().message(error); }
 
 int openFile(const std::string& name, OpenFor how, OpenOptions options)
 {
@@ -135,45 +127,6 @@ bool hasSecondName(const std::string& name)
 }
 
 bool removeFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
-
-std::string absolutePath(const std::string& name)
-{
-    std::error_code error;
-    const fs::path path = fs::absolute(name, error);
-    return error ? name : path.string();
-}
-
-std::optional<std::string> readLink(const std::string& name)
-{
-    std::error_code error;
-    const fs::path target = fs::read_symlink(name, error);
-    if (error) {
-        return std::nullopt;
-    }
-    return target.string();
-}
-
-std::string parentOf(const std::string& path) { return fs::path(path).parent_path().string(); }
-
-std::string joined(const std::string& folder, const std::string& name)
-{
-    return folder.empty() ? name : (fs::path(folder) / name).string();
-}
-
-bool isAbsolute(const std::string& path) { return fs::path(path).is_absolute(); }
-
-std::string resolvedPath(const std::string& path)
-{
-    std::error_code error;
-    const fs::path canonical = fs::weakly_canonical(path, error);
-    return error ? fs::path(path).lexically_normal().string() : canonical.string();
-}
-
-bool sameExistingFile(const std::string& a, const std::string& b)
-{
-    std::error_code error;
-    return fs::equivalent(a, b, error) && !error;
-}
 
 bool samePath(const std::string& a, const std::string& b) { return a == b; }
 

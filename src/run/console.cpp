@@ -1,5 +1,5 @@
-// The console channels: standard output, standard error and the answers read from standard input.
 // Bytes pass through unchanged; no locale is set.
+// The start-id answer is read a character at a time, so that what follows the number stays for the next answer.
 #include "run/console.h"
 
 #include <cstdio>

@@ -19,6 +19,8 @@
 #include "run/console.h"
 #include "run/exit_cleanup.h"
 #include "run/file_replacement.h"
+#include "run/pass_report.h"
+#include "run/run_state.h"
 #include "run/support_address.h"
 #include "run/tool_log.h"
 
@@ -353,7 +355,10 @@ Outcome renumberFile(RunState& state, bool firstFile)
             return o;
         }
     }
-    filterObjectLines(state);
+    {
+        const FlushHold hold(state.intermediateWriter);
+        filterObjectLines(state.inputFile, state.intermediateWriter);
+    }
     for (const FileStream* stream : {&state.inputFile, &state.intermediateWriter}) {
         if (Outcome o = checked(*stream); !o.isDone()) {
             return o;
@@ -364,7 +369,7 @@ Outcome renumberFile(RunState& state, bool firstFile)
         !o.isDone()) {
         return o;
     }
-    writeProcessedHeader(state);
+    writeProcessedHeader(state.processedFile, state.inputName);
     state.inputFile.close();
     state.intermediateWriter.close();
     if (Outcome o = checked(state.intermediateWriter); !o.isDone()) {
@@ -374,13 +379,21 @@ Outcome renumberFile(RunState& state, bool firstFile)
         return o;
     }
     ToolLog(state.logFile).writeChangeLogHeading(state.inputName);
-    renumberObjects(state);
+    {
+        const FlushHold holdProcessed(state.processedFile);
+        const FlushHold holdLog(state.logFile);
+        const FlushHold holdMap(state.mapFile);
+        PassReport report(state.logFile, state.mapFile, state.inputName);
+        const std::uint32_t renumbered =
+            renumberObjects(state.intermediateReader, state.processedFile, report, state.nextId);
+        state.totalChanged = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.totalChanged) + renumbered);
+    }
     for (const FileStream* stream : {&state.intermediateReader, &state.mapFile}) {
         if (Outcome o = checked(*stream); !o.isDone()) {
             return o;
         }
     }
-    writeProcessedEnd(state);
+    writeProcessedEnd(state.processedFile);
     state.processedFile.close();
     if (Outcome o = checked(state.processedFile); !o.isDone()) {
         return o;

@@ -1,5 +1,5 @@
-// A buffered text-file stream with the failure rules the tool relies on, backed by a file or by memory.
 // Files are opened in binary mode and the platform's line end is written by hand, so positions are exact.
+// A file is cut at the end of what was written only when it is closed, so that it can be read up to then.
 #include "run/file_stream.h"
 
 #include <cerrno>
@@ -37,7 +37,8 @@ bool FileStream::openFile(const std::string& name, bool create)
         failed_ = true;
         return false;
     }
-    failure_ = {.file = name};
+    failure_ = {};
+    failure_.file = name;
     groupWarning_.clear();
     created_ = false;
     const os::OpenOptions options = optionsFor(openRule_);

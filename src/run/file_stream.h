@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ide/lines.h"
 #include "os/os.h"
 #include "run/failure.h"
 #include "run/file_replacement.h"
@@ -29,10 +30,10 @@ enum class OpenRule {
 // The longest line the tool reads; a longer one means the file is not an item definition file.
 inline constexpr std::size_t kMaxLineLength = std::size_t{16} << 20;
 
-class FileStream {
+class FileStream final : public LineSource, public LineSink {
 public:
     FileStream() = default;
-    ~FileStream();
+    ~FileStream() override;
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
@@ -95,6 +96,7 @@ public:
         }
         return readLineAroundBuffer(line);
     }
+    bool nextLine(std::string_view& line) override { return readLineView(line); }
     // True when the data not yet read starts with `bytes`; reads nothing away.
     bool nextBytesAre(std::string_view bytes);
 
@@ -144,6 +146,20 @@ public:
     void writeLine(std::string_view text)
     {
         write(text);
+        endLine();
+    }
+    // Both parts as one line, laid into the write buffer in one piece where they fit.
+    void putLine(std::string_view head, std::string_view tail = {}) override
+    {
+        const std::size_t size = head.size() + tail.size();
+        if (char* room = reserve(size)) {
+            std::memcpy(room, head.data(), head.size());
+            std::memcpy(room + head.size(), tail.data(), tail.size());
+            commit(size);
+        } else {
+            write(head);
+            write(tail);
+        }
         endLine();
     }
     void flush();

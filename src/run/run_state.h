@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "run/file_stream.h"
@@ -43,14 +42,4 @@ struct RunState {
     bool logFailureSaid = false;
     // Files being written in place (their folder takes no new files): a run that ends now leaves them incomplete.
     std::vector<std::string> unfinishedInPlace;
-};
-
-// One renumbered line: the ID it had, what follows that ID (a view of the line read) and the ID it gets, with
-// that ID's decimal text. Its text before renumbering is the old ID's decimal text and the rest; after, the
-// new ID's and the rest.
-struct ObjectChange {
-    std::int32_t foundId;
-    std::string_view restOfLine;
-    std::int32_t nextId;
-    std::string_view nextText;
 };

@@ -1,5 +1,5 @@
-// The tool log IDE_Kvoren.log: the records of a run, each written as whole lines to the log stream.
-// The texts are kept byte for byte as users' earlier logs hold them; a change record goes straight into the buffer.
+// The texts are kept byte for byte as users' earlier logs hold them.
+// A change record is laid out once and written straight into the log's buffer.
 #include "run/tool_log.h"
 
 #include <cstring>

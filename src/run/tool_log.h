@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ide/renumber.h"
 #include "run/file_stream.h"
-#include "run/run_state.h"
 
 // The local time as year-month-day.hours:minutes:seconds, or a placeholder when it can't be had.
 std::string timestampNow();

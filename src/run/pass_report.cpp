@@ -1,0 +1,25 @@
+// A skipped line reaches the console with its control bytes escaped; the log keeps it as it is.
+// Map rows number the renumbered lines of one input from 1.
+#include "run/pass_report.h"
+
+#include "run/change_map.h"
+#include "run/console.h"
+
+PassReport::PassReport(FileStream& log, FileStream& map, std::string_view inputName)
+    : log_(log), map_(map), mapName_(map.isOpen() ? csvField(inputName) : std::string())
+{
+}
+
+void PassReport::renumbered(const ObjectChange& change)
+{
+    log_.writeChangeRecord(change);
+    if (map_.isOpen()) {
+        writeMapRow(map_, mapName_, ++renumberedHere_, change.foundId, change.nextId);
+    }
+}
+
+void PassReport::skipped(std::string_view line)
+{
+    errLine(std::string(kSkippedLineLabel) + escapedForConsole(line));
+    log_.skippedLineRecord(line);
+}
