@@ -1,5 +1,6 @@
 // What every system's seam shares: paths built on the standard library's, error texts, and the rules for names
 // that hold on every system, so that each system can apply them and the tests can check them anywhere.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -54,6 +55,13 @@ int lastError() { return errno; }
 
 std::string reasonFor(int error) { return std::generic_category().message(error); }
 
+std::string lowerAscii(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; });
+    return text;
+}
+
 bool isWindowsDeviceName(std::string_view name)
 {
     const std::size_t slash = name.find_last_of("/\\:");
@@ -62,10 +70,7 @@ bool isWindowsDeviceName(std::string_view name)
     while (!base.empty() && base.back() == ' ') {
         base.remove_suffix(1);
     }
-    std::string stem(base);
-    for (char& ch : stem) {
-        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-    }
+    const std::string stem = lowerAscii(std::string(base));
     if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") {
         return true;
     }

@@ -156,6 +156,9 @@ void onFatalSignals(void (*cleanup)());
 // Removes a file from a signal handler: no allocation.
 void removeFileNow(const char* path);
 
+// The text with ASCII capitals made small; other bytes as they are.
+std::string lowerAscii(std::string text);
+
 // True for a name the system takes as a device whatever its folder and extension (Windows: CON, PRN, AUX, NUL,
 // COM1 to COM9 and LPT1 to LPT9, in any letter case, with any extension). The rule itself, for every system.
 bool isWindowsDeviceName(std::string_view name);

@@ -26,8 +26,6 @@ DWORD linksOf(HANDLE handle)
     return GetFileInformationByHandle(handle, &info) != 0 ? info.nNumberOfLinks : 1;
 }
 
-char lowerAscii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
 } // namespace
 
 int openFile(const std::string& name, OpenFor how, OpenOptions /*options*/)
@@ -108,14 +106,7 @@ bool hasSecondName(const std::string& name)
 
 bool removeFile(const std::string& name) { return _unlink(name.c_str()) == 0; }
 
-std::string pathKey(const std::string& path)
-{
-    std::string key = fs::path(path).generic_string();
-    for (char& ch : key) {
-        ch = lowerAscii(ch);
-    }
-    return key;
-}
+std::string pathKey(const std::string& path) { return lowerAscii(fs::path(path).generic_string()); }
 
 bool samePath(const std::string& a, const std::string& b) { return pathKey(a) == pathKey(b); }
 

@@ -2,6 +2,7 @@
 // The rename is the one step: a reader, or a run killed at any moment, sees the old file or the whole new one.
 #include "run/file_replacement.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
@@ -18,11 +19,8 @@ std::string uniqueTemporaryName()
     static std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
     std::string name = kTemporaryNamePattern;
-    for (char& ch : name) {
-        if (ch == 'X') {
-            ch = kChars[pick(generator)];
-        }
-    }
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [&](char ch) { return ch == 'X' ? kChars[pick(generator)] : ch; });
     return name;
 }
 

@@ -592,10 +592,9 @@ TEST_F(FailingWorld, FolderStaysHeldWhenTheLogIsDeletedOrRenamed)
         ASSERT_TRUE(first.waitForOutput(kInputPrompt, row.logClosed ? 2 : 1)) << "standard error:\n" << first.err();
         const std::string log = readFile(dir / "IDE_Kvoren.log");
         if (windowsBuild()) {
-            std::vector<std::string> commands;
-            for (const std::string& name : row.deleted) {
-                commands.push_back("del " + shellQuoted(name));
-            }
+            std::vector<std::string> commands(row.deleted.size());
+            std::transform(row.deleted.begin(), row.deleted.end(), commands.begin(),
+                           [](const std::string& name) { return "del " + shellQuoted(name); });
             if (!row.renamedTo.empty()) {
                 commands.push_back("ren IDE_Kvoren.log " + shellQuoted(row.renamedTo));
             }
