@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
@@ -188,6 +189,36 @@ std::string existingFileIdentity(const std::string& name)
 
 std::string pathKey(const std::string& path) { return path; }
 
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason)
+{
+    entries.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        reason = reasonFor(errno);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string path = joined(folder, name);
+        entries.push_back({name, nodeAt(path), isSymbolicLink(path)});
+    }
+    const int error = errno;
+    (void)::closedir(dir);
+    if (error != 0) {
+        reason = reasonFor(error);
+        return false;
+    }
+    return true;
+}
+
 bool isLinkOfAnotherUserInASharedFolder(const std::string& link)
 {
     struct stat info {};
@@ -278,6 +309,8 @@ void openClosedStandardChannels()
         }
     }
 }
+
+void writeStandardOutputAsItIs() {}
 
 void onFatalSignals(void (*cleanup)())
 {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -165,6 +166,23 @@ bool samePath(const std::string& a, const std::string& b) { return pathKey(a) ==
 // Windows' names have no device and file number the C library tells: the resolved path stands for the file.
 std::string existingFileIdentity(const std::string& /*name*/) { return {}; }
 
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason)
+{
+    entries.clear();
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::string path = joined(folder, name);
+        entries.push_back({name, nodeAt(path), isSymbolicLink(path)});
+    }
+    if (error) {
+        reason = error.message();
+        return false;
+    }
+    return true;
+}
+
 bool isLinkOfAnotherUserInASharedFolder(const std::string& /*link*/) { return false; }
 
 bool folderTakesNewFiles(const std::string& /*folder*/) { return true; } // Windows says so when a file is made
@@ -228,6 +246,12 @@ void openClosedStandardChannels()
 }
 
 // Windows ends a process without signals the tool could catch; a file left behind is no one else's.
+void writeStandardOutputAsItIs()
+{
+    (void)std::fflush(stdout);
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+}
+
 void onFatalSignals(void (* /*cleanup*/)()) {}
 
 void removeFileNow(const char* path) { (void)_unlink(path); }

@@ -14,3 +14,7 @@ int runTool(const std::vector<std::string>& firstAnswers = {});
 // Runs a batch (a command line in batch mode): 0 when every file is done, 1 at the first one that fails (the
 // later ones are not touched), 2 when the batch would overwrite its own inputs (nothing is written).
 int runBatch(const CommandLine& job);
+
+// Shows the used, clashing and free IDs below the folders of a command line in --ids mode, as text or CSV on
+// standard output: 0 without clashes, 1 with clashes or a file that could not be read (all still shown).
+int runIds(const CommandLine& job);

@@ -32,6 +32,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr bool kPlatformEndsWithCr = true;
 
 int openUpdate(const char* name, OpenRule /*rule*/) { return _open(name, _O_RDWR | _O_BINARY); }
+int openRead(const char* name, OpenRule /*rule*/) { return _open(name, _O_RDONLY | _O_BINARY); }
 int openNew(const char* name, OpenRule /*rule*/)
 {
     return _open(name, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -77,6 +78,7 @@ int flagsFor(OpenRule rule)
     return rule == OpenRule::WorkingFile ? base | O_NOFOLLOW : base;
 }
 int openUpdate(const char* name, OpenRule rule) { return ::open(name, O_RDWR | flagsFor(rule)); }
+int openRead(const char* name, OpenRule rule) { return ::open(name, O_RDONLY | flagsFor(rule)); }
 int openNew(const char* name, OpenRule rule) { return ::open(name, O_RDWR | O_CREAT | O_EXCL | flagsFor(rule), 0666); }
 int openExisting(const char* name, OpenRule rule) { return ::open(name, O_WRONLY | flagsFor(rule)); }
 long long readSome(int fd, char* data, std::size_t size)
@@ -143,6 +145,14 @@ FileStream::~FileStream()
 
 bool FileStream::openForUpdate(const std::string& name) { return openFile(name, false); }
 
+bool FileStream::openForReading(const std::string& name)
+{
+    readOnlyOpen_ = true;
+    const bool opened = openFile(name, false);
+    readOnlyOpen_ = false;
+    return opened;
+}
+
 bool FileStream::openWithCreate(const std::string& name) { return openFile(name, true); }
 
 bool FileStream::openFile(const std::string& name, bool create)
@@ -165,7 +175,7 @@ bool FileStream::openFile(const std::string& name, bool create)
             fd = openExisting(name.c_str(), openRule_);
         }
     } else {
-        fd = openUpdate(name.c_str(), openRule_);
+        fd = readOnlyOpen_ ? openRead(name.c_str(), openRule_) : openUpdate(name.c_str(), openRule_);
     }
     if (fd < 0) {
         const int error = errno;

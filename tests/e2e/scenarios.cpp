@@ -668,7 +668,10 @@ Scenario usageError(const std::string& name, const std::vector<std::string>& arg
     s.linksBefore = links;
     Dialogue()
         .err("ide-kvoren: " + problem +
-             "\nUsage: ide-kvoren [FILE...]\n  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
+             "\nUsage: ide-kvoren [FILE...]\n"
+             "  or:  ide-kvoren --start N|free [--avoid DIR]... [--min N] [--output OUT]\n"
+             "                  [--map MAP.csv] FILE...\n"
+             "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
              "Try 'ide-kvoren --help' for more information.\n")
         .into(s);
     s.filesAfter = s.filesBefore;
