@@ -858,6 +858,22 @@ Scenario idsAsCsvFromAMinimum()
     return s;
 }
 
+// A folder given again, and inside another one given, is read once: each file keeps the path it was found under
+// first.
+Scenario idsOfFoldersGivenTwice()
+{
+    Scenario s = idsScenario("IdsOfFoldersGivenTwiceReadEachFileOnce", {"--ids", "data/maps", "./data", "data"}, 1);
+    Dialogue()
+        .err("./data/notes.ide has no sections: not an item definition file, not counted\n")
+        .out("used   1-4            ./data/default.ide, ./data/people.ide\n"
+             "used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+             "free   5-1199         1195 IDs\n"
+             "free   1202-2147483647  2147482446 IDs\n")
+        .into(s);
+    return s;
+}
+
 // An unreadable file is named with the system's reason and skipped; the rest is still counted.
 Scenario idsWithAnUnreadableFile()
 {
@@ -1055,6 +1071,7 @@ std::vector<Scenario> allScenarios()
         quotedNamesOnWindows(),
         idsOfAFolderTree(),
         idsAsCsvFromAMinimum(),
+        idsOfFoldersGivenTwice(),
         idsWithAnUnreadableFile(),
         idsThroughLinksAndAFolderGivenTwice(),
         startFreeTakesTheLowestFreeBlock(),
