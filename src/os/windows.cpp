@@ -170,11 +170,17 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
 {
     entries.clear();
     std::error_code error;
-    fs::directory_iterator it(folder, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        const std::string path = joined(folder, name);
-        entries.push_back({name, nodeAt(path), isSymbolicLink(path)});
+    try {
+        fs::directory_iterator it(folder, error);
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            const std::string path = joined(folder, name);
+            entries.push_back({name, nodeAt(path), isSymbolicLink(path)});
+        }
+    } catch (const fs::filesystem_error& failure) {
+        // A name the code page can't show has no narrow name to open it by.
+        reason = failure.code().message();
+        return false;
     }
     if (error) {
         reason = error.message();

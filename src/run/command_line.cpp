@@ -246,8 +246,7 @@ std::string helpText()
 {
     return std::string("Usage: ide-kvoren [FILE...]\n"
                        "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
-                       "  or:  ide-kvoren --start free --avoid DIR... [--min N] [--output OUT]\n"
-                       "                  [--map MAP.csv] FILE...\n"
+                       "  or:  ide-kvoren --start free --avoid DIR... [--min N] [OPTION...] FILE...\n"
                        "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
                        "Renumber the object IDs of item definition (.ide) files: keep the object lines,\n"
                        "give them consecutive IDs and write each result as a new .ide file, with a log\n"
@@ -315,8 +314,8 @@ std::string helpText()
 std::string usageHint()
 {
     return "Usage: ide-kvoren [FILE...]\n"
-           "  or:  ide-kvoren --start N|free [--avoid DIR]... [--min N] [--output OUT]\n"
-           "                  [--map MAP.csv] FILE...\n"
+           "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
+           "  or:  ide-kvoren --start free --avoid DIR... [--min N] [OPTION...] FILE...\n"
            "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
            "Try 'ide-kvoren --help' for more information.\n";
 }

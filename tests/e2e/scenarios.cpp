@@ -669,8 +669,8 @@ Scenario usageError(const std::string& name, const std::vector<std::string>& arg
     Dialogue()
         .err("ide-kvoren: " + problem +
              "\nUsage: ide-kvoren [FILE...]\n"
-             "  or:  ide-kvoren --start N|free [--avoid DIR]... [--min N] [--output OUT]\n"
-             "                  [--map MAP.csv] FILE...\n"
+             "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
+             "  or:  ide-kvoren --start free --avoid DIR... [--min N] [OPTION...] FILE...\n"
              "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
              "Try 'ide-kvoren --help' for more information.\n")
         .into(s);
@@ -874,14 +874,15 @@ Scenario idsOfFoldersGivenTwice()
     return s;
 }
 
-// An unreadable file is named with the system's reason and skipped; the rest is still counted.
+// An unreadable file or folder is named with the system's reason and skipped; the rest is still counted.
 Scenario idsWithAnUnreadableFile()
 {
-    Scenario s = idsScenario("IdsWithAnUnreadableFile", {"--ids", "data/maps"}, 1);
+    Scenario s = idsScenario("IdsWithAnUnreadableFileAndAMissingFolder", {"--ids", "data/maps", "gone"}, 1);
     s.filesBefore.push_back({"data/maps/locked.ide", "objs\n1, locked\nend\n"});
     s.unreadableFiles = {"data/maps/locked.ide"};
     Dialogue()
-        .err("Could not open data/maps/locked.ide: Permission denied; its IDs are not counted.\n")
+        .err("Could not read the folder gone: No such file or directory; its IDs are not counted.\n"
+             "Could not open data/maps/locked.ide: Permission denied; its IDs are not counted.\n")
         .out("used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
              "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
              "free   1-1199         1199 IDs\n"
