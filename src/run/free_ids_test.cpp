@@ -25,7 +25,7 @@ UsedIds usedIds(std::initializer_list<Definition> definitions)
 }
 
 // Two files share a range, one of them defines 5 twice: a range of one ID, a clash in one file and across files.
-const std::vector<std::string> kFiles = {"data/a.ide", "data/maps/b, c.ide"};
+std::vector<std::string> files() { return {"data/a.ide", "data/maps/b, c.ide"}; }
 UsedIds folder()
 {
     return usedIds({{0, 3, 1}, {0, 4, 2}, {1, 7, 3}, {0, 5, 5}, {1, 2, 5}, {1, 9, 5}, {0, 10, 1200}, {0, 11, 1201}});
@@ -33,7 +33,7 @@ UsedIds folder()
 
 TEST(FreeIds, ReportLinesUsedThenClashesThenFreeInColumns)
 {
-    EXPECT_EQ(idsReport(folder(), kFiles, 1),
+    EXPECT_EQ(idsReport(folder(), files(), 1),
               "used   1-3            data/a.ide, data/maps/b, c.ide\n"
               "used   5              data/a.ide, data/maps/b, c.ide\n"
               "used   1200-1201      data/a.ide\n"
@@ -63,24 +63,24 @@ TEST(FreeIds, ReportFromAMinimumAndOfAFolderWithoutDefinitions)
         {"the highest ID used", usedIds({{0, 1, 2147483647}}), 2147483647, "used   2147483647     data/a.ide\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(idsReport(c.ids, kFiles, c.minimum), c.report) << c.name;
+        EXPECT_EQ(idsReport(c.ids, files(), c.minimum), c.report) << c.name;
     }
 }
 
 TEST(FreeIds, CsvHasARowPerFileRunPerClashPlaceAndPerFreeRange)
 {
-    EXPECT_EQ(idsCsv(folder(), kFiles, 1), "kind,first,last,count,file,line\r\n"
-                                           "used,1,2,2,data/a.ide,3\r\n"
-                                           "used,3,3,1,\"data/maps/b, c.ide\",7\r\n"
-                                           "used,5,5,1,data/a.ide,5\r\n"
-                                           "used,5,5,1,\"data/maps/b, c.ide\",2\r\n"
-                                           "used,1200,1201,2,data/a.ide,10\r\n"
-                                           "clash,5,5,1,data/a.ide,5\r\n"
-                                           "clash,5,5,1,\"data/maps/b, c.ide\",2\r\n"
-                                           "clash,5,5,1,\"data/maps/b, c.ide\",9\r\n"
-                                           "free,4,4,1,,\r\n"
-                                           "free,6,1199,1194,,\r\n"
-                                           "free,1202,2147483647,2147482446,,\r\n");
+    EXPECT_EQ(idsCsv(folder(), files(), 1), "kind,first,last,count,file,line\r\n"
+                                            "used,1,2,2,data/a.ide,3\r\n"
+                                            "used,3,3,1,\"data/maps/b, c.ide\",7\r\n"
+                                            "used,5,5,1,data/a.ide,5\r\n"
+                                            "used,5,5,1,\"data/maps/b, c.ide\",2\r\n"
+                                            "used,1200,1201,2,data/a.ide,10\r\n"
+                                            "clash,5,5,1,data/a.ide,5\r\n"
+                                            "clash,5,5,1,\"data/maps/b, c.ide\",2\r\n"
+                                            "clash,5,5,1,\"data/maps/b, c.ide\",9\r\n"
+                                            "free,4,4,1,,\r\n"
+                                            "free,6,1199,1194,,\r\n"
+                                            "free,1202,2147483647,2147482446,,\r\n");
     EXPECT_EQ(idsCsv(IdDefinitions().sorted(), {}, 2147483647),
               "kind,first,last,count,file,line\r\nfree,2147483647,2147483647,1,,\r\n");
 }
