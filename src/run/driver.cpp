@@ -1,5 +1,5 @@
-// The console driver: the welcome banner, the dialogue, the per-file cycle and its finishing step, and batches.
-// Each step returns how it came out; runTool and runBatch alone say how a run ends and pick its status.
+// The console driver: the welcome banner, the dialogue, the per-file cycle and its finishing step, batches, free IDs.
+// Each step returns how it came out; runTool, runBatch and runIds alone say how a run ends and pick its status.
 #include "run/driver.h"
 
 #include <cstdio>

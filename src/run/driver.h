@@ -1,5 +1,5 @@
-// The console driver: runs the dialogue, or a batch of files given on the command line, from start-up to the end,
-// and returns the status the process ends with. It is the one place that reports how a run ends.
+// The console driver: runs the dialogue, a batch of files given on the command line or the free-ID report, from
+// start-up to the end, and returns the status the process ends with. It is the one place that reports how a run ends.
 #pragma once
 
 #include <string>
