@@ -47,6 +47,8 @@ int main(int argc, char** argv)
         return runTool(commandLine.files);
     case CommandLine::Mode::Batch:
         return runBatch(commandLine);
+    case CommandLine::Mode::Ids:
+        return runIds(commandLine);
     }
     return 1;
 }

@@ -26,6 +26,7 @@ std::string reasonFor(int error);
 
 enum class OpenFor {
     Update,        // an existing file, read and written at its first byte; nothing is cut
+    Reading,       // an existing file, only read
     New,           // a new file only, read and written; one that is there is not opened (EEXIST)
     WritingAsItIs, // an existing file, written at its first byte; nothing is cut
 };
@@ -111,6 +112,15 @@ std::string existingFileIdentity(const std::string& name);
 // A path as a key: in the system's letter case rule (folded on Windows).
 std::string pathKey(const std::string& path);
 
+// One name in a folder: what it leads to, links followed, and whether the name itself is a symbolic link.
+struct FolderEntry {
+    std::string name;
+    NodeKind kind = NodeKind::Missing;
+    bool isLink = false;
+};
+// The names in a folder but "." and "..", in no set order; false with the system's reason when it can't be read.
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason);
+
 // True when the symbolic link `link` lies in a shared folder (sticky and writable by all) and belongs neither
 // to the user running the tool nor to the folder's owner. Never on Windows.
 bool isLinkOfAnotherUserInASharedFolder(const std::string& link);
@@ -149,6 +159,9 @@ Lock lockThroughLog(const std::string& logName);
 // Opens the null device on standard input, output or error where they are closed, so that no file opened later
 // takes their place.
 void openClosedStandardChannels();
+// From now on standard output passes its bytes as they are: Windows no longer turns "\n" into "\r\n", for
+// output whose line ends are set (CSV). Nothing changes elsewhere.
+void writeStandardOutputAsItIs();
 // Interrupts, hang-ups, broken pipes and quits call `cleanup` (which must be safe in a signal handler), then end
 // the process as they would have; signals that are ignored stay ignored. A file-size limit is ignored, so that a
 // write beyond it fails like any other.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
@@ -51,6 +52,8 @@ int openFile(const std::string& name, OpenFor how, OpenOptions options)
     switch (how) {
     case OpenFor::Update:
         return ::open(name.c_str(), O_RDWR | flags);
+    case OpenFor::Reading:
+        return ::open(name.c_str(), O_RDONLY | flags);
     case OpenFor::New:
         return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
     case OpenFor::WritingAsItIs:
@@ -140,6 +143,36 @@ std::string existingFileIdentity(const std::string& name)
 }
 
 std::string pathKey(const std::string& path) { return path; }
+
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason)
+{
+    entries.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        reason = reasonFor(errno);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string path = joined(folder, name);
+        entries.push_back({name, nodeAt(path), isSymbolicLink(path)});
+    }
+    const int error = errno;
+    (void)::closedir(dir);
+    if (error != 0) {
+        reason = reasonFor(error);
+        return false;
+    }
+    return true;
+}
 
 bool isLinkOfAnotherUserInASharedFolder(const std::string& link)
 {
@@ -231,6 +264,8 @@ void openClosedStandardChannels()
         }
     }
 }
+
+void writeStandardOutputAsItIs() {}
 
 void onFatalSignals(void (*cleanup)())
 {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -33,6 +34,8 @@ int openFile(const std::string& name, OpenFor how, OpenOptions /*options*/)
     switch (how) {
     case OpenFor::Update:
         return _open(name.c_str(), _O_RDWR | _O_BINARY);
+    case OpenFor::Reading:
+        return _open(name.c_str(), _O_RDONLY | _O_BINARY);
     case OpenFor::New:
         return _open(name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     case OpenFor::WritingAsItIs:
@@ -113,6 +116,29 @@ bool samePath(const std::string& a, const std::string& b) { return pathKey(a) ==
 // Windows' names have no device and file number the C library tells: the resolved path stands for the file.
 std::string existingFileIdentity(const std::string& /*name*/) { return {}; }
 
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason)
+{
+    entries.clear();
+    std::error_code error;
+    try {
+        fs::directory_iterator it(folder, error);
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            const std::string path = joined(folder, name);
+            entries.push_back({name, nodeAt(path), isSymbolicLink(path)});
+        }
+    } catch (const fs::filesystem_error& failure) {
+        // A name the code page can't show has no narrow name to open it by.
+        reason = failure.code().message();
+        return false;
+    }
+    if (error) {
+        reason = error.message();
+        return false;
+    }
+    return true;
+}
+
 bool isLinkOfAnotherUserInASharedFolder(const std::string& /*link*/) { return false; }
 
 bool folderTakesNewFiles(const std::string& /*folder*/) { return true; } // Windows says so when a file is made
@@ -176,6 +202,12 @@ void openClosedStandardChannels()
 }
 
 // Windows ends a process without signals the tool could catch; a file left behind is no one else's.
+void writeStandardOutputAsItIs()
+{
+    (void)std::fflush(stdout);
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+}
+
 void onFatalSignals(void (* /*cleanup*/)()) {}
 
 void removeFileNow(const char* path) { (void)_unlink(path); }

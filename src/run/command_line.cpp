@@ -88,12 +88,26 @@ private:
             } else {
                 result_.mode = name == "--version" ? CommandLine::Mode::Version : CommandLine::Mode::Help;
             }
+        } else if (name == "--ids" || name == "--csv") {
+            if (value) {
+                fail("option '" + name + "' takes no value");
+            } else {
+                (void)firstTime(name, name == "--ids" ? idsSeen_ : result_.csv);
+            }
         } else if (name == "--start") {
             readStart(name, value);
+        } else if (name == "--min") {
+            readMinimum(name, value);
         } else if (name == "--output") {
             readName(name, value, result_.output);
         } else if (name == "--map") {
             readName(name, value, result_.map);
+        } else if (name == "--avoid") {
+            std::optional<std::string> folder;
+            readName(name, value, folder, "a folder name");
+            if (folder) {
+                result_.avoid.push_back(std::move(*folder));
+            }
         } else {
             fail("unknown option " + quotedArgument(arg));
         }
@@ -127,12 +141,25 @@ private:
         if (!firstTime(name, startSeen_) || !takeValue(name, value)) {
             return;
         }
-        if (!readStartId(*value, result_.startId)) {
+        if (*value == "free") {
+            result_.startFree = true;
+        } else if (!readStartId(*value, result_.startId)) {
             fail("the start ID must be a whole number from -2147483648 to 2147483647, not " + quotedArgument(*value));
         }
     }
 
-    void readName(const std::string& name, std::optional<std::string>& value, std::optional<std::string>& target)
+    void readMinimum(const std::string& name, std::optional<std::string>& value)
+    {
+        if (!firstTime(name, minimumSeen_) || !takeValue(name, value)) {
+            return;
+        }
+        if (!readStartId(*value, result_.minimum)) {
+            fail("the minimum must be a whole number from -2147483648 to 2147483647, not " + quotedArgument(*value));
+        }
+    }
+
+    void readName(const std::string& name, std::optional<std::string>& value, std::optional<std::string>& target,
+                  const char* what = "a file name")
     {
         bool seen = target.has_value();
         if (!firstTime(name, seen) || !takeValue(name, value)) {
@@ -140,7 +167,7 @@ private:
         }
         std::string file = os::withoutWindowsQuotes(*value);
         if (file.empty()) {
-            fail("option '" + name + "' needs a file name");
+            fail("option '" + name + "' needs " + what);
             return;
         }
         target = std::move(file);
@@ -148,6 +175,27 @@ private:
 
     void checkCombination()
     {
+        if (idsSeen_) {
+            checkIds();
+            return;
+        }
+        if (result_.csv) {
+            fail("option '--csv' needs --ids");
+            return;
+        }
+        if (!result_.startFree) {
+            if (minimumSeen_) {
+                fail("option '--min' needs --ids or --start free");
+                return;
+            }
+            if (!result_.avoid.empty()) {
+                fail("option '--avoid' needs --start free");
+                return;
+            }
+        } else if (result_.avoid.empty()) {
+            fail("option '--start free' needs --avoid DIR");
+            return;
+        }
         if (!startSeen_) {
             if (result_.output) {
                 fail("option '--output' needs --start");
@@ -165,9 +213,28 @@ private:
         }
     }
 
+    // --ids reads folders and writes nothing: the options of a batch make no sense with it.
+    void checkIds()
+    {
+        const char* batchOption = startSeen_               ? "--start"
+                                  : result_.output         ? "--output"
+                                  : result_.map            ? "--map"
+                                  : !result_.avoid.empty() ? "--avoid"
+                                                           : nullptr;
+        if (batchOption != nullptr) {
+            fail(std::string("options '--ids' and '") + batchOption + "' can't be combined");
+        } else if (result_.files.empty()) {
+            fail("option '--ids' needs at least one DIR");
+        } else {
+            result_.mode = CommandLine::Mode::Ids;
+        }
+    }
+
     const std::vector<std::string>& args_;
     std::size_t pos_ = 0;
     bool startSeen_ = false;
+    bool idsSeen_ = false;
+    bool minimumSeen_ = false;
     CommandLine result_;
 };
 
@@ -179,6 +246,8 @@ std::string helpText()
 {
     return std::string("Usage: ide-kvoren [FILE...]\n"
                        "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
+                       "  or:  ide-kvoren --start free --avoid DIR... [--min N] [OPTION...] FILE...\n"
+                       "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
                        "Renumber the object IDs of item definition (.ide) files: keep the object lines,\n"
                        "give them consecutive IDs and write each result as a new .ide file, with a log\n"
                        "of every change.\n"
@@ -191,10 +260,26 @@ std::string helpText()
                        "\n"
                        "With --start no question is asked and standard input is not read.\n"
                        "\n"
+                       "With --ids the tool reads every .ide file below each DIR (any letter case,\n"
+                       "links to folders not followed) and shows which IDs they use, where two\n"
+                       "definitions clash and which IDs are free; it writes no file. An ID is defined\n"
+                       "by the first field of a line in a section objs, tobj, anim, cars, peds, weap\n"
+                       "or hier.\n"
+                       "\n"
                        "Options:\n"
                        "  --start N        renumber each FILE in order; the first renumbered line gets\n"
                        "                   ID N and the IDs go on from one file to the next. N is a\n"
-                       "                   whole number from -2147483648 to 2147483647\n"
+                       "                   whole number from -2147483648 to 2147483647, or \"free\"\n"
+                       "  --start free     start at the lowest ID from which every ID the batch hands\n"
+                       "                   out is free of the IDs below the --avoid folders; the IDs\n"
+                       "                   that the batch renumbers in its own FILEs are given up\n"
+                       "  --avoid DIR      with --start free: the IDs of the .ide files below DIR are\n"
+                       "                   not handed out; may be given many times\n"
+                       "  --ids            show the used, clashing and free IDs of the .ide files below\n"
+                       "                   each DIR\n"
+                       "  --csv            with --ids: the same as CSV, with the header\n"
+                       "                   kind,first,last,count,file,line\n"
+                       "  --min N          with --ids or --start free: free IDs start at N (default 1)\n"
                        "  --output OUT     write the result to OUT (with exactly one FILE); without it\n"
                        "                   the result of FILE goes to FILE followed by \"(mod).ide\"\n"
                        "  --map MAP.csv    also write MAP.csv, a CSV file with the header\n"
@@ -202,7 +287,8 @@ std::string helpText()
                        "  -h, --help       show this help and end\n"
                        "      --version    show the version and end\n"
                        "  --               end of the options: every argument after it is a FILE\n"
-                       "The values can also be given as --start=N, --output=OUT and --map=MAP.csv.\n"
+                       "The values can also be given as --start=N, --output=OUT, --map=MAP.csv,\n"
+                       "--avoid=DIR and --min=N.\n"
                        "\n"
                        "Files written:\n"
                        "  the processed file  two comment lines, \"objs\", the renumbered lines, \"end\"\n"
@@ -213,9 +299,12 @@ std::string helpText()
                        "A processed file is replaced only when it is whole.\n"
                        "\n"
                        "Exit status:\n"
-                       "  0  with --start: every file is done; --help and --version\n"
+                       "  0  with --start: every file is done; with --ids: no clash; --help and\n"
+                       "     --version\n"
                        "  1  a file failed (the message names it; later files are not processed);\n"
-                       "     the dialogue always ends with status 1\n"
+                       "     with --start free: a file below DIR could not be read, or no free block\n"
+                       "     is large enough (nothing is written); with --ids: a clash or a file that\n"
+                       "     could not be read; the dialogue always ends with status 1\n"
                        "  2  the command line is wrong: nothing is written\n"
                        "\n"
                        "Report bugs to ") +
@@ -226,6 +315,8 @@ std::string usageHint()
 {
     return "Usage: ide-kvoren [FILE...]\n"
            "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
+           "  or:  ide-kvoren --start free --avoid DIR... [--min N] [OPTION...] FILE...\n"
+           "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
            "Try 'ide-kvoren --help' for more information.\n";
 }
 

@@ -77,6 +77,40 @@ TEST(CommandLine, ParsesEachForm)
     }
 }
 
+// The free-ID forms: --ids with its folders, --start free with the folders to avoid, and the minimum of both.
+TEST(CommandLine, ParsesTheFreeIdForms)
+{
+    const struct {
+        Args args;
+        Mode mode;
+        Args files;
+        Args avoid;
+        std::int32_t minimum;
+        bool csv;
+    } cases[] = {
+        {{"--ids", "data"}, Mode::Ids, {"data"}, {}, 1, false},
+        {{"data", "--csv", "--ids", "mods/", "--min=-5"}, Mode::Ids, {"data", "mods/"}, {}, -5, true},
+        {{"--ids", "--min", "2147483647", "--", "--csv"}, Mode::Ids, {"--csv"}, {}, 2147483647, false},
+        {{"--start", "free", "--avoid", "data", "a.ide"}, Mode::Batch, {"a.ide"}, {"data"}, 1, false},
+        {{"--avoid=data", "--start=free", "--min", "7000", "--avoid", "mods", "a.ide", "b.ide"},
+         Mode::Batch,
+         {"a.ide", "b.ide"},
+         {"data", "mods"},
+         7000,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        const CommandLine line = parseCommandLine(c.args);
+        EXPECT_EQ(line.mode, c.mode) << line.problem;
+        EXPECT_EQ(line.files, c.files);
+        EXPECT_EQ(line.avoid, c.avoid);
+        EXPECT_EQ(line.minimum, c.minimum);
+        EXPECT_EQ(line.csv, c.csv);
+        EXPECT_EQ(line.startFree, c.mode == Mode::Batch);
+    }
+}
+
 TEST(CommandLine, RejectsWrongCommandLines)
 {
     struct ErrorCase {
@@ -115,6 +149,24 @@ TEST(CommandLine, RejectsWrongCommandLines)
         {{"--start", "1", "--output", "o", "a", "b", "c"}, "'--output' allows only one FILE, not 3"},
         {{"--output", "o", "a.ide"}, "'--output' needs --start"},
         {{"--map", "m.csv", "a.ide"}, "'--map' needs --start"},
+        {{"--ids"}, "'--ids' needs at least one DIR"},
+        {{"--ids", "--ids", "d"}, "'--ids' given twice"},
+        {{"--ids=1", "d"}, "'--ids' takes no value"},
+        {{"--ids", "--csv=yes", "d"}, "'--csv' takes no value"},
+        {{"--ids", "--start", "1", "d"}, "options '--ids' and '--start' can't be combined"},
+        {{"--ids", "--map", "m.csv", "d"}, "options '--ids' and '--map' can't be combined"},
+        {{"--ids", "--avoid", "x", "d"}, "options '--ids' and '--avoid' can't be combined"},
+        {{"--ids", "--min", "1", "--min", "2", "d"}, "'--min' given twice"},
+        {{"--ids", "--min", "one", "d"},
+         "the minimum must be a whole number from -2147483648 to 2147483647, not 'one'"},
+        {{"--ids", "--min", "2147483648", "d"}, "not '2147483648'"},
+        {{"--csv", "d"}, "'--csv' needs --ids"},
+        {{"--start", "1", "--min", "5", "a.ide"}, "'--min' needs --ids or --start free"},
+        {{"--start", "1", "--avoid", "d", "a.ide"}, "'--avoid' needs --start free"},
+        {{"--start", "free", "a.ide"}, "'--start free' needs --avoid DIR"},
+        {{"--start", "free", "--avoid=", "a.ide"}, "'--avoid' needs a folder name"},
+        {{"--start", "free", "--avoid", "d"}, "'--start' needs at least one FILE"},
+        {{"--start", "FREE", "--avoid", "d", "a.ide"}, "not 'FREE'"},
         // The first error is the one told, and --help after it does not hide it.
         {{"--bogus", "--help"}, "unknown option '--bogus'"},
         {{"--start", "x", "--start", "1"}, "not 'x'"},
@@ -171,9 +223,17 @@ TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
     expectTerminalLines(help);
     // help2man takes the synopsis from the "Usage:" line and the options from the lines that start with "-".
     EXPECT_EQ(help.rfind("Usage: ide-kvoren [FILE...]\n", 0), 0U);
-    for (const char* part : {"--start N", "--output OUT", "--map MAP.csv", "-h, --help", "--version", "\n  --  ",
-                             "--start=N", "file,index,old_id,new_id", "IDE_Kvoren.log", "IDE_Process.txt", "(mod).ide",
-                             "-2147483648 to 2147483647", "\n  0  ", "\n  1  ", "\n  2  "}) {
+    for (const char* part : {"--start N",      "--output OUT",
+                             "--map MAP.csv",  "-h, --help",
+                             "--version",      "\n  --  ",
+                             "--start=N",      "file,index,old_id,new_id",
+                             "--start free",   "--avoid DIR",
+                             "--ids",          "--csv",
+                             "--min N",        "kind,first,last,count,file,line",
+                             "IDE_Kvoren.log", "IDE_Process.txt",
+                             "(mod).ide",      "-2147483648 to 2147483647",
+                             "\n  0  ",        "\n  1  ",
+                             "\n  2  "}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
 }

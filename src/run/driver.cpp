@@ -1,5 +1,5 @@
-// The console driver: the welcome banner, the dialogue, the per-file cycle and its finishing step, and batches.
-// Each step returns how it came out; runTool and runBatch alone say how a run ends and pick its status.
+// The console driver: the welcome banner, the dialogue, the per-file cycle and its finishing step, batches, free IDs.
+// Each step returns how it came out; runTool, runBatch and runIds alone say how a run ends and pick its status.
 #include "run/driver.h"
 
 #include <cstdio>
@@ -7,6 +7,8 @@
 #include <deque>
 #include <map>
 #include <new>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -21,6 +23,8 @@
 #include "run/file_replacement.h"
 #include "run/pass_report.h"
 #include "run/run_state.h"
+#include "run/folder_scan.h"
+#include "run/free_ids.h"
 #include "run/support_address.h"
 #include "run/tool_log.h"
 
@@ -618,6 +622,45 @@ Outcome renumberBatch(RunState& state, const CommandLine& job)
     return Outcome::done();
 }
 
+// Says each file of a scan that could not be counted; `failureEnd` ends the line of one that could not be read.
+void sayScanProblems(const FolderScan& scan, std::string_view failureEnd)
+{
+    for (const ScanProblem& problem : scan.problems) {
+        errLine(escapedForConsole(problem.failure.empty()
+                                      ? problem.path + " has no sections: not an item definition file, not counted"
+                                      : "Could not " + problem.failure + std::string(failureEnd)));
+    }
+}
+
+// The start ID of --start free: the lowest block, from the minimum on, of as many IDs as the batch hands out that
+// no definition below the folders to avoid uses. The IDs that the batch renumbers in its own inputs are given up.
+// An input that can't be read ends the batch there anyway, so the count stops before it.
+Outcome chooseFreeStart(CommandLine& job)
+{
+    std::set<std::string> inputs;
+    std::uint64_t count = 0;
+    bool counting = true;
+    for (const std::string& input : job.files) {
+        inputs.insert(fileIdentity(input));
+        std::string failure;
+        const std::optional<std::uint64_t> lines = counting ? renumberedLineCount(input, failure) : std::nullopt;
+        counting = lines.has_value();
+        count += lines.value_or(0);
+    }
+    FolderScan scan = scanFolders(job.avoid, inputs);
+    sayScanProblems(scan, "; its IDs would be missed, so nothing is written.");
+    if (scan.failed()) {
+        return Outcome::ends({});
+    }
+    const std::optional<std::int32_t> start = std::move(scan.definitions).sorted().lowestFreeStart(job.minimum, count);
+    if (!start) {
+        return Outcome::ends(noFreeRangeText(count, job.minimum));
+    }
+    outLine(freeStartText(*start, count));
+    job.startId = *start;
+    return Outcome::done();
+}
+
 // The dialogue's cycles, until "exit", a failure or the end of the console input.
 Outcome converse(RunState& state, const std::vector<std::string>& firstAnswers)
 {
@@ -647,17 +690,21 @@ int runTool(const std::vector<std::string>& firstAnswers)
     return 1;
 }
 
-int runBatch(const CommandLine& job)
+int runBatch(const CommandLine& commandLine)
 {
-    if (const std::string problem = batchProblem(job); !problem.empty()) {
+    if (const std::string problem = batchProblem(commandLine); !problem.empty()) {
         err("ide-kvoren: " + problem + "\n" + usageHint());
         return 2;
     }
     prepareProcess();
     static RunState state;
+    CommandLine job = commandLine;
     Outcome outcome;
     try {
         outcome = refusePlantedLinks(job);
+        if (outcome.isDone() && job.startFree) {
+            outcome = chooseFreeStart(job);
+        }
         if (outcome.isDone()) {
             outcome = renumberBatch(state, job);
         }
@@ -666,4 +713,31 @@ int runBatch(const CommandLine& job)
     }
     reportEnd(state, outcome);
     return outcome.isDone() ? 0 : 1;
+}
+
+int runIds(const CommandLine& job)
+{
+    os::openClosedStandardChannels();
+    try {
+        FolderScan scan = scanFolders(job.files);
+        sayScanProblems(scan, "; its IDs are not counted.");
+        // Names go to the console: their control bytes are shown escaped, the report's own line ends are kept.
+        std::vector<std::string> shownNames;
+        for (const std::string& path : scan.files) {
+            shownNames.push_back(escapedForConsole(path));
+        }
+        const UsedIds ids = std::move(scan.definitions).sorted();
+        if (job.csv) {
+            os::writeStandardOutputAsItIs();
+        }
+        out(job.csv ? idsCsv(ids, shownNames, job.minimum) : idsReport(ids, shownNames, job.minimum));
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            errLine("Could not write to standard output; the report is not complete.");
+            return 1;
+        }
+        return scan.failed() || !ids.clashes().empty() ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        errLine("Out of memory: the IDs can't be counted.");
+        return 1;
+    }
 }

@@ -1,5 +1,5 @@
-// The console driver: runs the dialogue, or a batch of files given on the command line, from start-up to the end,
-// and returns the status the process ends with. It is the one place that reports how a run ends.
+// The console driver: runs the dialogue, a batch of files given on the command line or the free-ID report, from
+// start-up to the end, and returns the status the process ends with. It is the one place that reports how a run ends.
 #pragma once
 
 #include <string>
@@ -14,3 +14,7 @@ int runTool(const std::vector<std::string>& firstAnswers = {});
 // Runs a batch (a command line in batch mode): 0 when every file is done, 1 at the first one that fails (the
 // later ones are not touched), 2 when the batch would overwrite its own inputs (nothing is written).
 int runBatch(const CommandLine& job);
+
+// Shows the used, clashing and free IDs below the folders of a command line in --ids mode, as text or CSV on
+// standard output: 0 without clashes, 1 with clashes or a file that could not be read (all still shown).
+int runIds(const CommandLine& job);

@@ -29,6 +29,14 @@ FileStream::~FileStream()
 
 bool FileStream::openForUpdate(const std::string& name) { return openFile(name, false); }
 
+bool FileStream::openForReading(const std::string& name)
+{
+    readOnlyOpen_ = true;
+    const bool opened = openFile(name, false);
+    readOnlyOpen_ = false;
+    return opened;
+}
+
 bool FileStream::openWithCreate(const std::string& name) { return openFile(name, true); }
 
 bool FileStream::openFile(const std::string& name, bool create)
@@ -52,7 +60,7 @@ bool FileStream::openFile(const std::string& name, bool create)
             fd = os::openFile(name, os::OpenFor::WritingAsItIs, options);
         }
     } else {
-        fd = os::openFile(name, os::OpenFor::Update, options);
+        fd = os::openFile(name, readOnlyOpen_ ? os::OpenFor::Reading : os::OpenFor::Update, options);
     }
     if (fd < 0) {
         const int error = os::lastError();

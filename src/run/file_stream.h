@@ -39,6 +39,8 @@ public:
 
     // Opens an existing file for reading and writing at its first byte; truncates nothing.
     bool openForUpdate(const std::string& name);
+    // Opens an existing file for reading only, for files the tool reads and never writes.
+    bool openForReading(const std::string& name);
     // Opens a file for writing, creating it when missing; an existing file keeps its bytes until written. A file
     // it creates can be read too, so that a reader whose file went missing finds a new, empty one.
     bool openWithCreate(const std::string& name);
@@ -177,6 +179,7 @@ public:
 
 private:
     bool openFile(const std::string& name, bool create);
+    bool readOnlyOpen_ = false; // the next openFile of an existing file reads only
     void resetBuffers(std::size_t writeCapacity);
     // A write that does not fit the buffer's room, or to a stream that is closed or failed.
     void writeAroundBuffer(std::string_view text);

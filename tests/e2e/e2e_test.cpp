@@ -134,6 +134,7 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
     const fs::path work = root / "work";
     fs::create_directories(work);
     for (const FileBytes& file : scenario.filesBefore) {
+        fs::create_directories((work / file.name).parent_path());
         writeFile(work / file.name, file.bytes);
     }
     for (const std::string& dir : scenario.directoriesBefore) {
@@ -198,7 +199,8 @@ TEST_P(EndToEnd, ConsoleAndFiles)
     const ToolRun run =
         runOnce(scenario, separate, "> " + shellQuoted(separate / "out") + " 2> " + shellQuoted(separate / "err"));
     EXPECT_EQ(run.status, scenario.status) << "exit status";
-    expectSameText(comparable(readFile(separate / "out")), scenario.out, "standard output");
+    const std::string out = readFile(separate / "out");
+    expectSameText(scenario.rawOut ? out : comparable(out), scenario.out, "standard output");
     expectSameText(comparable(readFile(separate / "err")), scenario.err, "standard error");
 
     std::map<std::string, std::string> expected;
@@ -221,7 +223,9 @@ TEST_P(EndToEnd, ConsoleAndFiles)
     const fs::path merged = root_ / "merged";
     const ToolRun again = runOnce(scenario, merged, "> " + shellQuoted(merged / "console") + " 2>&1");
     EXPECT_EQ(again.status, scenario.status);
-    expectSameText(comparable(readFile(merged / "console")), scenario.console, "merged console");
+    // Raw standard output is mixed with standard error's platform line ends there: both sides are made comparable.
+    expectSameText(comparable(readFile(merged / "console")),
+                   scenario.rawOut ? comparable(scenario.console) : scenario.console, "merged console");
 }
 
 // The help text itself is the tool's own (its unit test checks what it holds); here: where it goes, its status,

@@ -16,7 +16,7 @@ struct FileBytes {
 
 struct Scenario {
     std::string name{};
-    std::vector<FileBytes> filesBefore{};
+    std::vector<FileBytes> filesBefore{}; // a name with "/" is made in its folder
     std::vector<std::string> directoriesBefore{};
     std::vector<FileBytes> linksBefore{}; // symbolic links: the link's name, then the path it points to
     std::vector<std::string> pipesBefore{};
@@ -29,6 +29,8 @@ struct Scenario {
     std::vector<FileBytes> filesAfter{}; // every file of the working directory after the run
     // Files are compared byte for byte, each "\n" of filesAfter standing for the line end of the tool's platform.
     bool exactLineEnds = false;
+    // Standard output whose line ends are the same on every platform (CSV), compared byte for byte.
+    bool rawOut = false;
     // Files whose line ends are the same on every platform (the map's CRLF), compared byte for byte.
     std::vector<std::string> rawFiles{};
     // Files of filesBefore that nobody may read or write, and a folder in which no file may be made or removed.

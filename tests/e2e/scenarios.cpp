@@ -672,7 +672,10 @@ Scenario usageError(const std::string& name, const std::vector<std::string>& arg
     s.linksBefore = links;
     Dialogue()
         .err("ide-kvoren: " + problem +
-             "\nUsage: ide-kvoren [FILE...]\n  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
+             "\nUsage: ide-kvoren [FILE...]\n"
+             "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
+             "  or:  ide-kvoren --start free --avoid DIR... [--min N] [OPTION...] FILE...\n"
+             "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
              "Try 'ide-kvoren --help' for more information.\n")
         .into(s);
     s.filesAfter = s.filesBefore;
@@ -803,6 +806,184 @@ Scenario quotedNamesOnWindows()
 
 } // namespace
 
+// Free IDs. A small data folder of the kind a map holds: sub-folders, names in any letter case, sections that
+// define IDs and sections that don't, a clash between two files, a note that is no item definition file and
+// files that are not .ide files at all.
+const std::vector<FileBytes> kDataTree = {
+    {"data/default.ide", "# default objects\nobjs\n1, ground, ground, 1, 100\n2, wall, wall, 1, 100\nend\n"
+                         "txdp\n9000, shared\nend\n"},
+    {"data/people.ide", "peds\n3, man, man\n4, woman, woman\nend\n"},
+    {"data/maps/PROPS.IDE", "objs\n1200, barrel, props, 1, 100\n1201, crate, props, 1, 100\nend\n2dfx\n"
+                            "1300, 0.0, 0.0, 1.0\nend\n"},
+    {"data/maps/harbour.ide", "# harbour\ntobj\n1201, crane, harbour, 1, 100, 6, 20\nend\n"},
+    {"data/notes.ide", "IDs still to check:\n1202\n1203\n"},
+    {"data/readme.txt", "objs\n5000, not an item definition file\nend\n"},
+    {"data/maps/props.ide.bak", "objs\n6000, an old copy\nend\n"},
+};
+const std::string kNotesSaid = "data/notes.ide has no sections: not an item definition file, not counted\n";
+
+Scenario idsScenario(const std::string& name, const std::vector<std::string>& arguments, int status)
+{
+    Scenario s{.name = name, .filesBefore = kDataTree, .arguments = arguments, .status = status};
+    s.filesAfter = {};
+    return s;
+}
+
+Scenario idsOfAFolderTree()
+{
+    Scenario s = idsScenario("IdsOfAFolderTreeWithAClash", {"--ids", "data"}, 1);
+    Dialogue()
+        .err(kNotesSaid)
+        .out("used   1-4            data/default.ide, data/people.ide\n"
+             "used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+             "free   5-1199         1195 IDs\n"
+             "free   1202-2147483647  2147482446 IDs\n")
+        .into(s);
+    return s;
+}
+
+Scenario idsAsCsvFromAMinimum()
+{
+    Scenario s = idsScenario("IdsAsCsvFromAMinimum", {"--ids", "--csv", "--min", "1100", "data/"}, 1);
+    s.rawOut = true;
+    Dialogue()
+        .err("data/notes.ide has no sections: not an item definition file, not counted\n")
+        .out("kind,first,last,count,file,line\r\n"
+             "used,1,2,2,data/default.ide,3\r\n"
+             "used,3,4,2,data/people.ide,2\r\n"
+             "used,1200,1201,2,data/maps/PROPS.IDE,2\r\n"
+             "used,1201,1201,1,data/maps/harbour.ide,3\r\n"
+             "clash,1201,1201,1,data/maps/PROPS.IDE,3\r\n"
+             "clash,1201,1201,1,data/maps/harbour.ide,3\r\n"
+             "free,1100,1199,100,,\r\n"
+             "free,1202,2147483647,2147482446,,\r\n")
+        .into(s);
+    return s;
+}
+
+// A folder given again, and inside another one given, is read once: each file keeps the path it was found under
+// first.
+Scenario idsOfFoldersGivenTwice()
+{
+    Scenario s = idsScenario("IdsOfFoldersGivenTwiceReadEachFileOnce", {"--ids", "data/maps", "./data", "data"}, 1);
+    Dialogue()
+        .err("./data/notes.ide has no sections: not an item definition file, not counted\n")
+        .out("used   1-4            ./data/default.ide, ./data/people.ide\n"
+             "used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+             "free   5-1199         1195 IDs\n"
+             "free   1202-2147483647  2147482446 IDs\n")
+        .into(s);
+    return s;
+}
+
+// An unreadable file or folder is named with the system's reason and skipped; the rest is still counted.
+Scenario idsWithAnUnreadableFile()
+{
+    Scenario s = idsScenario("IdsWithAnUnreadableFileAndAMissingFolder", {"--ids", "data/maps", "gone"}, 1);
+    s.filesBefore.push_back({"data/maps/locked.ide", "objs\n1, locked\nend\n"});
+    s.unreadableFiles = {"data/maps/locked.ide"};
+    Dialogue()
+        .err("Could not read the folder gone: No such file or directory; its IDs are not counted.\n"
+             "Could not open data/maps/locked.ide: Permission denied; its IDs are not counted.\n")
+        .out("used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+             "free   1-1199         1199 IDs\n"
+             "free   1202-2147483647  2147482446 IDs\n")
+        .into(s);
+    return s;
+}
+
+// Each file is read once, whichever folders and links lead to it; a link to a folder is not followed. Without a
+// clash the status is 0.
+Scenario idsThroughLinksAndAFolderGivenTwice()
+{
+    Scenario s{.name = "IdsThroughLinksAndAFolderGivenTwice",
+               .filesBefore = {{"more/people.ide", "peds\n3, man, man\n4, woman, woman\nend\n"}},
+               .linksBefore = {{"more/zz-again.ide", "people.ide"}, {"more/loop", "."}, {"more/up", ".."}},
+               .arguments = {"--ids", "more", "more/", "./more"},
+               .status = 0};
+    Dialogue()
+        .out("used   3-4            more/people.ide\n"
+             "free   1-2            2 IDs\n"
+             "free   5-2147483647   2147483643 IDs\n")
+        .into(s);
+    return s;
+}
+
+// The lowest free block beside the folder's IDs: the batch's own IDs (5 and 6) are given up, so it fits there.
+Scenario startFreeTakesTheLowestFreeBlock()
+{
+    const std::string mine = "objs\n5, a\n6, b\nend\n";
+    Scenario s{.name = "StartFreeTakesTheLowestFreeBlock",
+               .filesBefore = kDataTree,
+               .arguments = {"--start", "free", "--avoid", ".", "mine.ide"},
+               .status = 0};
+    s.filesBefore.push_back({"mine.ide", mine});
+    Dialogue()
+        .err("./data/notes.ide has no sections: not an item definition file, not counted\n")
+        .out("Start ID 5: 5 to 6 are free\n")
+        .out(batchLine("mine.ide", "mine.ide(mod).ide", 2))
+        .into(s);
+    s.filesAfter = {{"mine.ide", mine},
+                    {"mine.ide(mod).ide", processedText("mine.ide", "5, a\n6, b\n")},
+                    {"IDE_Kvoren.log", completeLog(logCreated("mine.ide(mod).ide"), "mine.ide",
+                                                   logChange(5, ", a", 5) + logChange(6, ", b", 6), 2)}};
+    return s;
+}
+
+Scenario startFreeFromAMinimumAboveTheUsedIds()
+{
+    Scenario s{.name = "StartFreeFromAMinimumAboveTheUsedIds",
+               .filesBefore = kDataTree,
+               .arguments = {"--start=free", "--avoid=data", "--min=1199", "maps.ide"},
+               .status = 0};
+    s.filesBefore.push_back({"maps.ide", kMaps});
+    Dialogue()
+        .err(kNotesSaid)
+        .out("Start ID 1202: 1202 to 1203 are free\n")
+        .out(batchLine("maps.ide", "maps.ide(mod).ide", 2))
+        .into(s);
+    const std::string changes =
+        logChange(1200, ", barrel, props, 1, 100", 1202) + logChange(1201, ", crate, props, 1, 100", 1203);
+    s.filesAfter = {
+        {"maps.ide", kMaps},
+        {"maps.ide(mod).ide", processedText("maps.ide", "1202, barrel, props, 1, 100\n1203, crate, props, 1, 100\n")},
+        {"IDE_Kvoren.log", completeLog(logCreated("maps.ide(mod).ide"), "maps.ide", changes, 2)}};
+    return s;
+}
+
+Scenario startFreeWithoutARangeLargeEnough()
+{
+    Scenario s{.name = "StartFreeWithoutARangeLargeEnough",
+               .filesBefore = kDataTree,
+               .arguments = {"--start", "free", "--avoid", "data", "--min", "2147483647", "maps.ide"},
+               .status = 1};
+    s.filesBefore.push_back({"maps.ide", kMaps});
+    Dialogue().err(kNotesSaid).said("No free range of 2 IDs from 2147483647 on: nothing is written.").into(s);
+    s.filesAfter = {{"maps.ide", kMaps}};
+    return s;
+}
+
+// A file under a folder to avoid that can't be read would hide its IDs: the batch ends before writing anything.
+Scenario startFreeWithAnUnreadableFile()
+{
+    Scenario s{.name = "StartFreeWithAnUnreadableFileUnderAvoid",
+               .filesBefore = kDataTree,
+               .arguments = {"--start", "free", "--avoid", "data/maps", "maps.ide"},
+               .status = 1,
+               .unreadableFiles = {"data/maps/locked.ide"}};
+    s.filesBefore.push_back({"data/maps/locked.ide", "objs\n1, locked\nend\n"});
+    s.filesBefore.push_back({"maps.ide", kMaps});
+    Dialogue()
+        .err("Could not open data/maps/locked.ide: Permission denied; its IDs would be missed, so nothing is "
+             "written.\n")
+        .into(s);
+    s.filesAfter = {{"maps.ide", kMaps}};
+    return s;
+}
+
 std::vector<Scenario> allScenarios()
 {
     return {
@@ -893,5 +1074,14 @@ std::vector<Scenario> allScenarios()
         versionAsked(),
         droppedFile(),
         quotedNamesOnWindows(),
+        idsOfAFolderTree(),
+        idsAsCsvFromAMinimum(),
+        idsOfFoldersGivenTwice(),
+        idsWithAnUnreadableFile(),
+        idsThroughLinksAndAFolderGivenTwice(),
+        startFreeTakesTheLowestFreeBlock(),
+        startFreeFromAMinimumAboveTheUsedIds(),
+        startFreeWithoutARangeLargeEnough(),
+        startFreeWithAnUnreadableFile(),
     };
 }

@@ -1,0 +1,171 @@
+// Finding item definition files below folders and reading their definitions. Folder entries are taken in byte
+// order of their names, so that the first path found to a file is the same on every run.
+#include "run/folder_scan.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <utility>
+
+#include "ide/integer_text.h"
+#include "ide/object_filter.h"
+#include "ide/sections.h"
+#include "os/os.h"
+#include "run/answer_checks.h"
+#include "run/file_stream.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool hasIdeExtension(std::string_view name)
+{
+    constexpr std::string_view kExtension = ".ide";
+    if (name.size() <= kExtension.size()) {
+        return false;
+    }
+    const std::string_view tail = name.substr(name.size() - kExtension.size());
+    return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+std::string pathBelow(const std::string& folder, const std::string& name)
+{
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+// Collects the item definition files below one folder, by identity: the first path found to a file is kept.
+class FileFinder {
+public:
+    explicit FileFinder(std::vector<ScanProblem>& problems) : problems_(problems) {}
+
+    void walk(const std::string& folder)
+    {
+        std::vector<os::FolderEntry> entries;
+        std::string reason;
+        if (!os::listFolder(folder, entries, reason)) {
+            problems_.push_back({folder, "read the folder " + folder + ": " + reason});
+            return;
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const os::FolderEntry& a, const os::FolderEntry& b) { return a.name < b.name; });
+        for (const os::FolderEntry& entry : entries) {
+            const std::string path = pathBelow(folder, entry.name);
+            if (entry.kind == os::NodeKind::Folder) {
+                if (!entry.isLink) {
+                    walk(path);
+                }
+            } else if (hasIdeExtension(entry.name) &&
+                       (entry.kind == os::NodeKind::File || (entry.isLink && entry.kind == os::NodeKind::Missing))) {
+                // A link that leads nowhere is a file that can't be read, and is said as such.
+                found_.emplace(fileIdentity(path), path);
+            }
+        }
+    }
+
+    // The paths found, sorted, each with its identity.
+    std::vector<std::pair<std::string, std::string>> files() const
+    {
+        std::vector<std::pair<std::string, std::string>> sorted;
+        for (const auto& [identity, path] : found_) {
+            sorted.emplace_back(path, identity);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+
+private:
+    std::vector<ScanProblem>& problems_;
+    std::map<std::string, std::string> found_; // identity to the first path found
+};
+
+// Reads one file's definitions; a file that fails, or has no section keyword, is a problem of the scan.
+void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp)
+{
+    const std::string& path = scan.files[index];
+    FileStream stream;
+    if (!stream.openForReading(path)) {
+        scan.problems.push_back({path, stream.failure()});
+        return;
+    }
+    SectionTracker sections;
+    std::string line;
+    std::uint32_t lineNumber = 0;
+    while (stream.readLine(line)) {
+        if (++lineNumber == 1 && line.starts_with(kByteOrderMark)) {
+            line.erase(0, kByteOrderMark.size());
+        }
+        if (!sections.next(line).definesId()) {
+            continue;
+        }
+        std::int32_t id = 0;
+        std::string_view rest;
+        if (readLeadingInt(line, id, rest) == IntRead::Ok && !(givenUp && batchRenumbers(line))) {
+            scan.definitions.add(index, lineNumber, id);
+        }
+    }
+    stream.close();
+    if (!stream.failure().empty()) {
+        scan.problems.push_back({path, stream.failure()});
+    } else if (!sections.sawSectionKeyword()) {
+        scan.problems.push_back({path, {}});
+    }
+}
+
+} // namespace
+
+bool FolderScan::failed() const
+{
+    return std::any_of(problems.begin(), problems.end(), [](const ScanProblem& p) { return !p.failure.empty(); });
+}
+
+FolderScan scanFolders(const std::vector<std::string>& folders, const std::set<std::string>& givenUp)
+{
+    FolderScan scan;
+    FileFinder finder(scan.problems);
+    for (const std::string& folder : folders) {
+        finder.walk(folder);
+    }
+    std::vector<bool> renumberedHere;
+    for (const auto& [path, identity] : finder.files()) {
+        scan.files.push_back(path);
+        renumberedHere.push_back(givenUp.contains(identity));
+    }
+    for (std::uint32_t i = 0; i < scan.files.size(); ++i) {
+        readDefinitions(scan, i, renumberedHere[i]);
+    }
+    return scan;
+}
+
+bool batchRenumbers(std::string_view line)
+{
+    std::int32_t id = 0;
+    std::string_view rest;
+    return !line.empty() && isObjectLine(line) && readLeadingInt(line, id, rest) == IntRead::Ok;
+}
+
+std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::string& failure)
+{
+    FileStream stream;
+    if (!stream.openForReading(file)) {
+        failure = stream.failure();
+        return std::nullopt;
+    }
+    std::uint64_t count = 0;
+    std::string line;
+    bool firstLine = true;
+    while (stream.readLine(line)) {
+        if (firstLine && line.starts_with(kByteOrderMark)) {
+            line.erase(0, kByteOrderMark.size());
+        }
+        firstLine = false;
+        count += batchRenumbers(line) ? 1 : 0;
+    }
+    stream.close();
+    if (!stream.failure().empty()) {
+        failure = stream.failure();
+        return std::nullopt;
+    }
+    return count;
+}

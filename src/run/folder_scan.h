@@ -1,0 +1,40 @@
+// Finding the item definition files below folders and reading the IDs they define, each file once however many
+// folders or links lead to it; and counting the lines a batch renumbers in a file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ide/id_ranges.h"
+
+// A file or folder that could not be counted: `failure` is what the system refused ("read NAME: REASON"), or
+// empty for a .ide file without any section keyword, which is no item definition file.
+struct ScanProblem {
+    std::string path;
+    std::string failure;
+};
+
+struct FolderScan {
+    std::vector<std::string> files; // sorted; the index of each is the file of its definitions
+    IdDefinitions definitions;
+    std::vector<ScanProblem> problems; // in the order of `files`, folders that can't be listed first
+    bool failed() const;               // a problem other than a file without sections
+};
+
+// Reads every file below the folders whose name ends in ".ide" in any letter case; links to folders are not
+// followed, links to files are. Paths are those found below each folder, joined to it as given with "/". An ID
+// is defined by the leading number of a line in a section that defines IDs. In the files whose identity (see
+// fileIdentity) is in `givenUp`, the lines a batch renumbers define nothing. A file that fails while it is read
+// keeps the IDs read before.
+FolderScan scanFolders(const std::vector<std::string>& folders, const std::set<std::string>& givenUp = {});
+
+// True for a line a batch renumbers: an object line whose leading ID reads (the caller strips a byte-order mark).
+bool batchRenumbers(std::string_view line);
+
+// How many lines of the file a batch renumbers; nothing, with what the system refused in `failure`, when the
+// file can't be read.
+std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::string& failure);

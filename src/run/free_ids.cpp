@@ -1,0 +1,109 @@
+// The report of used, clashing and free IDs. Columns are padded with spaces: the kind to 7 characters, the IDs
+// to 15, or two spaces more than they take when they are longer.
+#include "run/free_ids.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "ide/integer_text.h"
+#include "run/change_map.h"
+
+namespace {
+
+std::string idsText(const IdRange& ids)
+{
+    std::string text = decimalText(ids.first);
+    if (ids.last != ids.first) {
+        text += "-";
+        appendDecimal(text, ids.last);
+    }
+    return text;
+}
+
+std::string countText(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " ID" : " IDs"); }
+
+void appendLine(std::string& report, std::string_view kind, const IdRange& ids, const std::string& what)
+{
+    constexpr std::size_t kKindWidth = 7;
+    constexpr std::size_t kIdsWidth = 15;
+    const std::string range = idsText(ids);
+    report += kind;
+    report.append(kKindWidth - kind.size(), ' ');
+    report += range;
+    report.append(std::max(kIdsWidth, range.size() + 2) - range.size(), ' ');
+    report += what;
+    report += '\n';
+}
+
+void appendRow(std::string& csv, std::string_view kind, const IdRange& ids, std::string_view file,
+               std::string_view line)
+{
+    csv += kind;
+    csv += ',';
+    appendDecimal(csv, ids.first);
+    csv += ',';
+    appendDecimal(csv, ids.last);
+    csv += ',' + std::to_string(ids.count()) + ',' + csvField(file) + ',';
+    csv += line;
+    csv += "\r\n";
+}
+
+} // namespace
+
+std::string idsReport(const UsedIds& ids, const std::vector<std::string>& files, std::int32_t minimum)
+{
+    std::string report;
+    for (const UsedRange& used : ids.usedRanges()) {
+        std::string names;
+        for (const std::uint32_t file : used.files) {
+            names += (names.empty() ? "" : ", ") + files.at(file);
+        }
+        appendLine(report, "used", used.ids, names);
+    }
+    for (const Clash& clash : ids.clashes()) {
+        std::string places;
+        for (const IdPlace& place : clash.places) {
+            places += (places.empty() ? "" : ", ") + files.at(place.file) + ":" + std::to_string(place.line);
+        }
+        appendLine(report, "clash", {clash.id, clash.id}, places);
+    }
+    for (const IdRange& free : ids.freeRanges(minimum)) {
+        appendLine(report, "free", free, countText(free.count()));
+    }
+    return report;
+}
+
+std::string idsCsv(const UsedIds& ids, const std::vector<std::string>& files, std::int32_t minimum)
+{
+    std::string csv = "kind,first,last,count,file,line\r\n";
+    for (const FileRun& run : ids.fileRuns()) {
+        appendRow(csv, "used", run.ids, files.at(run.file), std::to_string(run.line));
+    }
+    for (const Clash& clash : ids.clashes()) {
+        for (const IdPlace& place : clash.places) {
+            appendRow(csv, "clash", {clash.id, clash.id}, files.at(place.file), std::to_string(place.line));
+        }
+    }
+    for (const IdRange& free : ids.freeRanges(minimum)) {
+        appendRow(csv, "free", free, "", "");
+    }
+    return csv;
+}
+
+std::string freeStartText(std::int32_t start, std::uint64_t count)
+{
+    const std::string first = decimalText(start);
+    if (count == 0) {
+        return "Start ID " + first + ": the batch hands out no ID";
+    }
+    if (count == 1) {
+        return "Start ID " + first + ": " + first + " is free";
+    }
+    const auto last = static_cast<std::int32_t>(std::int64_t{start} + static_cast<std::int64_t>(count) - 1);
+    return "Start ID " + first + ": " + first + " to " + decimalText(last) + " are free";
+}
+
+std::string noFreeRangeText(std::uint64_t count, std::int32_t minimum)
+{
+    return "No free range of " + countText(count) + " from " + decimalText(minimum) + " on: nothing is written.";
+}
