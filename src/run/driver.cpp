@@ -21,10 +21,10 @@
 #include "run/console.h"
 #include "run/exit_cleanup.h"
 #include "run/file_replacement.h"
-#include "run/pass_report.h"
-#include "run/run_state.h"
 #include "run/folder_scan.h"
 #include "run/free_ids.h"
+#include "run/pass_report.h"
+#include "run/run_state.h"
 #include "run/support_address.h"
 #include "run/tool_log.h"
 
