@@ -641,6 +641,33 @@ Scenario batchOfSeveralFilesWithMap()
     return s;
 }
 
+// "2dfx" is a keyword line like "objs" and is dropped, in the dialogue and in a batch; the lines of its section
+// are still pulled into objs, as the welcome banner warns.
+const std::string kWithEffects = "objs\n5120, crane_arm, cranes, 150, 0\nend\n2dfx\n5120, 0.0, 1.5, 2.0, 200\nend\n"
+                                 "2DFX \r\nend\n";
+const std::string kWithEffectsRenumbered = "500, crane_arm, cranes, 150, 0\n501, 0.0, 1.5, 2.0, 200\n";
+const std::string kWithEffectsChanges =
+    logChange(5120, ", crane_arm, cranes, 150, 0", 500) + logChange(5120, ", 0.0, 1.5, 2.0, 200", 501);
+
+Scenario twoDfxKeywordInTheDialogue()
+{
+    return renumberOneFile("TwoDfxKeywordIsDroppedInTheDialogue", kWithEffects, kWithEffectsRenumbered,
+                           kWithEffectsChanges, 2, {.input = "fx.ide"});
+}
+
+Scenario twoDfxKeywordInABatch()
+{
+    Scenario s{.name = "TwoDfxKeywordIsDroppedInABatch",
+               .filesBefore = {{"fx.ide", kWithEffects}},
+               .arguments = {"--start", "500", "fx.ide"},
+               .status = 0};
+    Dialogue().out(batchLine("fx.ide", "fx.ide(mod).ide", 2)).into(s);
+    s.filesAfter = {{"fx.ide", kWithEffects},
+                    {"fx.ide(mod).ide", processedText("fx.ide", kWithEffectsRenumbered)},
+                    {"IDE_Kvoren.log", completeLog(logCreated("fx.ide(mod).ide"), "fx.ide", kWithEffectsChanges, 2)}};
+    return s;
+}
+
 // A file that fails stops the batch there: the files before it are done, the ones after it are not touched.
 Scenario batchStopsAtAMissingFile()
 {
@@ -867,6 +894,8 @@ std::vector<Scenario> allScenarios()
         batchWithOutput(),
         batchOfSeveralFilesWithMap(),
         batchStopsAtAMissingFile(),
+        twoDfxKeywordInTheDialogue(),
+        twoDfxKeywordInABatch(),
         usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
         usageError("StartIdThatIsNoNumber", {"--start", "5x", "maps.ide"},
                    "the start ID must be a whole number from -2147483648 to 2147483647, not '5x'"),
