@@ -94,6 +94,18 @@ private:
             readName(name, value, result_.output);
         } else if (name == "--map") {
             readName(name, value, result_.map);
+        } else if (name == "--placement") {
+            std::optional<std::string> placement;
+            readName(name, value, placement);
+            if (placement) {
+                result_.placements.push_back(std::move(*placement));
+            }
+        } else if (name == "--keep-sections") {
+            if (value) {
+                fail("option '" + name + "' takes no value");
+            } else {
+                (void)firstTime(name, result_.keepSections);
+            }
         } else {
             fail("unknown option " + quotedArgument(arg));
         }
@@ -153,6 +165,8 @@ private:
                 fail("option '--output' needs --start");
             } else if (result_.map) {
                 fail("option '--map' needs --start");
+            } else if (!result_.placements.empty()) {
+                fail("option '--placement' needs --start");
             }
             return;
         }

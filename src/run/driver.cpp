@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "ide/keep_sections.h"
 #include "ide/object_filter.h"
 #include "ide/renumber.h"
 #include "os/os.h"
@@ -357,7 +358,11 @@ Outcome renumberFile(RunState& state, bool firstFile)
     }
     {
         const FlushHold hold(state.intermediateWriter);
-        filterObjectLines(state.inputFile, state.intermediateWriter);
+        if (state.keepSections) {
+            copyLinesNotingObjects(state.inputFile, state.intermediateWriter, state.objects, state.nextId);
+        } else {
+            filterObjectLines(state.inputFile, state.intermediateWriter);
+        }
     }
     for (const FileStream* stream : {&state.inputFile, &state.intermediateWriter}) {
         if (Outcome o = checked(*stream); !o.isDone()) {
@@ -369,7 +374,11 @@ Outcome renumberFile(RunState& state, bool firstFile)
         !o.isDone()) {
         return o;
     }
-    writeProcessedHeader(state.processedFile, state.inputName);
+    if (state.keepSections) {
+        writeProcessedComments(state.processedFile, state.inputName);
+    } else {
+        writeProcessedHeader(state.processedFile, state.inputName);
+    }
     state.inputFile.close();
     state.intermediateWriter.close();
     if (Outcome o = checked(state.intermediateWriter); !o.isDone()) {
@@ -383,9 +392,13 @@ Outcome renumberFile(RunState& state, bool firstFile)
         const FlushHold holdProcessed(state.processedFile);
         const FlushHold holdLog(state.logFile);
         const FlushHold holdMap(state.mapFile);
-        PassReport report(state.logFile, state.mapFile, state.inputName);
+        // With kept sections the first pass noted the objects already.
+        PassReport report(state.logFile, state.mapFile, state.inputName,
+                          state.notesObjects && !state.keepSections ? &state.objects : nullptr);
         const std::uint32_t renumbered =
-            renumberObjects(state.intermediateReader, state.processedFile, report, state.nextId);
+            state.keepSections ? renumberKeepingSections(state.intermediateReader, state.processedFile, report,
+                                                         state.nextId, state.objects)
+                               : renumberObjects(state.intermediateReader, state.processedFile, report, state.nextId);
         state.totalChanged = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.totalChanged) + renumbered);
     }
     for (const FileStream* stream : {&state.intermediateReader, &state.mapFile}) {
@@ -393,7 +406,9 @@ Outcome renumberFile(RunState& state, bool firstFile)
             return o;
         }
     }
-    writeProcessedEnd(state.processedFile);
+    if (!state.keepSections) {
+        writeProcessedEnd(state.processedFile);
+    }
     state.processedFile.close();
     if (Outcome o = checked(state.processedFile); !o.isDone()) {
         return o;
@@ -632,11 +647,12 @@ Outcome converse(RunState& state, const std::vector<std::string>& firstAnswers)
 
 } // namespace
 
-int runTool(const std::vector<std::string>& firstAnswers)
+int runTool(const std::vector<std::string>& firstAnswers, bool keepSections)
 {
     prepareProcess();
     // Static, so that the process's end flushes and closes whatever stream is still open.
     static RunState state;
+    state.keepSections = keepSections;
     Outcome outcome;
     try {
         outcome = converse(state, firstAnswers);
@@ -655,6 +671,8 @@ int runBatch(const CommandLine& job)
     }
     prepareProcess();
     static RunState state;
+    state.keepSections = job.keepSections;
+    state.notesObjects = !job.placements.empty();
     Outcome outcome;
     try {
         outcome = refusePlantedLinks(job);

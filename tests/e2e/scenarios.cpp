@@ -668,6 +668,64 @@ Scenario twoDfxKeywordInABatch()
     return s;
 }
 
+// With --keep-sections the processed file is the input's lines in their sections: objs, tobj and anim lines
+// renumbered across the sections, 2dfx lines pointed at their objects' new IDs, all else as it was.
+std::string keptSectionsText(std::string_view input, std::string_view lines)
+{
+    return "#This item defination file created by Dorel-Vastik's IDE Vandrel Script.\n#Original File location --> " +
+           std::string(input) + "\n" + std::string(lines);
+}
+
+Scenario keepSectionsInTheDialogue()
+{
+    const std::string input = "\xEF\xBB\xBF# crane yard\nobjs\n5120, crane_arm, cranes, 150, 0\n%broken\nend\ntobj\n"
+                              "5200, lamp_night, lamps, 80, 0, 20, 6\nend\n2dfx\n5120, 0.0, 1.5, 2.0, 200\nend\n"
+                              "anim\n5300, crane_hook, cranes, crane_anim, 150, 0\nend\ntxdp\ncranes, shared\nend\n"
+                              "path\n\n5120, 1\nend\n";
+    const std::string kept = "# crane yard\nobjs\n500, crane_arm, cranes, 150, 0\n%broken\nend\ntobj\n"
+                             "501, lamp_night, lamps, 80, 0, 20, 6\nend\n2dfx\n500, 0.0, 1.5, 2.0, 200\nend\n"
+                             "anim\n502, crane_hook, cranes, crane_anim, 150, 0\nend\ntxdp\ncranes, shared\nend\n"
+                             "path\n\n5120, 1\nend\n";
+    const std::string changes = logChange(5120, ", crane_arm, cranes, 150, 0", 500) + logSkipped("%broken") +
+                                logChange(5200, ", lamp_night, lamps, 80, 0, 20, 6", 501) +
+                                "2dfx reference 5120 --> 500\n" +
+                                logChange(5300, ", crane_hook, cranes, crane_anim, 150, 0", 502);
+    Scenario s = renumberOneFile("KeepSectionsInTheDialogue", input, "", changes, 3,
+                                 {.input = "yard.ide", .skippedLines = {"%broken"}});
+    s.arguments = {"--keep-sections"};
+    s.filesAfter[1].bytes = keptSectionsText("yard.ide", kept);
+    return s;
+}
+
+// A 2dfx line may refer to an object of an earlier file of the batch; the map has rows for objects alone.
+Scenario keepSectionsInABatch()
+{
+    const std::string first = "objs\n5120, crane_arm\nend\n";
+    const std::string second =
+        "2dfx\n5120, 1, 2\n6000, 3\nend\nanim\n5121, crane_hook, cranes, crane_anim, 150, 0\nend\n";
+    Scenario s{.name = "KeepSectionsInABatch",
+               .filesBefore = {{"a.ide", first}, {"b.ide", second}},
+               .arguments = {"--keep-sections", "--map", "ids.csv", "--start", "500", "a.ide", "b.ide"},
+               .status = 0,
+               .rawFiles = {"ids.csv"}};
+    Dialogue().out(batchLine("a.ide", "a.ide(mod).ide", 1)).out(batchLine("b.ide", "b.ide(mod).ide", 1)).into(s);
+    const std::string log = kFreshLogStart + logCreated("a.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                            logHeading("a.ide") + logChange(5120, ", crane_arm", 500) + logFileEnding(1) +
+                            logCreated("b.ide(mod).ide") + logCreated("IDE_Process.txt") +
+                            logOpened("IDE_Process.txt") + logHeading("b.ide") + "2dfx reference 5120 --> 500\n" +
+                            logChange(5121, ", crane_hook, cranes, crane_anim, 150, 0", 501) + logEnding(2);
+    s.filesAfter = {
+        {"a.ide", first},
+        {"b.ide", second},
+        {"a.ide(mod).ide", keptSectionsText("a.ide", "objs\n500, crane_arm\nend\n")},
+        {"b.ide(mod).ide",
+         keptSectionsText("b.ide",
+                          "2dfx\n500, 1, 2\n6000, 3\nend\nanim\n501, crane_hook, cranes, crane_anim, 150, 0\nend\n")},
+        {"ids.csv", "file,index,old_id,new_id\r\na.ide,1,5120,500\r\nb.ide,1,5121,501\r\n"},
+        {"IDE_Kvoren.log", log}};
+    return s;
+}
+
 // A file that fails stops the batch there: the files before it are done, the ones after it are not touched.
 Scenario batchStopsAtAMissingFile()
 {
@@ -896,9 +954,15 @@ std::vector<Scenario> allScenarios()
         batchStopsAtAMissingFile(),
         twoDfxKeywordInTheDialogue(),
         twoDfxKeywordInABatch(),
+        keepSectionsInTheDialogue(),
+        keepSectionsInABatch(),
         usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
         usageError("StartIdThatIsNoNumber", {"--start", "5x", "maps.ide"},
                    "the start ID must be a whole number from -2147483648 to 2147483647, not '5x'"),
+        usageError("KeepSectionsWithAValue", {"--keep-sections=yes", "maps.ide"},
+                   "option '--keep-sections' takes no value"),
+        usageError("KeepSectionsTwice", {"--keep-sections", "--start", "5", "--keep-sections", "maps.ide"},
+                   "option '--keep-sections' given twice"),
         usageError("StartWithoutFile", {"--start", "5"}, "option '--start' needs at least one FILE"),
         usageError("OutputWithSeveralFiles", {"--start", "5", "--output", "o.ide", "maps.ide", "maps.ide"},
                    "option '--output' allows only one FILE, not 2"),
