@@ -726,6 +726,83 @@ Scenario keepSectionsInABatch()
     return s;
 }
 
+// Placement files follow the batch: an inst line gets the new ID of the one object of its ID and model name
+// (letter case ignored); lines that may mean another object are kept with a warning; all other bytes stay.
+const std::string kPlacedA = "objs\n5120, crane_arm, cranes, 150, 0\n5121, crane_hook, cranes, 150, 0\n7, tree\nend\n";
+const std::string kPlacedB = "objs\n7, tree\n8, Bush\nend\n";
+const std::string kYard = "# yard\r\ninst\r\n5120, CRANE_ARM, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\r\n5121, lamp, 0\r\n"
+                          "9, bush, 0\r\n7, tree, 0\r\n6000, shed, 0\r\nend\r\ncull\r\n5120, 1\r\nend\r\n";
+const std::string kPark = "inst\n8, bush, 0\n5121, crane_hook, 0";
+
+std::string placedLog(std::string_view tail)
+{
+    return kFreshLogStart + logCreated("a.ide(mod).ide") + logOpened("IDE_Process.txt") + logHeading("a.ide") +
+           logChange(5120, ", crane_arm, cranes, 150, 0", 100) + logChange(5121, ", crane_hook, cranes, 150, 0", 101) +
+           logChange(7, ", tree", 102) + logFileEnding(3) + logCreated("b.ide(mod).ide") +
+           logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading("b.ide") +
+           logChange(7, ", tree", 103) + logChange(8, ", Bush", 104) + logFileEnding(5) + std::string(tail);
+}
+
+const std::vector<FileBytes> kPlacedOutputs = {
+    {"a.ide(mod).ide",
+     processedText("a.ide", "100, crane_arm, cranes, 150, 0\n101, crane_hook, cranes, 150, 0\n102, tree\n")},
+    {"b.ide(mod).ide", processedText("b.ide", "103, tree\n104, Bush\n")}};
+
+Scenario placementFilesFollowTheBatch()
+{
+    Scenario s{.name = "PlacementFilesFollowTheBatch",
+               .filesBefore = {{"a.ide", kPlacedA}, {"b.ide", kPlacedB}, {"yard.ipl", kYard}, {"park.ipl", kPark}},
+               .arguments = {"--start", "100", "--placement", "yard.ipl", "--placement=park.ipl", "a.ide", "b.ide"},
+               .status = 0,
+               .rawFiles = {"yard.ipl", "park.ipl"}};
+    Dialogue()
+        .out(batchLine("a.ide", "a.ide(mod).ide", 3))
+        .out(batchLine("b.ide", "b.ide(mod).ide", 2))
+        .err("yard.ipl:4: its ID 5121 was renumbered for another model\n")
+        .err("yard.ipl:5: its model was renumbered from ID 8, not 9\n")
+        .err("yard.ipl:6: it fits more than one renumbered object of ID 7\n")
+        .out("yard.ipl: 1 placements updated\npark.ipl: 2 placements updated\n")
+        .into(s);
+    s.filesAfter = {{"a.ide", kPlacedA},
+                    {"b.ide", kPlacedB},
+                    kPlacedOutputs[0],
+                    kPlacedOutputs[1],
+                    {"yard.ipl", "# yard\r\ninst\r\n100, CRANE_ARM, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\r\n5121, lamp, 0\r\n"
+                                 "9, bush, 0\r\n7, tree, 0\r\n6000, shed, 0\r\nend\r\ncull\r\n5120, 1\r\nend\r\n"},
+                    {"park.ipl", "inst\n104, bush, 0\n101, crane_hook, 0"},
+                    {"IDE_Kvoren.log",
+                     placedLog("yard.ipl: 1 placements updated\npark.ipl: 2 placements updated\n" + logClosing())}};
+    return s;
+}
+
+// A placement file that can't be read, after one that could: no placement file changes; the processed files stay.
+Scenario placementFailurePartway()
+{
+    Scenario s{.name = "PlacementFailurePartwayChangesNoPlacementFile",
+               .filesBefore = {{"a.ide", kPlacedA}, {"b.ide", kPlacedB}, {"yard.ipl", kYard}, {"park.ipl", kPark}},
+               .arguments = {"--start", "100", "--placement", "yard.ipl", "--placement", "park.ipl", "--placement",
+                             "missing.ipl", "a.ide", "b.ide"},
+               .status = 1,
+               .rawFiles = {"yard.ipl", "park.ipl"}};
+    Dialogue()
+        .out(batchLine("a.ide", "a.ide(mod).ide", 3))
+        .out(batchLine("b.ide", "b.ide(mod).ide", 2))
+        .err("yard.ipl:4: its ID 5121 was renumbered for another model\n")
+        .err("yard.ipl:5: its model was renumbered from ID 8, not 9\n")
+        .err("yard.ipl:6: it fits more than one renumbered object of ID 7\n")
+        .said("Could not open missing.ipl: No such file or directory; no placement file is changed and the run ends "
+              "here.")
+        .into(s);
+    s.filesAfter = {{"a.ide", kPlacedA},
+                    {"b.ide", kPlacedB},
+                    kPlacedOutputs[0],
+                    kPlacedOutputs[1],
+                    {"yard.ipl", kYard},
+                    {"park.ipl", kPark},
+                    {"IDE_Kvoren.log", placedLog("")}};
+    return s;
+}
+
 // A file that fails stops the batch there: the files before it are done, the ones after it are not touched.
 Scenario batchStopsAtAMissingFile()
 {
@@ -956,6 +1033,8 @@ std::vector<Scenario> allScenarios()
         twoDfxKeywordInABatch(),
         keepSectionsInTheDialogue(),
         keepSectionsInABatch(),
+        placementFilesFollowTheBatch(),
+        placementFailurePartway(),
         usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
         usageError("StartIdThatIsNoNumber", {"--start", "5x", "maps.ide"},
                    "the start ID must be a whole number from -2147483648 to 2147483647, not '5x'"),
@@ -963,6 +1042,20 @@ std::vector<Scenario> allScenarios()
                    "option '--keep-sections' takes no value"),
         usageError("KeepSectionsTwice", {"--keep-sections", "--start", "5", "--keep-sections", "maps.ide"},
                    "option '--keep-sections' given twice"),
+        usageError("PlacementWithoutStart", {"--placement", "yard.ipl", "maps.ide"},
+                   "option '--placement' needs --start"),
+        usageError("PlacementThatIsAnInput", {"--start", "5", "--placement", "./maps.ide", "maps.ide"},
+                   "the placement file './maps.ide' is the input 'maps.ide'"),
+        usageError("PlacementThatIsAProcessedFile", {"--start", "5", "--placement", "maps.ide(mod).ide", "maps.ide"},
+                   "the placement file 'maps.ide(mod).ide' is the processed file of 'maps.ide'"),
+        usageError("PlacementThatIsTheMap", {"--start", "5", "--map", "ids.csv", "--placement", "ids.csv", "maps.ide"},
+                   "the placement file 'ids.csv' is the map"),
+        usageError(
+            "PlacementGivenTwice", {"--start", "5", "--placement", "yard.ipl", "--placement", "./yard.ipl", "maps.ide"},
+            "the placement file './yard.ipl' is the placement file 'yard.ipl' again", {{"yard.ipl", "inst\nend\n"}}),
+        usageError("BinaryPlacementFile", {"--start", "5", "--placement", "yard.ipl", "maps.ide"},
+                   "the placement file 'yard.ipl' is a binary placement file, which the tool can't update",
+                   {{"yard.ipl", std::string("bnry\x01\0\0\0inst", 12)}}),
         usageError("StartWithoutFile", {"--start", "5"}, "option '--start' needs at least one FILE"),
         usageError("OutputWithSeveralFiles", {"--start", "5", "--output", "o.ide", "maps.ide", "maps.ide"},
                    "option '--output' allows only one FILE, not 2"),
