@@ -697,23 +697,30 @@ Scenario keepSectionsInTheDialogue()
     return s;
 }
 
-// A 2dfx line may refer to an object of an earlier file of the batch; the map has rows for objects alone.
+// A 2dfx line may refer to an object of an earlier file of the batch; the map has rows for objects alone; a
+// placement file follows the objects of every section.
 Scenario keepSectionsInABatch()
 {
     const std::string first = "objs\n5120, crane_arm\nend\n";
     const std::string second =
         "2dfx\n5120, 1, 2\n6000, 3\nend\nanim\n5121, crane_hook, cranes, crane_anim, 150, 0\nend\n";
     Scenario s{.name = "KeepSectionsInABatch",
-               .filesBefore = {{"a.ide", first}, {"b.ide", second}},
-               .arguments = {"--keep-sections", "--map", "ids.csv", "--start", "500", "a.ide", "b.ide"},
+               .filesBefore = {{"a.ide", first}, {"b.ide", second}, {"yard.ipl", "inst\n5121, Crane_Hook, 0\nend\n"}},
+               .arguments = {"--keep-sections", "--map", "ids.csv", "--start", "500", "--placement", "yard.ipl",
+                             "a.ide", "b.ide"},
                .status = 0,
-               .rawFiles = {"ids.csv"}};
-    Dialogue().out(batchLine("a.ide", "a.ide(mod).ide", 1)).out(batchLine("b.ide", "b.ide(mod).ide", 1)).into(s);
+               .rawFiles = {"ids.csv", "yard.ipl"}};
+    Dialogue()
+        .out(batchLine("a.ide", "a.ide(mod).ide", 1))
+        .out(batchLine("b.ide", "b.ide(mod).ide", 1))
+        .out("yard.ipl: 1 placements updated\n")
+        .into(s);
     const std::string log = kFreshLogStart + logCreated("a.ide(mod).ide") + logOpened("IDE_Process.txt") +
                             logHeading("a.ide") + logChange(5120, ", crane_arm", 500) + logFileEnding(1) +
                             logCreated("b.ide(mod).ide") + logCreated("IDE_Process.txt") +
                             logOpened("IDE_Process.txt") + logHeading("b.ide") + "2dfx reference 5120 --> 500\n" +
-                            logChange(5121, ", crane_hook, cranes, crane_anim, 150, 0", 501) + logEnding(2);
+                            logChange(5121, ", crane_hook, cranes, crane_anim, 150, 0", 501) + logFileEnding(2) +
+                            "yard.ipl: 1 placements updated\n" + logClosing();
     s.filesAfter = {
         {"a.ide", first},
         {"b.ide", second},
@@ -722,6 +729,7 @@ Scenario keepSectionsInABatch()
          keptSectionsText("b.ide",
                           "2dfx\n500, 1, 2\n6000, 3\nend\nanim\n501, crane_hook, cranes, crane_anim, 150, 0\nend\n")},
         {"ids.csv", "file,index,old_id,new_id\r\na.ide,1,5120,500\r\nb.ide,1,5121,501\r\n"},
+        {"yard.ipl", "inst\n501, Crane_Hook, 0\nend\n"},
         {"IDE_Kvoren.log", log}};
     return s;
 }
