@@ -47,6 +47,16 @@ std::vector<std::string_view> inputLines(std::string_view text)
     return lines;
 }
 
+// "2dfx" in any letter case, then only spaces, tabs and CRs: the one keyword line that starts with a digit.
+bool isTwoDfxKeywordLine(std::string_view line)
+{
+    if (line.size() < 4 || line[0] != '2' || (line[1] | 0x20) != 'd' || (line[2] | 0x20) != 'f' ||
+        (line[3] | 0x20) != 'x') {
+        return false;
+    }
+    return line.substr(4).find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
 bool keptByFilter(std::string_view line)
 {
     if (line.empty()) {
@@ -54,7 +64,7 @@ bool keptByFilter(std::string_view line)
     }
     const unsigned char first = static_cast<unsigned char>(line.front());
     const bool letter = (first | 0x20U) >= 'a' && (first | 0x20U) <= 'z';
-    return first != '#' && first != ' ' && !letter;
+    return first != '#' && first != ' ' && !letter && !isTwoDfxKeywordLine(line);
 }
 
 bool isSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }

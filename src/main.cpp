@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         (void)std::fputs(("ide-kvoren: " + commandLine.problem + "\n" + usageHint()).c_str(), stderr);
         return 2;
     case CommandLine::Mode::Dialogue:
-        return runTool(commandLine.files);
+        return runTool(commandLine.files, commandLine.keepSections);
     case CommandLine::Mode::Batch:
         return runBatch(commandLine);
     case CommandLine::Mode::Ids:

@@ -20,6 +20,14 @@ public:
     virtual void putLine(std::string_view head, std::string_view tail = {}) = 0;
 };
 
+// Where bytes go as they are: lines read with their line ends, copied or rewritten.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Writes `head` followed by `tail`, nothing added.
+    virtual void putBytes(std::string_view head, std::string_view tail = {}) = 0;
+};
+
 // Lines in memory: reads split `text` at "\n" (a "\r" before it is not part of the line, a last line without
 // "\n" still counts); writes collect each line and a "\n" in written().
 class MemoryLines final : public LineSource, public LineSink {

@@ -2,6 +2,8 @@
 // The byte-order mark is looked for on the first line only; anywhere else it is part of the line.
 #include "ide/object_filter.h"
 
+#include "ide/sections.h"
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -16,6 +18,9 @@ bool isObjectLine(std::string_view line)
         return true;
     }
     const auto first = static_cast<unsigned char>(line.front());
+    if (first == '2' && keywordOf(line) == Keyword::TwoDfx) {
+        return false; // the one keyword that starts with a digit
+    }
     return first != '#' && first != ' ' && !isAsciiLetter(first);
 }
 

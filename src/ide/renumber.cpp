@@ -3,6 +3,7 @@
 #include "ide/renumber.h"
 
 #include "ide/integer_text.h"
+#include "ide/keep_sections.h"
 
 LineOutcome renumberLine(std::string_view line, const DecimalCounter& nextId, ObjectChange& change)
 {
@@ -21,8 +22,7 @@ LineOutcome renumberLine(std::string_view line, const DecimalCounter& nextId, Ob
 
 void writeProcessedHeader(LineSink& processed, std::string_view inputName)
 {
-    processed.putLine("#This item defination file created by Dorel-Vastik's IDE Vandrel Script.");
-    processed.putLine("#Original File location --> ", inputName);
+    writeProcessedComments(processed, inputName);
     processed.putLine("objs");
 }
 

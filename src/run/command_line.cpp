@@ -108,6 +108,18 @@ private:
             if (folder) {
                 result_.avoid.push_back(std::move(*folder));
             }
+        } else if (name == "--placement") {
+            std::optional<std::string> placement;
+            readName(name, value, placement);
+            if (placement) {
+                result_.placements.push_back(std::move(*placement));
+            }
+        } else if (name == "--keep-sections") {
+            if (value) {
+                fail("option '" + name + "' takes no value");
+            } else {
+                (void)firstTime(name, result_.keepSections);
+            }
         } else {
             fail("unknown option " + quotedArgument(arg));
         }
@@ -201,6 +213,8 @@ private:
                 fail("option '--output' needs --start");
             } else if (result_.map) {
                 fail("option '--map' needs --start");
+            } else if (!result_.placements.empty()) {
+                fail("option '--placement' needs --start");
             }
             return;
         }
@@ -247,6 +261,7 @@ std::string helpText()
     return std::string("Usage: ide-kvoren [FILE...]\n"
                        "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
                        "  or:  ide-kvoren --start free --avoid DIR... [--min N] [OPTION...] FILE...\n"
+                       "  or:  ide-kvoren --keep-sections --start N [--placement FILE]... FILE...\n"
                        "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
                        "Renumber the object IDs of item definition (.ide) files: keep the object lines,\n"
                        "give them consecutive IDs and write each result as a new .ide file, with a log\n"
@@ -284,14 +299,32 @@ std::string helpText()
                        "                   the result of FILE goes to FILE followed by \"(mod).ide\"\n"
                        "  --map MAP.csv    also write MAP.csv, a CSV file with the header\n"
                        "                   file,index,old_id,new_id and one row per renumbered line\n"
+                       "  --keep-sections  keep every line of the input in its section (also in the\n"
+                       "                   dialogue): lines of objs, tobj and anim get consecutive IDs\n"
+                       "                   across those sections, a 2dfx line's leading ID follows its\n"
+                       "                   object when exactly one object of that ID was renumbered in\n"
+                       "                   this or an earlier file, and every other line is copied\n"
+                       "  --placement FILE\n"
+                       "                   update the placement (.ipl) file FILE once every FILE is\n"
+                       "                   renumbered; may be given many times. An inst line whose ID\n"
+                       "                   and model name (any letter case) are those of exactly one\n"
+                       "                   renumbered object gets its new ID; every other byte stays.\n"
+                       "                   Lines that may mean another object are kept and told on\n"
+                       "                   standard error as FILE:LINE: why; standard output and the\n"
+                       "                   log get \"FILE: N placements updated\". The placement files\n"
+                       "                   are replaced all together or not at all; a binary one, or\n"
+                       "                   one that is also an input, a processed file or the map, is\n"
+                       "                   refused (status 2)\n"
                        "  -h, --help       show this help and end\n"
                        "      --version    show the version and end\n"
                        "  --               end of the options: every argument after it is a FILE\n"
                        "The values can also be given as --start=N, --output=OUT, --map=MAP.csv,\n"
-                       "--avoid=DIR and --min=N.\n"
+                       "--avoid=DIR, --min=N and --placement=FILE.\n"
                        "\n"
                        "Files written:\n"
-                       "  the processed file  two comment lines, \"objs\", the renumbered lines, \"end\"\n"
+                       "  the processed file  two comment lines, \"objs\", the renumbered lines, \"end\";\n"
+                       "                      with --keep-sections: two comment lines, then the input's\n"
+                       "                      lines\n"
                        "  IDE_Kvoren.log      the log of every change, in the folder the tool runs in\n"
                        "  IDE_Process.txt     the object lines between the two passes, in the folder\n"
                        "                      the tool runs in; deleted when the file is done\n"

@@ -25,6 +25,8 @@ struct ParseCase {
     std::int32_t startId = 0;
     std::optional<std::string> output{};
     std::optional<std::string> map{};
+    Args placements{};
+    bool keepSections = false;
 };
 
 std::string shown(const Args& args)
@@ -56,6 +58,15 @@ TEST(CommandLine, ParsesEachForm)
         {{"--map", "m.csv", "--start", "0", "a.ide", "b.ide"}, Mode::Batch, {"a.ide", "b.ide"}, 0, {}, "m.csv"},
         {{"--start=3", "--map=m.csv", "--output=o", "a"}, Mode::Batch, {"a"}, 3, "o", "m.csv"},
         {{"--start", "3", "--", "--map", "-"}, Mode::Batch, {"--map", "-"}, 3},
+        {{"--keep-sections", "a.ide"}, Mode::Dialogue, {"a.ide"}, 0, {}, {}, {}, true},
+        {{"--placement", "p.ipl", "--start", "1", "--placement=q q.ipl", "--keep-sections", "a.ide"},
+         Mode::Batch,
+         {"a.ide"},
+         1,
+         {},
+         {},
+         {"p.ipl", "q q.ipl"},
+         true},
         {{"--help"}, Mode::Help, {}},
         {{"-h"}, Mode::Help, {}},
         {{"--version"}, Mode::Version, {}},
@@ -72,7 +83,9 @@ TEST(CommandLine, ParsesEachForm)
             EXPECT_EQ(line.startId, c.startId);
             EXPECT_EQ(line.output, c.output);
             EXPECT_EQ(line.map, c.map);
+            EXPECT_EQ(line.placements, c.placements);
         }
+        EXPECT_EQ(line.keepSections, c.keepSections);
         EXPECT_EQ(line.problem, "");
     }
 }
@@ -223,17 +236,18 @@ TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
     expectTerminalLines(help);
     // help2man takes the synopsis from the "Usage:" line and the options from the lines that start with "-".
     EXPECT_EQ(help.rfind("Usage: ide-kvoren [FILE...]\n", 0), 0U);
-    for (const char* part : {"--start N",      "--output OUT",
-                             "--map MAP.csv",  "-h, --help",
-                             "--version",      "\n  --  ",
-                             "--start=N",      "file,index,old_id,new_id",
-                             "--start free",   "--avoid DIR",
-                             "--ids",          "--csv",
-                             "--min N",        "kind,first,last,count,file,line",
-                             "IDE_Kvoren.log", "IDE_Process.txt",
-                             "(mod).ide",      "-2147483648 to 2147483647",
-                             "\n  0  ",        "\n  1  ",
-                             "\n  2  "}) {
+    for (const char* part : {"--start N",       "--output OUT",
+                             "--map MAP.csv",   "-h, --help",
+                             "--version",       "\n  --  ",
+                             "--start=N",       "file,index,old_id,new_id",
+                             "--start free",    "--avoid DIR",
+                             "--ids",           "--csv",
+                             "--min N",         "kind,first,last,count,file,line",
+                             "--keep-sections", "--placement FILE",
+                             "placements updated", "IDE_Kvoren.log",
+                             "IDE_Process.txt", "(mod).ide",
+                             "-2147483648 to 2147483647", "\n  0  ",
+                             "\n  1  ",         "\n  2  "}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
 }

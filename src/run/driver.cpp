@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
 
+#include "ide/keep_sections.h"
 #include "ide/object_filter.h"
+#include "ide/placements.h"
 #include "ide/renumber.h"
 #include "os/os.h"
 #include "run/answer_checks.h"
@@ -361,7 +364,11 @@ Outcome renumberFile(RunState& state, bool firstFile)
     }
     {
         const FlushHold hold(state.intermediateWriter);
-        filterObjectLines(state.inputFile, state.intermediateWriter);
+        if (state.keepSections) {
+            copyLinesNotingObjects(state.inputFile, state.intermediateWriter, state.objects, state.nextId);
+        } else {
+            filterObjectLines(state.inputFile, state.intermediateWriter);
+        }
     }
     for (const FileStream* stream : {&state.inputFile, &state.intermediateWriter}) {
         if (Outcome o = checked(*stream); !o.isDone()) {
@@ -373,7 +380,11 @@ Outcome renumberFile(RunState& state, bool firstFile)
         !o.isDone()) {
         return o;
     }
-    writeProcessedHeader(state.processedFile, state.inputName);
+    if (state.keepSections) {
+        writeProcessedComments(state.processedFile, state.inputName);
+    } else {
+        writeProcessedHeader(state.processedFile, state.inputName);
+    }
     state.inputFile.close();
     state.intermediateWriter.close();
     if (Outcome o = checked(state.intermediateWriter); !o.isDone()) {
@@ -387,9 +398,13 @@ Outcome renumberFile(RunState& state, bool firstFile)
         const FlushHold holdProcessed(state.processedFile);
         const FlushHold holdLog(state.logFile);
         const FlushHold holdMap(state.mapFile);
-        PassReport report(state.logFile, state.mapFile, state.inputName);
+        // With kept sections the first pass noted the objects already.
+        PassReport report(state.logFile, state.mapFile, state.inputName,
+                          state.notesObjects && !state.keepSections ? &state.objects : nullptr);
         const std::uint32_t renumbered =
-            renumberObjects(state.intermediateReader, state.processedFile, report, state.nextId);
+            state.keepSections ? renumberKeepingSections(state.intermediateReader, state.processedFile, report,
+                                                         state.nextId, state.objects)
+                               : renumberObjects(state.intermediateReader, state.processedFile, report, state.nextId);
         state.totalChanged = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.totalChanged) + renumbered);
     }
     for (const FileStream* stream : {&state.intermediateReader, &state.mapFile}) {
@@ -397,7 +412,9 @@ Outcome renumberFile(RunState& state, bool firstFile)
             return o;
         }
     }
-    writeProcessedEnd(state.processedFile);
+    if (!state.keepSections) {
+        writeProcessedEnd(state.processedFile);
+    }
     state.processedFile.close();
     if (Outcome o = checked(state.processedFile); !o.isDone()) {
         return o;
@@ -495,6 +512,38 @@ std::string processedNameOf(const CommandLine& job, const std::string& input)
     return job.output ? *job.output : input + "(mod).ide";
 }
 
+// Why the placement files can't be updated, before anything is written: one is also a file the batch reads or
+// writes, or given twice, or a binary placement file, which has no lines to update.
+std::string placementProblem(const CommandLine& job, const std::map<std::string, std::size_t>& inputs,
+                             const std::map<std::string, std::size_t>& outputs)
+{
+    const std::string mapIdentity = job.map ? fileIdentity(*job.map) : std::string();
+    std::map<std::string, std::size_t> placements;
+    for (std::size_t i = 0; i < job.placements.size(); ++i) {
+        const std::string& name = job.placements[i];
+        const std::string identity = fileIdentity(name);
+        const std::string quoted = "the placement file " + quotedArgument(name);
+        if (const auto input = inputs.find(identity); input != inputs.end()) {
+            return quoted + " is the input " + quotedArgument(job.files[input->second]);
+        }
+        if (const auto output = outputs.find(identity); output != outputs.end()) {
+            return quoted + " is the processed file of " + quotedArgument(job.files[output->second]);
+        }
+        if (job.map && identity == mapIdentity) {
+            return quoted + " is the map";
+        }
+        const auto [first, isNew] = placements.emplace(identity, i);
+        if (!isNew) {
+            return quoted + " is the placement file " + quotedArgument(job.placements[first->second]) + " again";
+        }
+        FileStream probe;
+        if (refusalOf(name).empty() && probe.openForUpdate(name) && probe.nextBytesAre("bnry")) {
+            return quoted + " is a binary placement file, which the tool can't update";
+        }
+    }
+    return {};
+}
+
 // Why the batch can't run as asked, before anything is written: a file it writes would be one it reads later
 // (or has read: the same input twice), two files would be written to one, or a file would have to be
 // rewritten in place where it can't be replaced whole. Empty when it can run. Files are compared by identity,
@@ -535,7 +584,7 @@ std::string batchProblem(const CommandLine& job)
             return "the map " + escapedForConsole(*job.map) + " can't be one of the files it maps";
         }
     }
-    return {};
+    return placementProblem(job, inputs, outputs);
 }
 
 // A link planted by another user where the batch would write: said before anything is written.
@@ -548,6 +597,7 @@ Outcome refusePlantedLinks(const CommandLine& job)
     if (job.map) {
         outputs.push_back(*job.map);
     }
+    outputs.insert(outputs.end(), job.placements.begin(), job.placements.end());
     for (const std::string& name : outputs) {
         if (const std::string refusal = plantedLinkRefusal(name); !refusal.empty()) {
             return Outcome::ends(refusal + "; the run ends here.");
@@ -571,6 +621,77 @@ Outcome openMap(RunState& state, const std::string& map, int& mark)
         return o;
     }
     writeMapHeader(state.mapFile);
+    return Outcome::done();
+}
+
+constexpr std::string_view kPlacementsKept = "; no placement file is changed and the run ends here.";
+
+// Warnings about inst lines left as they are, on standard error as "NAME:LINE: why".
+class PlacementWarnings final : public PlacementReport {
+public:
+    explicit PlacementWarnings(const std::string& name) : name_(name) {}
+    void keptWithWarning(std::uint64_t lineNumber, const RewriteResult& result) override
+    {
+        errLine(escapedForConsole(name_ + ":" + std::to_string(lineNumber) + ": " + whyKept(result)));
+    }
+
+private:
+    const std::string& name_;
+};
+
+// Every placement file, whole or not at all: each one's new content is written beside it and flushed (the pass
+// ends with its flush), and only when all of them are whole do they take their files' places. Until then a failure
+// leaves every one as it was (the streams, dropped, drop their new content).
+Outcome updatePlacements(RunState& state, const CommandLine& job)
+{
+    std::vector<std::unique_ptr<FileStream>> streams;
+    std::vector<std::uint64_t> updated;
+    for (const std::string& name : job.placements) {
+        if (const std::string refusal = refusalOf(name); !refusal.empty()) {
+            return Outcome::ends(refusal + std::string(kPlacementsKept));
+        }
+        // The file is read on a stream of its own: the replacing stream's reads would see the new content.
+        FileStream reader;
+        auto& stream = *streams.emplace_back(std::make_unique<FileStream>());
+        if (!reader.openForUpdate(name) || !stream.openForUpdate(name)) {
+            const std::string& reason = reader.isOpen() ? stream.failureReason() : reader.failureReason();
+            return Outcome::ends("Could not open " + name + ": " + reason + std::string(kPlacementsKept));
+        }
+        reader.setLineEnds(LineEnds::Kept);
+        if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
+            return Outcome::ends("Could not write " + name +
+                                 ": its folder takes no new files, so it can't be replaced whole" +
+                                 std::string(kPlacementsKept));
+        }
+        if (!stream.failure().empty()) {
+            return Outcome::ends("Could not " + stream.failure() + std::string(kPlacementsKept));
+        }
+        PlacementWarnings warnings(name);
+        {
+            const FlushHold hold(stream);
+            updated.push_back(updatePlacementLines(reader, stream, state.objects, warnings));
+        }
+        for (const FileStream* done : {&reader, &stream}) {
+            if (!done->failure().empty()) {
+                return Outcome::ends("Could not " + done->failure() + std::string(kPlacementsKept));
+            }
+        }
+        reader.close();
+    }
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        streams[i]->close();
+        if (!streams[i]->failure().empty()) {
+            return Outcome::ends("Could not " + streams[i]->failure() +
+                                 "; the placement files before it are updated, the others are not, and the run "
+                                 "ends here.");
+        }
+        sayGroupWarning(*streams[i]);
+    }
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        const std::string line = job.placements[i] + ": " + std::to_string(updated[i]) + " placements updated";
+        outLine(escapedForConsole(line));
+        ToolLog(state.logFile).placementsRecord(line);
+    }
     return Outcome::done();
 }
 
@@ -613,6 +734,9 @@ Outcome renumberBatch(RunState& state, const CommandLine& job)
         sayGroupWarning(state.mapFile);
         keepWhenRunEnds(createdMapMark);
     }
+    if (Outcome o = updatePlacements(state, job); !o.isDone()) {
+        return o;
+    }
     closeLog(state);
     // Every line said on standard output must have reached it: a script reads the outcome there.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
@@ -643,11 +767,12 @@ Outcome chooseFreeStart(CommandLine& job)
     for (const std::string& input : job.files) {
         inputs.insert(fileIdentity(input));
         std::string failure;
-        const std::optional<std::uint64_t> lines = counting ? renumberedLineCount(input, failure) : std::nullopt;
+        const std::optional<std::uint64_t> lines =
+            counting ? renumberedLineCount(input, failure, job.keepSections) : std::nullopt;
         counting = lines.has_value();
         count += lines.value_or(0);
     }
-    FolderScan scan = scanFolders(job.avoid, inputs);
+    FolderScan scan = scanFolders(job.avoid, inputs, job.keepSections);
     sayScanProblems(scan, "; its IDs would be missed, so nothing is written.");
     if (scan.failed()) {
         return Outcome::ends({});
@@ -675,11 +800,12 @@ Outcome converse(RunState& state, const std::vector<std::string>& firstAnswers)
 
 } // namespace
 
-int runTool(const std::vector<std::string>& firstAnswers)
+int runTool(const std::vector<std::string>& firstAnswers, bool keepSections)
 {
     prepareProcess();
     // Static, so that the process's end flushes and closes whatever stream is still open.
     static RunState state;
+    state.keepSections = keepSections;
     Outcome outcome;
     try {
         outcome = converse(state, firstAnswers);
@@ -699,6 +825,8 @@ int runBatch(const CommandLine& commandLine)
     prepareProcess();
     static RunState state;
     CommandLine job = commandLine;
+    state.keepSections = job.keepSections;
+    state.notesObjects = !job.placements.empty();
     Outcome outcome;
     try {
         outcome = refusePlantedLinks(job);

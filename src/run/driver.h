@@ -9,7 +9,8 @@
 
 // Runs the dialogue until "exit", an error or the end of the console input; always returns 1.
 // `firstAnswers` are taken as the answers to the first question of the first cycles, as if they were typed.
-int runTool(const std::vector<std::string>& firstAnswers = {});
+// With `keepSections` the processed files keep the inputs' sections; the dialogue's texts stay the same.
+int runTool(const std::vector<std::string>& firstAnswers = {}, bool keepSections = false);
 
 // Runs a batch (a command line in batch mode): 0 when every file is done, 1 at the first one that fails (the
 // later ones are not touched), 2 when the batch would overwrite its own inputs (nothing is written).

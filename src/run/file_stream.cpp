@@ -257,7 +257,7 @@ bool FileStream::nextBytesAre(std::string_view bytes)
 bool FileStream::stripsCr() const
 {
     // A memory stream stands for a platform whose line end is "\n".
-    return lineEnds_ == LineEnds::AnyPlatform || lineEnd_ == "\r\n";
+    return lineEnds_ == LineEnds::AnyPlatform || (lineEnds_ == LineEnds::ThisPlatform && lineEnd_ == "\r\n");
 }
 
 bool FileStream::readLineAroundBuffer(std::string_view& line)
@@ -290,7 +290,7 @@ bool FileStream::readLine(std::string& line)
             return false;
         }
         if (newline != nullptr) {
-            line.append(start, length);
+            line.append(start, lineEnds_ == LineEnds::Kept ? length + 1 : length);
             readPos_ += length + 1;
             if (stripsCr() && !line.empty() && line.back() == '\r') {
                 line.pop_back();

@@ -14,10 +14,12 @@
 #include "run/file_replacement.h"
 
 // How a read line ends: any "\r\n" or "\n" (files from any platform), or exactly the line end this
-// platform writes (files the tool wrote itself, so that a carriage return inside a line survives).
+// platform writes (files the tool wrote itself, so that a carriage return inside a line survives); or Kept: the
+// line is read with its "\n" and any "\r" before it, as bytes to be copied as they are (a last line may have none).
 enum class LineEnds {
     AnyPlatform,
-    ThisPlatform
+    ThisPlatform,
+    Kept
 };
 
 // Which files a stream agrees to open. A file that breaks the rule is closed again at once, unread and unwritten.
@@ -30,7 +32,7 @@ enum class OpenRule {
 // The longest line the tool reads; a longer one means the file is not an item definition file.
 inline constexpr std::size_t kMaxLineLength = std::size_t{16} << 20;
 
-class FileStream final : public LineSource, public LineSink {
+class FileStream final : public LineSource, public LineSink, public ByteSink {
 public:
     FileStream() = default;
     ~FileStream() override;
@@ -92,7 +94,11 @@ public:
             if (newline != nullptr && static_cast<std::size_t>(newline - start) <= kMaxLineLength) {
                 const auto length = static_cast<std::size_t>(newline - start);
                 readPos_ += length + 1;
-                line = {start, length > 0 && start[length - 1] == '\r' && stripsCr() ? length - 1 : length};
+                if (lineEnds_ == LineEnds::Kept) {
+                    line = {start, length + 1};
+                } else {
+                    line = {start, length > 0 && start[length - 1] == '\r' && stripsCr() ? length - 1 : length};
+                }
                 return true;
             }
         }
@@ -101,6 +107,13 @@ public:
     bool nextLine(std::string_view& line) override { return readLineView(line); }
     // True when the data not yet read starts with `bytes`; reads nothing away.
     bool nextBytesAre(std::string_view bytes);
+
+    // Appends both parts as they are, without a line end (for lines read with LineEnds::Kept).
+    void putBytes(std::string_view head, std::string_view tail = {}) override
+    {
+        write(head);
+        write(tail);
+    }
 
     // Appends the text to the write buffer; a closed or failed stream writes nothing.
     void write(std::string_view text)

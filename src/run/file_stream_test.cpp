@@ -162,6 +162,23 @@ TEST_F(FileStreamTest, ReadsLinesOfEitherLineEnd)
     EXPECT_EQ(line, "kept") << "a failed stream leaves the target unchanged";
 }
 
+// Placement files are copied byte for byte: each line comes with its own line end, whatever the platform.
+TEST_F(FileStreamTest, KeptLineEndsComeWithTheirLines)
+{
+    const std::string bytes = "a\r\nb\nc\rd\r\r\n\n" + std::string(70'000, 'x') + "\ne";
+    put("in.ipl", bytes);
+    FileStream stream;
+    stream.setLineEnds(LineEnds::Kept);
+    ASSERT_TRUE(stream.openForUpdate(path("in.ipl")));
+    std::string copy;
+    std::string_view line;
+    while (stream.readLineView(line)) {
+        EXPECT_TRUE(line.ends_with('\n') || line == "e") << line.substr(0, 10);
+        copy += line;
+    }
+    EXPECT_EQ(copy, bytes);
+}
+
 TEST_F(FileStreamTest, OwnLineEndsReadBackExactly)
 {
     FileStream out;

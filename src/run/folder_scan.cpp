@@ -81,7 +81,7 @@ private:
 };
 
 // Reads one file's definitions; a file that fails, or has no section keyword, is a problem of the scan.
-void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp)
+void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool keepSections)
 {
     const std::string& path = scan.files[index];
     FileStream stream;
@@ -96,12 +96,14 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp)
         if (++lineNumber == 1 && line.starts_with(kByteOrderMark)) {
             line.erase(0, kByteOrderMark.size());
         }
-        if (!sections.next(line).definesId()) {
+        const LineSection section = sections.next(line);
+        if (!section.definesId()) {
             continue;
         }
         std::int32_t id = 0;
         std::string_view rest;
-        if (readLeadingInt(line, id, rest) == IntRead::Ok && !(givenUp && batchRenumbers(line))) {
+        const bool renumbered = keepSections ? batchRenumbersKeepingSections(line, section) : batchRenumbers(line);
+        if (readLeadingInt(line, id, rest) == IntRead::Ok && !(givenUp && renumbered)) {
             scan.definitions.add(index, lineNumber, id);
         }
     }
@@ -120,7 +122,7 @@ bool FolderScan::failed() const
     return std::any_of(problems.begin(), problems.end(), [](const ScanProblem& p) { return !p.failure.empty(); });
 }
 
-FolderScan scanFolders(const std::vector<std::string>& folders, const std::set<std::string>& givenUp)
+FolderScan scanFolders(const std::vector<std::string>& folders, const std::set<std::string>& givenUp, bool keepSections)
 {
     FolderScan scan;
     FileFinder finder(scan.problems);
@@ -133,7 +135,7 @@ FolderScan scanFolders(const std::vector<std::string>& folders, const std::set<s
         renumberedHere.push_back(givenUp.contains(identity));
     }
     for (std::uint32_t i = 0; i < scan.files.size(); ++i) {
-        readDefinitions(scan, i, renumberedHere[i]);
+        readDefinitions(scan, i, renumberedHere[i], keepSections);
     }
     return scan;
 }
@@ -145,7 +147,14 @@ bool batchRenumbers(std::string_view line)
     return !line.empty() && isObjectLine(line) && readLeadingInt(line, id, rest) == IntRead::Ok;
 }
 
-std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::string& failure)
+bool batchRenumbersKeepingSections(std::string_view line, const LineSection& section)
+{
+    std::int32_t id = 0;
+    std::string_view rest;
+    return section.isRenumbered() && readLeadingInt(line, id, rest) == IntRead::Ok;
+}
+
+std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::string& failure, bool keepSections)
 {
     FileStream stream;
     if (!stream.openForReading(file)) {
@@ -154,13 +163,15 @@ std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::s
     }
     std::uint64_t count = 0;
     std::string line;
+    SectionTracker sections;
     bool firstLine = true;
     while (stream.readLine(line)) {
         if (firstLine && line.starts_with(kByteOrderMark)) {
             line.erase(0, kByteOrderMark.size());
         }
         firstLine = false;
-        count += batchRenumbers(line) ? 1 : 0;
+        const LineSection section = sections.next(line);
+        count += (keepSections ? batchRenumbersKeepingSections(line, section) : batchRenumbers(line)) ? 1 : 0;
     }
     stream.close();
     if (!stream.failure().empty()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ide/id_ranges.h"
+#include "ide/sections.h"
 
 // A file or folder that could not be counted: `failure` is what the system refused ("read NAME: REASON"), or
 // empty for a .ide file without any section keyword, which is no item definition file.
@@ -28,13 +29,19 @@ struct FolderScan {
 // Reads every file below the folders whose name ends in ".ide" in any letter case; links to folders are not
 // followed, links to files are. Paths are those found below each folder, joined to it as given with "/". An ID
 // is defined by the leading number of a line in a section that defines IDs. In the files whose identity (see
-// fileIdentity) is in `givenUp`, the lines a batch renumbers define nothing. A file that fails while it is read
-// keeps the IDs read before.
-FolderScan scanFolders(const std::vector<std::string>& folders, const std::set<std::string>& givenUp = {});
+// fileIdentity) is in `givenUp`, the lines a batch renumbers (with `keepSections` as the batch has it) define
+// nothing. A file that fails while it is read keeps the IDs read before.
+FolderScan scanFolders(const std::vector<std::string>& folders, const std::set<std::string>& givenUp = {},
+                       bool keepSections = false);
 
 // True for a line a batch renumbers: an object line whose leading ID reads (the caller strips a byte-order mark).
 bool batchRenumbers(std::string_view line);
 
+// True for a line a batch with --keep-sections renumbers: one in a section that defines objects by an ID first
+// (objs, tobj, anim) whose leading ID reads; `section` is what the file's SectionTracker said of it.
+bool batchRenumbersKeepingSections(std::string_view line, const LineSection& section);
+
 // How many lines of the file a batch renumbers; nothing, with what the system refused in `failure`, when the
 // file can't be read.
-std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::string& failure);
+std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::string& failure,
+                                                 bool keepSections = false);

@@ -5,8 +5,8 @@
 #include "run/change_map.h"
 #include "run/console.h"
 
-PassReport::PassReport(FileStream& log, FileStream& map, std::string_view inputName)
-    : log_(log), map_(map), mapName_(map.isOpen() ? csvField(inputName) : std::string())
+PassReport::PassReport(FileStream& log, FileStream& map, std::string_view inputName, RenumberedObjects* objects)
+    : log_(log), map_(map), objects_(objects), mapName_(map.isOpen() ? csvField(inputName) : std::string())
 {
 }
 
@@ -16,7 +16,12 @@ void PassReport::renumbered(const ObjectChange& change)
     if (map_.isOpen()) {
         writeMapRow(map_, mapName_, ++renumberedHere_, change.foundId, change.nextId);
     }
+    if (objects_ != nullptr) {
+        objects_->add(change.foundId, modelNameOf(change.restOfLine), change.nextId);
+    }
 }
+
+void PassReport::referenceChanged(std::int32_t oldId, std::int32_t newId) { log_.effectReferenceRecord(oldId, newId); }
 
 void PassReport::skipped(std::string_view line)
 {

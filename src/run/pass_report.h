@@ -1,26 +1,33 @@
 // What the renumbering pass reports, made into the tool's records: per renumbered line a change record in the
-// log and, in a batch with a map, a map row; per line without an ID a line on the console and one in the log.
+// log and, in a batch with a map, a map row; per line without an ID a line on the console and one in the log; per
+// changed 2dfx reference a line in the log.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "ide/keep_sections.h"
+#include "ide/references.h"
 #include "ide/renumber.h"
 #include "run/file_stream.h"
 #include "run/tool_log.h"
 
-class PassReport final : public RenumberReport {
+class PassReport final : public KeepSectionsReport {
 public:
-    // `map` gets rows only while it is open; they name `inputName`.
-    PassReport(FileStream& log, FileStream& map, std::string_view inputName);
+    // `map` gets rows only while it is open; they name `inputName`. With `objects`, each renumbered line is added
+    // to them (its ID, model name and new ID).
+    PassReport(FileStream& log, FileStream& map, std::string_view inputName, RenumberedObjects* objects = nullptr);
 
     void renumbered(const ObjectChange& change) override;
     void skipped(std::string_view line) override;
+    // A changed 2dfx reference: a line in the log, nothing in the map.
+    void referenceChanged(std::int32_t oldId, std::int32_t newId) override;
 
 private:
     ToolLog log_;
     FileStream& map_;
+    RenumberedObjects* objects_;
     std::string mapName_;
     std::uint64_t renumberedHere_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/references.h"
 #include "run/file_stream.h"
 
 inline constexpr const char* kLogName = "IDE_Kvoren.log";
@@ -32,6 +33,13 @@ struct RunState {
 
     std::string inputName;
     std::string processedName;
+
+    // --keep-sections: the processed file keeps the input's sections.
+    bool keepSections = false;
+    // The objects renumbered so far, for 2dfx lines and placement files; filled only when something refers to them.
+    RenumberedObjects objects;
+    // Placement files follow the batch: its renumbered objects are noted in `objects`.
+    bool notesObjects = false;
 
     std::int32_t nextId = 0;
     std::int32_t totalChanged = 0;

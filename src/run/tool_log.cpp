@@ -217,6 +217,16 @@ void ToolLog::skippedLineRecord(std::string_view line)
     file_.endLine();
 }
 
+void ToolLog::effectReferenceRecord(std::int32_t oldId, std::int32_t newId)
+{
+    file_.write("2dfx reference ");
+    file_.write(Decimal(oldId).text());
+    file_.write(" --> ");
+    file_.writeLine(Decimal(newId).text());
+}
+
+void ToolLog::placementsRecord(std::string_view line) { file_.writeLine(line); }
+
 void ToolLog::failureRecord(std::string_view message) { file_.writeLine(message); }
 
 void ToolLog::totalsBlock(std::int32_t totalChanged)

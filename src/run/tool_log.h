@@ -29,6 +29,10 @@ public:
     void writeChangeRecord(const ObjectChange& change);
     // A line that passed the filter but holds no readable ID, and so was not renumbered.
     void skippedLineRecord(std::string_view line);
+    // A 2dfx line whose leading ID now names its object's new ID: "2dfx reference 5120 --> 7000".
+    void effectReferenceRecord(std::int32_t oldId, std::int32_t newId);
+    // How many placements of a placement file were updated: "NAME: N placements updated".
+    void placementsRecord(std::string_view line);
 
     // Why the run ended before the file was finished, as the console says it.
     void failureRecord(std::string_view message);

@@ -641,6 +641,176 @@ Scenario batchOfSeveralFilesWithMap()
     return s;
 }
 
+// "2dfx" is a keyword line like "objs" and is dropped, in the dialogue and in a batch; the lines of its section
+// are still pulled into objs, as the welcome banner warns.
+const std::string kWithEffects = "objs\n5120, crane_arm, cranes, 150, 0\nend\n2dfx\n5120, 0.0, 1.5, 2.0, 200\nend\n"
+                                 "2DFX \r\nend\n";
+const std::string kWithEffectsRenumbered = "500, crane_arm, cranes, 150, 0\n501, 0.0, 1.5, 2.0, 200\n";
+const std::string kWithEffectsChanges =
+    logChange(5120, ", crane_arm, cranes, 150, 0", 500) + logChange(5120, ", 0.0, 1.5, 2.0, 200", 501);
+
+Scenario twoDfxKeywordInTheDialogue()
+{
+    return renumberOneFile("TwoDfxKeywordIsDroppedInTheDialogue", kWithEffects, kWithEffectsRenumbered,
+                           kWithEffectsChanges, 2, {.input = "fx.ide"});
+}
+
+Scenario twoDfxKeywordInABatch()
+{
+    Scenario s{.name = "TwoDfxKeywordIsDroppedInABatch",
+               .filesBefore = {{"fx.ide", kWithEffects}},
+               .arguments = {"--start", "500", "fx.ide"},
+               .status = 0};
+    Dialogue().out(batchLine("fx.ide", "fx.ide(mod).ide", 2)).into(s);
+    s.filesAfter = {{"fx.ide", kWithEffects},
+                    {"fx.ide(mod).ide", processedText("fx.ide", kWithEffectsRenumbered)},
+                    {"IDE_Kvoren.log", completeLog(logCreated("fx.ide(mod).ide"), "fx.ide", kWithEffectsChanges, 2)}};
+    return s;
+}
+
+// With --keep-sections the processed file is the input's lines in their sections: objs, tobj and anim lines
+// renumbered across the sections, 2dfx lines pointed at their objects' new IDs, all else as it was.
+std::string keptSectionsText(std::string_view input, std::string_view lines)
+{
+    return "#This item defination file created by Dorel-Vastik's IDE Vandrel Script.\n#Original File location --> " +
+           std::string(input) + "\n" + std::string(lines);
+}
+
+Scenario keepSectionsInTheDialogue()
+{
+    const std::string input = "\xEF\xBB\xBF# crane yard\nobjs\n5120, crane_arm, cranes, 150, 0\n%broken\nend\ntobj\n"
+                              "5200, lamp_night, lamps, 80, 0, 20, 6\nend\n2dfx\n5120, 0.0, 1.5, 2.0, 200\nend\n"
+                              "anim\n5300, crane_hook, cranes, crane_anim, 150, 0\nend\ntxdp\ncranes, shared\nend\n"
+                              "path\n\n5120, 1\nend\n";
+    const std::string kept = "# crane yard\nobjs\n500, crane_arm, cranes, 150, 0\n%broken\nend\ntobj\n"
+                             "501, lamp_night, lamps, 80, 0, 20, 6\nend\n2dfx\n500, 0.0, 1.5, 2.0, 200\nend\n"
+                             "anim\n502, crane_hook, cranes, crane_anim, 150, 0\nend\ntxdp\ncranes, shared\nend\n"
+                             "path\n\n5120, 1\nend\n";
+    const std::string changes = logChange(5120, ", crane_arm, cranes, 150, 0", 500) + logSkipped("%broken") +
+                                logChange(5200, ", lamp_night, lamps, 80, 0, 20, 6", 501) +
+                                "2dfx reference 5120 --> 500\n" +
+                                logChange(5300, ", crane_hook, cranes, crane_anim, 150, 0", 502);
+    Scenario s = renumberOneFile("KeepSectionsInTheDialogue", input, "", changes, 3,
+                                 {.input = "yard.ide", .skippedLines = {"%broken"}});
+    s.arguments = {"--keep-sections"};
+    s.filesAfter[1].bytes = keptSectionsText("yard.ide", kept);
+    return s;
+}
+
+// A 2dfx line may refer to an object of an earlier file of the batch; the map has rows for objects alone; a
+// placement file follows the objects of every section.
+Scenario keepSectionsInABatch()
+{
+    const std::string first = "objs\n5120, crane_arm\nend\n";
+    const std::string second =
+        "2dfx\n5120, 1, 2\n6000, 3\nend\nanim\n5121, crane_hook, cranes, crane_anim, 150, 0\nend\n";
+    Scenario s{.name = "KeepSectionsInABatch",
+               .filesBefore = {{"a.ide", first}, {"b.ide", second}, {"yard.ipl", "inst\n5121, Crane_Hook, 0\nend\n"}},
+               .arguments = {"--keep-sections", "--map", "ids.csv", "--start", "500", "--placement", "yard.ipl",
+                             "a.ide", "b.ide"},
+               .status = 0,
+               .rawFiles = {"ids.csv", "yard.ipl"}};
+    Dialogue()
+        .out(batchLine("a.ide", "a.ide(mod).ide", 1))
+        .out(batchLine("b.ide", "b.ide(mod).ide", 1))
+        .out("yard.ipl: 1 placements updated\n")
+        .into(s);
+    const std::string log = kFreshLogStart + logCreated("a.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                            logHeading("a.ide") + logChange(5120, ", crane_arm", 500) + logFileEnding(1) +
+                            logCreated("b.ide(mod).ide") + logCreated("IDE_Process.txt") +
+                            logOpened("IDE_Process.txt") + logHeading("b.ide") + "2dfx reference 5120 --> 500\n" +
+                            logChange(5121, ", crane_hook, cranes, crane_anim, 150, 0", 501) + logFileEnding(2) +
+                            "yard.ipl: 1 placements updated\n" + logClosing();
+    s.filesAfter = {
+        {"a.ide", first},
+        {"b.ide", second},
+        {"a.ide(mod).ide", keptSectionsText("a.ide", "objs\n500, crane_arm\nend\n")},
+        {"b.ide(mod).ide",
+         keptSectionsText("b.ide",
+                          "2dfx\n500, 1, 2\n6000, 3\nend\nanim\n501, crane_hook, cranes, crane_anim, 150, 0\nend\n")},
+        {"ids.csv", "file,index,old_id,new_id\r\na.ide,1,5120,500\r\nb.ide,1,5121,501\r\n"},
+        {"yard.ipl", "inst\n501, Crane_Hook, 0\nend\n"},
+        {"IDE_Kvoren.log", log}};
+    return s;
+}
+
+// Placement files follow the batch: an inst line gets the new ID of the one object of its ID and model name
+// (letter case ignored); lines that may mean another object are kept with a warning; all other bytes stay.
+const std::string kPlacedA = "objs\n5120, crane_arm, cranes, 150, 0\n5121, crane_hook, cranes, 150, 0\n7, tree\nend\n";
+const std::string kPlacedB = "objs\n7, tree\n8, Bush\nend\n";
+const std::string kYard = "# yard\r\ninst\r\n5120, CRANE_ARM, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\r\n5121, lamp, 0\r\n"
+                          "9, bush, 0\r\n7, tree, 0\r\n6000, shed, 0\r\nend\r\ncull\r\n5120, 1\r\nend\r\n";
+const std::string kPark = "inst\n8, bush, 0\n5121, crane_hook, 0";
+
+std::string placedLog(std::string_view tail)
+{
+    return kFreshLogStart + logCreated("a.ide(mod).ide") + logOpened("IDE_Process.txt") + logHeading("a.ide") +
+           logChange(5120, ", crane_arm, cranes, 150, 0", 100) + logChange(5121, ", crane_hook, cranes, 150, 0", 101) +
+           logChange(7, ", tree", 102) + logFileEnding(3) + logCreated("b.ide(mod).ide") +
+           logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading("b.ide") +
+           logChange(7, ", tree", 103) + logChange(8, ", Bush", 104) + logFileEnding(5) + std::string(tail);
+}
+
+const std::vector<FileBytes> kPlacedOutputs = {
+    {"a.ide(mod).ide",
+     processedText("a.ide", "100, crane_arm, cranes, 150, 0\n101, crane_hook, cranes, 150, 0\n102, tree\n")},
+    {"b.ide(mod).ide", processedText("b.ide", "103, tree\n104, Bush\n")}};
+
+Scenario placementFilesFollowTheBatch()
+{
+    Scenario s{.name = "PlacementFilesFollowTheBatch",
+               .filesBefore = {{"a.ide", kPlacedA}, {"b.ide", kPlacedB}, {"yard.ipl", kYard}, {"park.ipl", kPark}},
+               .arguments = {"--start", "100", "--placement", "yard.ipl", "--placement=park.ipl", "a.ide", "b.ide"},
+               .status = 0,
+               .rawFiles = {"yard.ipl", "park.ipl"}};
+    Dialogue()
+        .out(batchLine("a.ide", "a.ide(mod).ide", 3))
+        .out(batchLine("b.ide", "b.ide(mod).ide", 2))
+        .err("yard.ipl:4: its ID 5121 was renumbered for another model\n")
+        .err("yard.ipl:5: its model was renumbered from ID 8, not 9\n")
+        .err("yard.ipl:6: it fits more than one renumbered object of ID 7\n")
+        .out("yard.ipl: 1 placements updated\npark.ipl: 2 placements updated\n")
+        .into(s);
+    s.filesAfter = {{"a.ide", kPlacedA},
+                    {"b.ide", kPlacedB},
+                    kPlacedOutputs[0],
+                    kPlacedOutputs[1],
+                    {"yard.ipl", "# yard\r\ninst\r\n100, CRANE_ARM, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\r\n5121, lamp, 0\r\n"
+                                 "9, bush, 0\r\n7, tree, 0\r\n6000, shed, 0\r\nend\r\ncull\r\n5120, 1\r\nend\r\n"},
+                    {"park.ipl", "inst\n104, bush, 0\n101, crane_hook, 0"},
+                    {"IDE_Kvoren.log",
+                     placedLog("yard.ipl: 1 placements updated\npark.ipl: 2 placements updated\n" + logClosing())}};
+    return s;
+}
+
+// A placement file that can't be read, after one that could: no placement file changes; the processed files stay.
+Scenario placementFailurePartway()
+{
+    Scenario s{.name = "PlacementFailurePartwayChangesNoPlacementFile",
+               .filesBefore = {{"a.ide", kPlacedA}, {"b.ide", kPlacedB}, {"yard.ipl", kYard}, {"park.ipl", kPark}},
+               .arguments = {"--start", "100", "--placement", "yard.ipl", "--placement", "park.ipl", "--placement",
+                             "missing.ipl", "a.ide", "b.ide"},
+               .status = 1,
+               .rawFiles = {"yard.ipl", "park.ipl"}};
+    Dialogue()
+        .out(batchLine("a.ide", "a.ide(mod).ide", 3))
+        .out(batchLine("b.ide", "b.ide(mod).ide", 2))
+        .err("yard.ipl:4: its ID 5121 was renumbered for another model\n")
+        .err("yard.ipl:5: its model was renumbered from ID 8, not 9\n")
+        .err("yard.ipl:6: it fits more than one renumbered object of ID 7\n")
+        .said("Could not open missing.ipl: No such file or directory; no placement file is changed and the run ends "
+              "here.")
+        .into(s);
+    s.filesAfter = {{"a.ide", kPlacedA},
+                    {"b.ide", kPlacedB},
+                    kPlacedOutputs[0],
+                    kPlacedOutputs[1],
+                    {"yard.ipl", kYard},
+                    {"park.ipl", kPark},
+                    {"IDE_Kvoren.log", placedLog("")}};
+    return s;
+}
+
 // A file that fails stops the batch there: the files before it are done, the ones after it are not touched.
 Scenario batchStopsAtAMissingFile()
 {
@@ -1048,9 +1218,33 @@ std::vector<Scenario> allScenarios()
         batchWithOutput(),
         batchOfSeveralFilesWithMap(),
         batchStopsAtAMissingFile(),
+        twoDfxKeywordInTheDialogue(),
+        twoDfxKeywordInABatch(),
+        keepSectionsInTheDialogue(),
+        keepSectionsInABatch(),
+        placementFilesFollowTheBatch(),
+        placementFailurePartway(),
         usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
         usageError("StartIdThatIsNoNumber", {"--start", "5x", "maps.ide"},
                    "the start ID must be a whole number from -2147483648 to 2147483647, not '5x'"),
+        usageError("KeepSectionsWithAValue", {"--keep-sections=yes", "maps.ide"},
+                   "option '--keep-sections' takes no value"),
+        usageError("KeepSectionsTwice", {"--keep-sections", "--start", "5", "--keep-sections", "maps.ide"},
+                   "option '--keep-sections' given twice"),
+        usageError("PlacementWithoutStart", {"--placement", "yard.ipl", "maps.ide"},
+                   "option '--placement' needs --start"),
+        usageError("PlacementThatIsAnInput", {"--start", "5", "--placement", "./maps.ide", "maps.ide"},
+                   "the placement file './maps.ide' is the input 'maps.ide'"),
+        usageError("PlacementThatIsAProcessedFile", {"--start", "5", "--placement", "maps.ide(mod).ide", "maps.ide"},
+                   "the placement file 'maps.ide(mod).ide' is the processed file of 'maps.ide'"),
+        usageError("PlacementThatIsTheMap", {"--start", "5", "--map", "ids.csv", "--placement", "ids.csv", "maps.ide"},
+                   "the placement file 'ids.csv' is the map"),
+        usageError(
+            "PlacementGivenTwice", {"--start", "5", "--placement", "yard.ipl", "--placement", "./yard.ipl", "maps.ide"},
+            "the placement file './yard.ipl' is the placement file 'yard.ipl' again", {{"yard.ipl", "inst\nend\n"}}),
+        usageError("BinaryPlacementFile", {"--start", "5", "--placement", "yard.ipl", "maps.ide"},
+                   "the placement file 'yard.ipl' is a binary placement file, which the tool can't update",
+                   {{"yard.ipl", std::string("bnry\x01\0\0\0inst", 12)}}),
         usageError("StartWithoutFile", {"--start", "5"}, "option '--start' needs at least one FILE"),
         usageError("OutputWithSeveralFiles", {"--start", "5", "--output", "o.ide", "maps.ide", "maps.ide"},
                    "option '--output' allows only one FILE, not 2"),

@@ -1,0 +1,31 @@
+// The two passes with --keep-sections: the processed file keeps every line of the input in its section, objs,
+// tobj and anim lines renumbered across those sections and 2dfx lines pointed at their objects' new IDs.
+#pragma once
+
+#include <cstdint>
+
+#include "ide/lines.h"
+#include "ide/references.h"
+#include "ide/renumber.h"
+
+// What the pass reports beyond renumbered and skipped lines: each 2dfx line whose leading ID it changed.
+class KeepSectionsReport : public RenumberReport {
+public:
+    virtual void referenceChanged(std::int32_t oldId, std::int32_t newId) = 0;
+};
+
+// The first pass: copies every line of `input` to `intermediate` (a UTF-8 byte-order mark at the very start is
+// not part of the first line) and adds to `objects` each object line of objs, tobj and anim with the ID it will
+// get, the first `firstId`, so that the second pass finds a 2dfx line's object wherever the line stands in the file.
+void copyLinesNotingObjects(LineSource& input, LineSink& intermediate, RenumberedObjects& objects,
+                            std::int32_t firstId);
+
+// The second pass, after copyLinesNotingObjects gave the same lines and `nextId`: each objs, tobj and anim line
+// with a readable ID gets `nextId`, which then moves on (a line without one is written unchanged and reported as
+// skipped); a 2dfx line whose leading ID is that of exactly one object in `objects` gets that object's new ID;
+// every other line is written unchanged. Returns how many lines were renumbered.
+std::uint32_t renumberKeepingSections(LineSource& intermediate, LineSink& processed, KeepSectionsReport& report,
+                                      std::int32_t& nextId, const RenumberedObjects& objects);
+
+// The processed file's two comment lines, without "objs": with kept sections the input's keyword lines follow.
+void writeProcessedComments(LineSink& processed, std::string_view inputName);

@@ -1,0 +1,119 @@
+// Tests of the passes that keep sections: which lines are renumbered, which 2dfx lines follow their objects, and
+// that every other line comes through unchanged.
+#include "ide/keep_sections.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Records what the pass reports as one line per event.
+class Events final : public KeepSectionsReport {
+public:
+    void renumbered(const ObjectChange& change) override
+    {
+        text += std::to_string(change.foundId) + " -> " + std::string(change.nextText) + "\n";
+    }
+    void skipped(std::string_view line) override { text += "skipped " + std::string(line) + "\n"; }
+    void referenceChanged(std::int32_t oldId, std::int32_t newId) override
+    {
+        text += "2dfx " + std::to_string(oldId) + " -> " + std::to_string(newId) + "\n";
+    }
+    std::string text;
+};
+
+struct Result {
+    std::string processed; // without the two comment lines
+    std::string events;
+    std::int32_t nextId;
+};
+
+// Both passes over one file, as the tool runs them, with the objects of the run's earlier files.
+Result keepSections(const std::string& input, std::int32_t firstId, RenumberedObjects& objects)
+{
+    MemoryLines in(input);
+    MemoryLines intermediate;
+    copyLinesNotingObjects(in, intermediate, objects, firstId);
+    MemoryLines between(intermediate.written());
+    MemoryLines processed;
+    Events events;
+    std::int32_t nextId = firstId;
+    const std::uint32_t renumbered = renumberKeepingSections(between, processed, events, nextId, objects);
+    EXPECT_EQ(nextId, static_cast<std::int32_t>(static_cast<std::uint32_t>(firstId) + renumbered));
+    return {processed.written(), events.text, nextId};
+}
+
+Result keepSections(const std::string& input, std::int32_t firstId = 100)
+{
+    RenumberedObjects objects;
+    return keepSections(input, firstId, objects);
+}
+
+struct Case {
+    const char* what;
+    std::string input;
+    std::string processed;
+    std::string events;
+};
+
+TEST(KeepSections, KeepsEveryLineInItsSection)
+{
+    const Case cases[] = {
+        {"every section",
+         "# map\nobjs\n5120, crane_arm, cranes, 150, 0\nend\ntobj\n5200, lamp_night, lamps, 80, 0, 20, 6\nend\n"
+         "path\n5120, 1\nend\n2dfx\n5120, 0.0, 1.5, 2.0, 200\nend\nanim\n5300, crane_hook, cranes, crane_anim, "
+         "150, 0\nend\ntxdp\ncranes, shared\nend\ncars\n400, car\nend\nhier\n5, cut\nend\n",
+         "# map\nobjs\n100, crane_arm, cranes, 150, 0\nend\ntobj\n101, lamp_night, lamps, 80, 0, 20, 6\nend\n"
+         "path\n5120, 1\nend\n2dfx\n100, 0.0, 1.5, 2.0, 200\nend\nanim\n102, crane_hook, cranes, crane_anim, "
+         "150, 0\nend\ntxdp\ncranes, shared\nend\ncars\n400, car\nend\nhier\n5, cut\nend\n",
+         "5120 -> 100\n5200 -> 101\n2dfx 5120 -> 100\n5300 -> 102\n"},
+        {"empty sections", "objs\nend\ntobj\nend\n2dfx\nend\nanim\nend\n",
+         "objs\nend\ntobj\nend\n2dfx\nend\nanim\nend\n", ""},
+        {"CRLF and capital keywords", "OBJS\r\n7, tree\r\nEnd\r\n2DFX \t\r\n7, 1, 2\r\nEND\r\n",
+         "OBJS\n100, tree\nEnd\n2DFX \t\n100, 1, 2\nEND\n", "7 -> 100\n2dfx 7 -> 100\n"},
+        {"a 2dfx line before its object", "2dfx\n7, 1\nend\nobjs\n7, tree\nend\n",
+         "2dfx\n100, 1\nend\nobjs\n100, tree\nend\n", "2dfx 7 -> 100\n7 -> 100\n"},
+        {"lines without an ID are kept and reported", "objs\n%odd\n\n 8, bush\nend\n2dfx\nx, 1\n9, 1\nend\n",
+         "objs\n%odd\n\n100, bush\nend\n2dfx\nx, 1\n9, 1\nend\n", "skipped %odd\n8 -> 100\n"},
+        {"two objects of one old ID: the 2dfx line is kept", "objs\n7, tree\n7, stump\nend\n2dfx\n7, 1\nend\n",
+         "objs\n100, tree\n101, stump\nend\n2dfx\n7, 1\nend\n", "7 -> 100\n7 -> 101\n"},
+        {"lines outside sections and in unknown ones",
+         "7, loose\nweird\n8, inside\nend\nobjs\n9, a\nlonely\n10, b\nend\n",
+         "7, loose\nweird\n8, inside\nend\nobjs\n100, a\nlonely\n101, b\nend\n",
+         "9 -> 100\nskipped lonely\n10 -> 101\n"},
+        {"a section left open by a keyword", "objs\n1, a\n2dfx\n1, fx\nend\n", "objs\n100, a\n2dfx\n100, fx\nend\n",
+         "1 -> 100\n2dfx 1 -> 100\n"},
+        {"byte-order mark dropped",
+         "\xEF\xBB\xBF"
+         "objs\n1, a\nend",
+         "objs\n100, a\nend\n", "1 -> 100\n"},
+    };
+    for (const Case& c : cases) {
+        const Result result = keepSections(c.input);
+        EXPECT_EQ(result.processed, c.processed) << c.what;
+        EXPECT_EQ(result.events, c.events) << c.what;
+    }
+}
+
+TEST(KeepSections, EffectsFollowObjectsOfEarlierFiles)
+{
+    RenumberedObjects objects;
+    const Result first = keepSections("objs\n5120, crane_arm\n5121, crane_hook\nend\n", 500, objects);
+    ASSERT_EQ(first.nextId, 502);
+    const Result second = keepSections("objs\n5121, crane_hook\nend\n2dfx\n5120, 1, 2\n5121, 3, 4\n6000, 5\nend\n",
+                                       first.nextId, objects);
+    // 5120 belongs to the first file alone; 5121 now names two objects; 6000 was never renumbered.
+    EXPECT_EQ(second.processed, "objs\n502, crane_hook\nend\n2dfx\n500, 1, 2\n5121, 3, 4\n6000, 5\nend\n");
+    EXPECT_EQ(second.events, "5121 -> 502\n2dfx 5120 -> 500\n");
+    EXPECT_EQ(objects.size(), 3U);
+}
+
+TEST(KeepSections, IdsWrapAtTheTopAsInTheDefaultMode)
+{
+    RenumberedObjects objects;
+    const Result result = keepSections("objs\n1, a\n2, b\nend\n2dfx\n2, x\nend\n", 2147483647, objects);
+    EXPECT_EQ(result.processed, "objs\n2147483647, a\n-2147483648, b\nend\n2dfx\n-2147483648, x\nend\n");
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// Tests of the placement pass: which inst lines get new IDs, which are kept with a warning, and that every other
+// byte of the file, line ends included, comes through as it was.
+#include "ide/placements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Lines in memory read with their line ends, as the tool reads a placement file.
+class RawLines final : public LineSource {
+public:
+    explicit RawLines(std::string text) : text_(std::move(text)) {}
+    bool nextLine(std::string_view& line) override
+    {
+        if (pos_ >= text_.size()) {
+            return false;
+        }
+        const std::size_t newline = text_.find('\n', pos_);
+        const std::size_t end = newline == std::string::npos ? text_.size() : newline + 1;
+        line = std::string_view(text_).substr(pos_, end - pos_);
+        pos_ = end;
+        return true;
+    }
+
+private:
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
+class Bytes final : public ByteSink {
+public:
+    void putBytes(std::string_view head, std::string_view tail) override { text.append(head).append(tail); }
+    std::string text;
+};
+
+class Warnings final : public PlacementReport {
+public:
+    void keptWithWarning(std::uint64_t lineNumber, const RewriteResult& result) override
+    {
+        text += std::to_string(lineNumber) + ": " + whyKept(result) + "\n";
+    }
+    std::string text;
+};
+
+RenumberedObjects runObjects()
+{
+    RenumberedObjects objects;
+    objects.add(5120, "crane_arm", 500);
+    objects.add(5121, "crane_hook", 501);
+    objects.add(7, "tree", 502); // the same object in two files of the run
+    objects.add(7, "tree", 503);
+    objects.add(8, "Bush", 504);
+    return objects;
+}
+
+struct Case {
+    const char* what;
+    std::string input;
+    std::string output;
+    std::string warnings;
+    std::uint64_t updated;
+};
+
+TEST(Placements, UpdatesInstLinesAndKeepsEveryOtherByte)
+{
+    const std::string other = "# yard\r\ncull\r\n5120, 1, 2\r\nend\r\npick\n5120, crane_arm\nend\n\n";
+    const Case cases[] = {
+        {"a CRLF file with every kind of inst line",
+         "# yard\r\ninst\r\n5120, crane_arm, 0, 102.5, -33.25, 12.0, 0, 0, 0, 1, -1\r\n 5121 ,\tCRANE_HOOK , 0\r\n"
+         "6000, shed, 0\r\n5120, lamp, 0\r\n9, bush, 0\r\n7, tree, 0\r\nend\r\n",
+         "# yard\r\ninst\r\n500, crane_arm, 0, 102.5, -33.25, 12.0, 0, 0, 0, 1, -1\r\n 501 ,\tCRANE_HOOK , 0\r\n"
+         "6000, shed, 0\r\n5120, lamp, 0\r\n9, bush, 0\r\n7, tree, 0\r\nend\r\n",
+         "6: its ID 5120 was renumbered for another model\n7: its model was renumbered from ID 8, not 9\n"
+         "8: it fits more than one renumbered object of ID 7\n",
+         2},
+        {"other sections and lines outside inst", other, other, "", 0},
+        {"capital keyword, a last line without line end", "INST \t\n8, bush, 0\nEnd\ninst\n5120, crane_arm",
+         "INST \t\n504, bush, 0\nEnd\ninst\n500, crane_arm", "", 2},
+        {"mixed line ends and a lone CR stay", "inst\n5120, crane_arm\r\n5121, crane_hook\r\r\nx\rx\nend",
+         "inst\n500, crane_arm\r\n501, crane_hook\r\r\nx\rx\nend", "", 2},
+        {"empty file", "", "", "", 0},
+    };
+    const RenumberedObjects objects = runObjects();
+    for (const Case& c : cases) {
+        RawLines in(c.input);
+        Bytes out;
+        Warnings warnings;
+        EXPECT_EQ(updatePlacementLines(in, out, objects, warnings), c.updated) << c.what;
+        EXPECT_EQ(out.text, c.output) << c.what;
+        EXPECT_EQ(warnings.text, c.warnings) << c.what;
+    }
+}
+
+} // namespace
