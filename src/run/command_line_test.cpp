@@ -236,18 +236,30 @@ TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
     expectTerminalLines(help);
     // help2man takes the synopsis from the "Usage:" line and the options from the lines that start with "-".
     EXPECT_EQ(help.rfind("Usage: ide-kvoren [FILE...]\n", 0), 0U);
-    for (const char* part : {"--start N",       "--output OUT",
-                             "--map MAP.csv",   "-h, --help",
-                             "--version",       "\n  --  ",
-                             "--start=N",       "file,index,old_id,new_id",
-                             "--start free",    "--avoid DIR",
-                             "--ids",           "--csv",
-                             "--min N",         "kind,first,last,count,file,line",
-                             "--keep-sections", "--placement FILE",
-                             "placements updated", "IDE_Kvoren.log",
-                             "IDE_Process.txt", "(mod).ide",
-                             "-2147483648 to 2147483647", "\n  0  ",
-                             "\n  1  ",         "\n  2  "}) {
+    for (const char* part : {"--start N",
+                             "--output OUT",
+                             "--map MAP.csv",
+                             "-h, --help",
+                             "--version",
+                             "\n  --  ",
+                             "--start=N",
+                             "file,index,old_id,new_id",
+                             "--start free",
+                             "--avoid DIR",
+                             "--ids",
+                             "--csv",
+                             "--min N",
+                             "kind,first,last,count,file,line",
+                             "--keep-sections",
+                             "--placement FILE",
+                             "placements updated",
+                             "IDE_Kvoren.log",
+                             "IDE_Process.txt",
+                             "(mod).ide",
+                             "-2147483648 to 2147483647",
+                             "\n  0  ",
+                             "\n  1  ",
+                             "\n  2  "}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
 }

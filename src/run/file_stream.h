@@ -168,8 +168,13 @@ public:
     {
         const std::size_t size = head.size() + tail.size();
         if (char* room = reserve(size)) {
-            std::memcpy(room, head.data(), head.size());
-            std::memcpy(room + head.size(), tail.data(), tail.size());
+            // An empty part may have no bytes to point at, which memcpy must not be given.
+            if (!head.empty()) {
+                std::memcpy(room, head.data(), head.size());
+            }
+            if (!tail.empty()) {
+                std::memcpy(room + head.size(), tail.data(), tail.size());
+            }
             commit(size);
         } else {
             write(head);
