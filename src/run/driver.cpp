@@ -654,14 +654,16 @@ Outcome updatePlacements(RunState& state, const CommandLine& job)
         FileStream reader;
         auto& stream = *streams.emplace_back(std::make_unique<FileStream>());
         if (!reader.openForUpdate(name) || !stream.openForUpdate(name)) {
-            const std::string& reason = reader.isOpen() ? stream.failureReason() : reader.failureReason();
-            return Outcome::ends("Could not open " + name + ": " + reason + std::string(kPlacementsKept));
+            std::string message = "Could not open ";
+            message.append(name).append(": ");
+            message.append(reader.isOpen() ? stream.failureReason() : reader.failureReason()).append(kPlacementsKept);
+            return Outcome::ends(std::move(message));
         }
         reader.setLineEnds(LineEnds::Kept);
         if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
-            return Outcome::ends("Could not write " + name +
-                                 ": its folder takes no new files, so it can't be replaced whole" +
-                                 std::string(kPlacementsKept));
+            std::string message = "Could not write ";
+            message.append(name).append(": its folder takes no new files, so it can't be replaced whole");
+            return Outcome::ends(message.append(kPlacementsKept));
         }
         if (!stream.failure().empty()) {
             return Outcome::ends("Could not " + stream.failure() + std::string(kPlacementsKept));
