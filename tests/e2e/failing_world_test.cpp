@@ -872,6 +872,10 @@ TEST_F(FailingWorld, TooFewDescriptorsNeverTearTheFile)
     if (windowsBuild()) {
         GTEST_SKIP() << "Skipped here: it needs a POSIX limit of open files.";
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime needs descriptors of its own, and reports false faults when it has none left.
+    GTEST_SKIP() << "Skipped here: the sanitizer build can't run with so few descriptors.";
+#endif
     const BigFile big = bigFile(3000);
     bool temporaryRefused = false;
     for (rlim_t limit = 4; limit <= 16; ++limit) {
