@@ -25,11 +25,20 @@ add_custom_command(OUTPUT ${IDE_WINE_PREFIX}/system.reg
 add_custom_target(wine_prefix ALL DEPENDS ${IDE_WINE_PREFIX}/system.reg)
 add_dependencies(unit_tests wine_prefix)
 
+# One wine server for the whole test run. Left to itself it ends a few seconds after its last client, and a test's
+# wine that connects just then is cut off ("Connection reset by peer"): it is started to stay before the first test
+# and ended after the last. It holds no channel of the test that starts it, so that the test can end.
+set(wine_server "WINEPREFIX='${IDE_WINE_PREFIX}' wineserver")
+add_test(NAME WineServer.start COMMAND sh -c "${wine_server} -k 2>/dev/null; ${wine_server} -p < /dev/null > /dev/null 2>&1")
+add_test(NAME WineServer.stop COMMAND sh -c "${wine_server} -k 2>/dev/null || true")
+set_tests_properties(WineServer.start PROPERTIES FIXTURES_SETUP wine_server)
+set_tests_properties(WineServer.stop PROPERTIES FIXTURES_CLEANUP wine_server)
+
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine_command)
 set(e2e_shards 4)
 math(EXPR last_shard "${e2e_shards} - 1")
 foreach(shard RANGE ${last_shard})
   add_test(NAME WindowsEndToEnd.shard${shard} COMMAND ${CMAKE_BINARY_DIR}/native-e2e/e2e_tests)
-  set_tests_properties(WindowsEndToEnd.shard${shard} PROPERTIES ENVIRONMENT
+  set_tests_properties(WindowsEndToEnd.shard${shard} PROPERTIES FIXTURES_REQUIRED wine_server ENVIRONMENT
     "IDE_KVOREN_COMMAND=${wine_command} '$<TARGET_FILE:ide-kvoren>';IDE_KVOREN_WINE=${wine_command};IDE_KVOREN_WINDOWS=1;GTEST_TOTAL_SHARDS=${e2e_shards};GTEST_SHARD_INDEX=${shard}")
 endforeach()
