@@ -43,23 +43,13 @@ std::uint32_t renumberKeepingSections(LineSource& intermediate, LineSink& proces
 {
     SectionTracker sections;
     std::uint32_t renumbered = 0;
-    ObjectChange change{};
     std::string rewritten;
     std::string_view line;
     DecimalCounter counter(nextId);
     while (intermediate.nextLine(line)) {
         const LineSection section = sections.next(line);
         if (section.isRenumbered()) {
-            switch (renumberLine(line, counter, change)) {
-            case LineOutcome::Blank:
-                break;
-            case LineOutcome::NoId:
-                report.skipped(line);
-                break;
-            case LineOutcome::Renumbered:
-                processed.putLine(change.nextText, change.restOfLine);
-                report.renumbered(change);
-                counter.next();
+            if (renumberOneLine(line, counter, processed, report) == LineOutcome::Renumbered) {
                 ++renumbered;
                 continue;
             }

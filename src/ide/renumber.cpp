@@ -30,26 +30,27 @@ std::uint32_t renumberObjects(LineSource& intermediate, LineSink& processed, Ren
                               std::int32_t& nextId)
 {
     std::uint32_t renumbered = 0;
-    ObjectChange change{};
     std::string_view line;
     DecimalCounter counter(nextId);
     while (intermediate.nextLine(line)) {
-        switch (renumberLine(line, counter, change)) {
-        case LineOutcome::Blank:
-            break;
-        case LineOutcome::NoId:
-            report.skipped(line);
-            break;
-        case LineOutcome::Renumbered:
-            processed.putLine(change.nextText, change.restOfLine);
-            report.renumbered(change);
-            counter.next();
-            ++renumbered;
-            break;
-        }
+        renumbered += renumberOneLine(line, counter, processed, report) == LineOutcome::Renumbered ? 1 : 0;
     }
     nextId = counter.value();
     return renumbered;
+}
+
+LineOutcome renumberOneLine(std::string_view line, DecimalCounter& counter, LineSink& processed, RenumberReport& report)
+{
+    ObjectChange change{};
+    const LineOutcome outcome = renumberLine(line, counter, change);
+    if (outcome == LineOutcome::NoId) {
+        report.skipped(line);
+    } else if (outcome == LineOutcome::Renumbered) {
+        processed.putLine(change.nextText, change.restOfLine);
+        report.renumbered(change);
+        counter.next();
+    }
+    return outcome;
 }
 
 void writeProcessedEnd(LineSink& processed) { processed.putLine("end"); }

@@ -38,6 +38,11 @@ enum class LineOutcome {
 // as it was.
 LineOutcome renumberLine(std::string_view line, const DecimalCounter& nextId, ObjectChange& change);
 
+// One line of the renumbering: with a readable ID it gets the counter's ID, goes to `processed` and is reported,
+// and the counter moves on (Renumbered); without one it is reported as skipped (NoId); a blank line is passed over.
+LineOutcome renumberOneLine(std::string_view line, DecimalCounter& counter, LineSink& processed,
+                            RenumberReport& report);
+
 // The two comment lines and "objs".
 void writeProcessedHeader(LineSink& processed, std::string_view inputName);
 
