@@ -27,14 +27,17 @@ add_dependencies(unit_tests wine_prefix)
 
 # One wine server for the whole test run. Left to itself it ends a few seconds after its last client, and a test's
 # wine that connects just then is cut off ("Connection reset by peer"): it is started to stay before the first test
-# and ended after the last. It holds no channel of the test that starts it, so that the test can end.
+# and ended after the last. Beside a server that stays, wine's own background programs (services, devices, the
+# desktop) stay too, holding the output channels of the wine that started them, and CTest waits for those to
+# close: one program started here, with its channels on /dev/null, starts them before any test can.
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine_command)
 set(wine_server "WINEPREFIX='${IDE_WINE_PREFIX}' wineserver")
-add_test(NAME WineServer.start COMMAND sh -c "${wine_server} -k 2>/dev/null; ${wine_server} -p < /dev/null > /dev/null 2>&1")
+add_test(NAME WineServer.start COMMAND sh -c
+  "${wine_server} -k 2>/dev/null; ${wine_server} -p < /dev/null > /dev/null 2>&1 && ${wine_command} cmd /c exit < /dev/null > /dev/null 2>&1")
 add_test(NAME WineServer.stop COMMAND sh -c "${wine_server} -k 2>/dev/null || true")
 set_tests_properties(WineServer.start PROPERTIES FIXTURES_SETUP wine_server)
 set_tests_properties(WineServer.stop PROPERTIES FIXTURES_CLEANUP wine_server)
 
-list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine_command)
 set(e2e_shards 4)
 math(EXPR last_shard "${e2e_shards} - 1")
 foreach(shard RANGE ${last_shard})
