@@ -16,6 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# wine keeps its Windows installation (the prefix) inside the build folder; the build makes it once.
+# wine keeps its Windows installation (the prefix) inside the build folder; the build makes it once. It takes the
+# names of Linux files in the locale's encoding: UTF-8, whatever the machine's locale.
 set(IDE_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env "WINEPREFIX=${IDE_WINE_PREFIX}" WINEDEBUG=-all wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env "WINEPREFIX=${IDE_WINE_PREFIX}" WINEDEBUG=-all LC_ALL=C.UTF-8 wine)

@@ -1,13 +1,13 @@
-// The program entry of ide-kvoren, the console tool that renumbers the object IDs of item definition files.
+// The tool's program, ide-kvoren, the console tool that renumbers the object IDs of item definition files.
 // It reads the command line, prints the help or version text or a usage error, or starts the run it asks for.
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "os/os.h"
+#include "os/entry.h"
 #include "run/command_line.h"
+#include "run/console.h"
 #include "run/driver.h"
 
 namespace {
@@ -17,23 +17,30 @@ namespace {
 int printText(const std::string& text)
 {
     errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    if (std::fflush(stdout) == 0 && written && std::ferror(stdout) == 0) {
+    out(text);
+    if (outputComplete()) {
         return 0;
     }
     const int reason = errno;
-    const std::string message = "ide-kvoren: cannot write to standard output" +
-                                (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string()) + "\n";
     // Standard error is the last channel left: when that fails too, the status still tells.
-    (void)std::fputs(message.c_str(), stderr);
+    errLine("ide-kvoren: cannot write to standard output" +
+            (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string()));
     return 1;
+}
+
+int usageError(const std::string& problem)
+{
+    err("ide-kvoren: " + problem + "\n" + usageHint());
+    return 2;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+int runProgram(const std::vector<std::string>& args, const std::string& argumentProblem)
 {
-    const std::vector<std::string> args = os::arguments(argc, argv);
+    if (!argumentProblem.empty()) {
+        return usageError(argumentProblem);
+    }
     const CommandLine commandLine = parseCommandLine(args);
     switch (commandLine.mode) {
     case CommandLine::Mode::Help:
@@ -41,8 +48,7 @@ int main(int argc, char** argv)
     case CommandLine::Mode::Version:
         return printText(versionText());
     case CommandLine::Mode::UsageError:
-        (void)std::fputs(("ide-kvoren: " + commandLine.problem + "\n" + usageHint()).c_str(), stderr);
-        return 2;
+        return usageError(commandLine.problem);
     case CommandLine::Mode::Dialogue:
         return runTool(commandLine.files, commandLine.keepSections);
     case CommandLine::Mode::Batch:

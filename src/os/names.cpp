@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "os/os.h"
+#include "os/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -15,40 +16,40 @@ namespace os {
 std::string absolutePath(const std::string& name)
 {
     std::error_code error;
-    const fs::path path = fs::absolute(name, error);
-    return error ? name : path.string();
+    const fs::path path = fs::absolute(pathOf(name), error);
+    return error ? name : nameOf(path);
 }
 
 std::optional<std::string> readLink(const std::string& name)
 {
     std::error_code error;
-    const fs::path target = fs::read_symlink(name, error);
+    const fs::path target = fs::read_symlink(pathOf(name), error);
     if (error) {
         return std::nullopt;
     }
-    return target.string();
+    return nameOf(target);
 }
 
-std::string parentOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+std::string parentOf(const std::string& path) { return nameOf(pathOf(path).parent_path()); }
 
 std::string joined(const std::string& folder, const std::string& name)
 {
-    return folder.empty() ? name : (fs::path(folder) / name).string();
+    return folder.empty() ? name : nameOf(pathOf(folder) / pathOf(name));
 }
 
-bool isAbsolute(const std::string& path) { return fs::path(path).is_absolute(); }
+bool isAbsolute(const std::string& path) { return pathOf(path).is_absolute(); }
 
 std::string resolvedPath(const std::string& path)
 {
     std::error_code error;
-    const fs::path canonical = fs::weakly_canonical(path, error);
-    return error ? fs::path(path).lexically_normal().string() : canonical.string();
+    const fs::path canonical = fs::weakly_canonical(pathOf(path), error);
+    return nameOf(error ? pathOf(path).lexically_normal() : canonical);
 }
 
 bool sameExistingFile(const std::string& a, const std::string& b)
 {
     std::error_code error;
-    return fs::equivalent(a, b, error) && !error;
+    return fs::equivalent(pathOf(a), pathOf(b), error) && !error;
 }
 
 int lastError() { return errno; }

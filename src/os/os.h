@@ -154,6 +154,26 @@ Lock lockWorkingFolder();
 // be neither deleted nor renamed until the process ends.
 Lock lockThroughLog(const std::string& logName);
 
+// ---- The console's channels.
+
+enum class Channel {
+    Output,
+    Error
+};
+// Writes to standard output or error: where the channel is a file or a pipe, its bytes as they are (standard
+// output buffered until flushStandard); on a Windows console at once, as characters (utf16ForConsole).
+void writeStandard(Channel channel, std::string_view text);
+// Sends on what the channel holds; false when anything written to it could not be written.
+bool flushStandard(Channel channel);
+// The next byte of standard input, or -1 at its end; peekInput leaves it to be read. A Windows console's
+// characters arrive as UTF-8 (ConsoleInput).
+int readInput();
+int peekInput();
+
+// True when the text can be a name on this system: on Windows, where names are characters, when it is UTF-8;
+// on the others, whose names are bytes, always.
+bool canBeName(std::string_view text);
+
 // ---- The process.
 
 // Opens the null device on standard input, output or error where they are closed, so that no file opened later
@@ -179,7 +199,13 @@ bool isWindowsDeviceName(std::string_view name);
 // Windows forbids the quote in names). Unchanged elsewhere.
 std::string withoutWindowsQuotes(std::string name);
 
-// The program's arguments, without its own name.
-std::vector<std::string> arguments(int argc, char** argv);
+// The program's arguments as the system's entry gave them, without its own name: the bytes of each, or on
+// Windows each one's UTF-16 as UTF-8. False, with `problem` saying which one, when one can't be a name (an
+// unpaired surrogate).
+#ifdef _WIN32
+bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string& problem);
+#else
+bool arguments(int argc, char** argv, std::vector<std::string>& args, std::string& problem);
+#endif
 
 } // namespace os

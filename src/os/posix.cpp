@@ -2,6 +2,7 @@
 // Calls interrupted by a signal are made again; everything else the system refuses is handed up as it is.
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "os/os.h"
+#include "os/paths.h"
 
 namespace os {
 
@@ -290,6 +292,41 @@ void removeFileNow(const char* path) { (void)::unlink(path); }
 
 std::string withoutWindowsQuotes(std::string name) { return name; }
 
-std::vector<std::string> arguments(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
+bool arguments(int argc, char** argv, std::vector<std::string>& args, std::string& /*problem*/)
+{
+    args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return true;
+}
+
+std::filesystem::path pathOf(const std::string& name) { return name; }
+
+std::string nameOf(const std::filesystem::path& path) { return path.string(); }
+
+void writeStandard(Channel channel, std::string_view text)
+{
+    if (!text.empty()) {
+        // A channel that can't be written to has no other one to report to; flushStandard tells.
+        (void)std::fwrite(text.data(), 1, text.size(), channel == Channel::Output ? stdout : stderr);
+    }
+}
+
+bool flushStandard(Channel channel)
+{
+    std::FILE* stream = channel == Channel::Output ? stdout : stderr;
+    return std::fflush(stream) == 0 && std::ferror(stream) == 0;
+}
+
+int readInput() { return std::getc(stdin); }
+
+int peekInput()
+{
+    const int ch = std::getc(stdin);
+    if (ch != EOF) {
+        (void)std::ungetc(ch, stdin);
+    }
+    return ch;
+}
+
+bool canBeName(std::string_view /*text*/) { return true; }
 
 } // namespace os

@@ -1,11 +1,13 @@
 // The seam to the operating system on Windows: the C library's descriptors, the file's own information for links,
-// a lock on the log for the folder, and Windows' rules for names (letter case, device names, quotes).
+// a lock on the log for the folder, Windows' rules for names, and names and a console in UTF-16.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
@@ -13,6 +15,8 @@
 #include <sys/stat.h>
 
 #include "os/os.h"
+#include "os/paths.h"
+#include "os/unicode.h"
 
 namespace fs = std::filesystem;
 
@@ -27,19 +31,40 @@ DWORD linksOf(HANDLE handle)
     return GetFileInformationByHandle(handle, &info) != 0 ? info.nNumberOfLinks : 1;
 }
 
+// The UTF-16 of a name, for the system's wide calls; empty (a name no call finds) when the name is not UTF-8.
+std::wstring wide(const std::string& name)
+{
+    std::u16string utf16;
+    if (!utf16FromUtf8(name, utf16)) {
+        return {};
+    }
+    return {utf16.begin(), utf16.end()};
+}
+
+std::string utf8Of(const std::wstring& utf16)
+{
+    std::string utf8;
+    (void)utf8FromUtf16(std::u16string(utf16.begin(), utf16.end()), utf8);
+    return utf8;
+}
+
 } // namespace
+
+std::filesystem::path pathOf(const std::string& name) { return fs::path(wide(name)); }
+
+std::string nameOf(const std::filesystem::path& path) { return utf8Of(path.native()); }
 
 int openFile(const std::string& name, OpenFor how, OpenOptions /*options*/)
 {
     switch (how) {
     case OpenFor::Update:
-        return _open(name.c_str(), _O_RDWR | _O_BINARY);
+        return _wopen(wide(name).c_str(), _O_RDWR | _O_BINARY);
     case OpenFor::Reading:
-        return _open(name.c_str(), _O_RDONLY | _O_BINARY);
+        return _wopen(wide(name).c_str(), _O_RDONLY | _O_BINARY);
     case OpenFor::New:
-        return _open(name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        return _wopen(wide(name).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     case OpenFor::WritingAsItIs:
-        return _open(name.c_str(), _O_WRONLY | _O_BINARY);
+        return _wopen(wide(name).c_str(), _O_WRONLY | _O_BINARY);
     }
     return -1;
 }
@@ -82,7 +107,7 @@ NodeKind nodeAt(const std::string& name)
         return NodeKind::Device;
     }
     struct _stat64 info {};
-    if (_stat64(name.c_str(), &info) != 0) {
+    if (_wstat64(wide(name).c_str(), &info) != 0) {
         return NodeKind::Missing;
     }
     const auto type = info.st_mode & _S_IFMT;
@@ -92,12 +117,12 @@ NodeKind nodeAt(const std::string& name)
 bool isSymbolicLink(const std::string& name)
 {
     std::error_code error;
-    return fs::is_symlink(fs::symlink_status(name, error));
+    return fs::is_symlink(fs::symlink_status(pathOf(name), error));
 }
 
 bool hasSecondName(const std::string& name)
 {
-    HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE handle = CreateFileW(wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
@@ -107,9 +132,9 @@ bool hasSecondName(const std::string& name)
     return links > 1;
 }
 
-bool removeFile(const std::string& name) { return _unlink(name.c_str()) == 0; }
+bool removeFile(const std::string& name) { return _wunlink(wide(name).c_str()) == 0; }
 
-std::string pathKey(const std::string& path) { return lowerAscii(fs::path(path).generic_string()); }
+std::string pathKey(const std::string& path) { return lowerAscii(nameOf(pathOf(path).generic_wstring())); }
 
 bool samePath(const std::string& a, const std::string& b) { return pathKey(a) == pathKey(b); }
 
@@ -121,14 +146,13 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
     entries.clear();
     std::error_code error;
     try {
-        fs::directory_iterator it(folder, error);
+        fs::directory_iterator it(pathOf(folder), error);
         for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-            const std::string name = it->path().filename().string();
+            const std::string name = nameOf(it->path().filename());
             const std::string path = joined(folder, name);
             entries.push_back({name, nodeAt(path), isSymbolicLink(path)});
         }
     } catch (const fs::filesystem_error& failure) {
-        // A name the code page can't show has no narrow name to open it by.
         reason = failure.code().message();
         return false;
     }
@@ -147,7 +171,7 @@ bool isFolderRefusal(int error, const std::string& /*folder*/) { return error ==
 
 int createExclusive(const std::string& path)
 {
-    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 // Windows files have no owner or mode bits the tool could keep.
@@ -156,7 +180,7 @@ std::string keepOwnerAndMode(int /*fd*/, int /*fileFd*/, const std::string& /*na
 bool renameOver(const std::string& from, const std::string& to, std::string* reason)
 {
     std::error_code error;
-    fs::rename(from, to, error);
+    fs::rename(pathOf(from), pathOf(to), error);
     if (!error) {
         return true;
     }
@@ -171,7 +195,7 @@ Lock lockThroughLog(const std::string& logName)
 {
     // No FILE_SHARE_DELETE: while this handle is open, the log can be neither deleted nor renamed. The lock covers
     // one byte far beyond any log's end, so that it never gets in the way of the writes.
-    HANDLE handle = CreateFileA(logName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE handle = CreateFileW(wide(logName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return Lock::Unavailable;
@@ -210,7 +234,7 @@ void writeStandardOutputAsItIs()
 
 void onFatalSignals(void (* /*cleanup*/)()) {}
 
-void removeFileNow(const char* path) { (void)_unlink(path); }
+void removeFileNow(const char* path) { (void)_wunlink(wide(path).c_str()); }
 
 std::string withoutWindowsQuotes(std::string name)
 {
@@ -220,6 +244,117 @@ std::string withoutWindowsQuotes(std::string name)
     return name;
 }
 
-std::vector<std::string> arguments(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
+bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string& problem)
+{
+    args.clear();
+    for (int i = 1; i < argc; ++i) {
+        const std::u16string utf16(argv[i], argv[i] + std::wcslen(argv[i]));
+        std::string utf8;
+        if (!utf8FromUtf16(utf16, utf8)) {
+            problem = "argument " + std::to_string(i) + " ('" + shownUtf16(utf16) +
+                      "') holds an unpaired surrogate, so it is no text and can't be a name";
+            return false;
+        }
+        args.push_back(std::move(utf8));
+    }
+    return true;
+}
+
+bool canBeName(std::string_view text) { return isUtf8(text); }
+
+// ---- The console's channels: a console speaks UTF-16 through its own calls; files and pipes take bytes.
+
+namespace {
+
+struct StandardChannels {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    bool outIsConsole = isConsole(out);
+    bool errorIsConsole = isConsole(error);
+    bool outFailed = false;
+    bool errorFailed = false;
+    std::optional<ConsoleInput> input;
+
+    StandardChannels()
+    {
+        HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+        if (isConsole(in)) {
+            input.emplace([in](char16_t* units, std::size_t capacity) -> long long {
+                DWORD got = 0;
+                const auto size = static_cast<DWORD>(capacity < 4096 ? capacity : 4096);
+                return ReadConsoleW(in, units, size, &got, nullptr) != 0 ? static_cast<long long>(got) : -1;
+            });
+        }
+    }
+
+    static bool isConsole(HANDLE handle)
+    {
+        DWORD mode = 0;
+        return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+    }
+};
+
+StandardChannels& channels()
+{
+    static StandardChannels standard;
+    return standard;
+}
+
+bool writeConsole(HANDLE console, std::string_view text)
+{
+    return writeToConsole(
+        [console](const char16_t* units, std::size_t count) -> long long {
+            DWORD written = 0;
+            const auto size = static_cast<DWORD>(count < 16384 ? count : 16384);
+            return WriteConsoleW(console, units, size, &written, nullptr) != 0 ? static_cast<long long>(written) : -1;
+        },
+        text);
+}
+
+} // namespace
+
+void writeStandard(Channel channel, std::string_view text)
+{
+    if (text.empty()) {
+        return;
+    }
+    StandardChannels& standard = channels();
+    const bool output = channel == Channel::Output;
+    if (output ? standard.outIsConsole : standard.errorIsConsole) {
+        bool& failed = output ? standard.outFailed : standard.errorFailed;
+        failed = !writeConsole(output ? standard.out : standard.error, text) || failed;
+        return;
+    }
+    (void)std::fwrite(text.data(), 1, text.size(), output ? stdout : stderr);
+}
+
+bool flushStandard(Channel channel)
+{
+    StandardChannels& standard = channels();
+    if (channel == Channel::Output ? standard.outIsConsole : standard.errorIsConsole) {
+        return !(channel == Channel::Output ? standard.outFailed : standard.errorFailed);
+    }
+    std::FILE* stream = channel == Channel::Output ? stdout : stderr;
+    return std::fflush(stream) == 0 && std::ferror(stream) == 0;
+}
+
+int readInput()
+{
+    StandardChannels& standard = channels();
+    return standard.input ? standard.input->get() : std::getc(stdin);
+}
+
+int peekInput()
+{
+    StandardChannels& standard = channels();
+    if (standard.input) {
+        return standard.input->peek();
+    }
+    const int ch = std::getc(stdin);
+    if (ch != EOF) {
+        (void)std::ungetc(ch, stdin);
+    }
+    return ch;
+}
 
 } // namespace os

@@ -76,6 +76,9 @@ bool namesTheSameFile(const std::string& a, const std::string& b)
 
 std::string refusalOf(const std::string& name)
 {
+    if (!os::canBeName(name)) {
+        return name + " is not UTF-8, which a name must be on this system";
+    }
     if (namesTheSameFile(name, kLogName)) {
         return name + " is the tool's own log " + kLogName;
     }

@@ -1,39 +1,26 @@
-// Bytes pass through unchanged; no locale is set.
+// Bytes pass through the seam's channels unchanged; no locale is set.
 // The start-id answer is read a character at a time, so that what follows the number stays for the next answer.
 #include "run/console.h"
 
-#include <cstdio>
+#include "os/os.h"
 
 namespace {
 
-void put(std::FILE* stream, std::string_view text)
-{
-    if (!text.empty()) {
-        // A console that can't be written to has no other channel to report to.
-        (void)std::fwrite(text.data(), 1, text.size(), stream);
-    }
-}
-
 struct StdinCursor {
-    static int peek()
-    {
-        const int ch = std::getc(stdin);
-        if (ch != EOF) {
-            (void)std::ungetc(ch, stdin);
-        }
-        return ch;
-    }
-    static void next() { (void)std::getc(stdin); }
+    static int peek() { return os::peekInput(); }
+    static void next() { (void)os::readInput(); }
 };
+
+constexpr int kEnd = -1;
 
 } // namespace
 
-void out(std::string_view text) { put(stdout, text); }
+void out(std::string_view text) { os::writeStandard(os::Channel::Output, text); }
 
 void outLineEnd()
 {
-    (void)std::fputc('\n', stdout);
-    (void)std::fflush(stdout);
+    os::writeStandard(os::Channel::Output, "\n");
+    (void)os::flushStandard(os::Channel::Output);
 }
 
 void outLine(std::string_view text)
@@ -42,34 +29,36 @@ void outLine(std::string_view text)
     outLineEnd();
 }
 
+bool outputComplete() { return os::flushStandard(os::Channel::Output); }
+
 void err(std::string_view text)
 {
-    (void)std::fflush(stdout);
-    put(stderr, text);
-    (void)std::fflush(stderr);
+    (void)os::flushStandard(os::Channel::Output);
+    os::writeStandard(os::Channel::Error, text);
+    (void)os::flushStandard(os::Channel::Error);
 }
 
 void errLineEnd() { err("\n"); }
 
 void errLine(std::string_view text)
 {
-    (void)std::fflush(stdout);
-    put(stderr, text);
-    (void)std::fputc('\n', stderr);
-    (void)std::fflush(stderr);
+    (void)os::flushStandard(os::Channel::Output);
+    os::writeStandard(os::Channel::Error, text);
+    os::writeStandard(os::Channel::Error, "\n");
+    (void)os::flushStandard(os::Channel::Error);
 }
 
 bool readAnswer(std::string& answer)
 {
-    (void)std::fflush(stdout);
+    (void)os::flushStandard(os::Channel::Output);
     answer.clear();
-    int ch = std::getc(stdin);
-    if (ch == EOF) {
+    int ch = os::readInput();
+    if (ch == kEnd) {
         return false;
     }
-    while (ch != EOF && ch != '\n') {
+    while (ch != kEnd && ch != '\n') {
         answer.push_back(static_cast<char>(ch));
-        ch = std::getc(stdin);
+        ch = os::readInput();
     }
     if (ch == '\n' && !answer.empty() && answer.back() == '\r') {
         answer.pop_back();
@@ -79,7 +68,7 @@ bool readAnswer(std::string& answer)
 
 StartIdAnswer readStartIdAnswer(std::int32_t& value)
 {
-    (void)std::fflush(stdout);
+    (void)os::flushStandard(os::Channel::Output);
     // The answer starts a line when only line ends were skipped since the prompt, or since the last one.
     bool lineStart = true;
     int ch = StdinCursor::peek();
@@ -88,7 +77,7 @@ StartIdAnswer readStartIdAnswer(std::int32_t& value)
         lineStart = ch == '\n' || (ch == '\r' && lineStart);
         ch = StdinCursor::peek();
     }
-    if (ch == EOF) {
+    if (ch == kEnd) {
         return StartIdAnswer::Ended;
     }
     if (ch == 'e' && lineStart) {
@@ -101,17 +90,17 @@ StartIdAnswer readStartIdAnswer(std::int32_t& value)
     if (scanInt(cursor, value) == IntRead::Ok) {
         return StartIdAnswer::Number;
     }
-    for (ch = std::getc(stdin); ch != EOF && ch != '\n';) {
-        ch = std::getc(stdin);
+    for (ch = os::readInput(); ch != kEnd && ch != '\n';) {
+        ch = os::readInput();
     }
     return StartIdAnswer::Refused;
 }
 
 void discardLineEnd()
 {
-    (void)std::fflush(stdout);
-    if (std::getc(stdin) == '\r' && StdinCursor::peek() == '\n') {
-        (void)std::getc(stdin);
+    (void)os::flushStandard(os::Channel::Output);
+    if (os::readInput() == '\r' && StdinCursor::peek() == '\n') {
+        (void)os::readInput();
     }
 }
 

@@ -12,6 +12,9 @@ void out(std::string_view text);
 void outLineEnd();
 void outLine(std::string_view text);
 
+// Sends what standard output holds; false when anything written to it so far could not be written.
+bool outputComplete();
+
 void err(std::string_view text);
 void errLineEnd();
 void errLine(std::string_view text);

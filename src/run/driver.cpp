@@ -741,7 +741,7 @@ Outcome renumberBatch(RunState& state, const CommandLine& job)
     }
     closeLog(state);
     // Every line said on standard output must have reached it: a script reads the outcome there.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if (!outputComplete()) {
         return Outcome::ends("Could not write to standard output; the files are processed, but not every line "
                              "about them was shown.");
     }
@@ -861,7 +861,7 @@ int runIds(const CommandLine& job)
             os::writeStandardOutputAsItIs();
         }
         out(job.csv ? idsCsv(ids, shownNames, job.minimum) : idsReport(ids, shownNames, job.minimum));
-        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        if (!outputComplete()) {
             errLine("Could not write to standard output; the report is not complete.");
             return 1;
         }

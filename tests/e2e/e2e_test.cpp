@@ -165,9 +165,10 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
     if (scenario.unprivileged()) {
         restorePermissions(scenario, work);
     }
-    for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work)) {
         if (entry.is_regular_file()) {
-            run.files[entry.path().filename().string()] = withoutTimeStamps(readFile(entry.path()));
+            run.files[entry.path().lexically_relative(work).generic_string()] =
+                withoutTimeStamps(readFile(entry.path()));
         }
     }
     return run;

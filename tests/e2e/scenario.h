@@ -39,7 +39,8 @@ struct Scenario {
     bool lockedFolder = false;
     // Names that only Linux keeps as typed: Windows refuses quotes and turns bytes above 127 into its code page.
     bool linuxNamesOnly = false;
-    // Names that are devices on Windows only (aux.ide, nul.ide): plain files elsewhere.
+    // Names that only Windows refuses: devices (aux.ide, nul.ide), plain files elsewhere, and bytes that are no
+    // UTF-8, which Linux takes as they are.
     bool windowsNamesOnly = false;
 
     // For a scenario too large to build in every test process: builds it when it runs.

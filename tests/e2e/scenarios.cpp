@@ -160,19 +160,33 @@ Scenario logCannotBeCreated()
     return s;
 }
 
-Scenario twoFilesInOneRun()
+// Two files in one dialogue: `first` into its default processed file, then `second` into `secondOut`.
+Scenario twoFilesInOneRun(const std::string& name, const std::string& first, const std::string& second,
+                          const std::string& secondOut)
 {
     const std::string more = "objs\n7, tree\n8, bush\n9, rock\nend\n";
-    Scenario s{.name = "TwoFilesInOneRunLogOnlyTheFirst",
-               .filesBefore = {{"maps.ide", kMaps}, {"more.ide", more}},
-               .answers = "maps.ide\n\n500\nmore.ide\nmore-out.ide\n-2\nexit\n"};
-    Dialogue().welcome().cycle("maps.ide", 2).cycle("more.ide", 5).askInput().into(s);
-    s.filesAfter = {{"maps.ide", kMaps},
-                    {"more.ide", more},
-                    {"maps.ide(mod).ide", processedText("maps.ide", kMapsRenumbered)},
-                    {"more-out.ide", processedText("more.ide", "-2, tree\n-1, bush\n0, rock\n")},
-                    {"IDE_Kvoren.log", kMapsDefaultLog}};
+    Scenario s{.name = name,
+               .filesBefore = {{first, kMaps}, {second, more}},
+               .answers = first + "\n\n500\n" + second + "\n" + secondOut + "\n-2\nexit\n"};
+    Dialogue().welcome().cycle(first, 2).cycle(second, 5).askInput().into(s);
+    s.filesAfter = {{first, kMaps},
+                    {second, more},
+                    {first + "(mod).ide", processedText(first, kMapsRenumbered)},
+                    {secondOut, processedText(second, "-2, tree\n-1, bush\n0, rock\n")},
+                    {"IDE_Kvoren.log", completeLog(logCreated(first + "(mod).ide"), first, kMapsChanges, 2)}};
     return s;
+}
+
+Scenario twoFilesInOneRun()
+{
+    return twoFilesInOneRun("TwoFilesInOneRunLogOnlyTheFirst", "maps.ide", "more.ide", "more-out.ide");
+}
+
+// Names beyond ASCII are a user's own everywhere: Cyrillic, accented Latin, a character beyond the first plane.
+// On Windows they reach the tool in UTF-16, and its files and the console in UTF-8.
+Scenario namesBeyondAsciiAsAnswers()
+{
+    return twoFilesInOneRun("NamesBeyondAsciiAsAnswers", "данные.ide", "\xF0\x9F\x98\x80 props.ide", "café.ide");
 }
 
 // The file is open twice, as input and as processed file; every file left is the tool's own, so its
@@ -641,6 +655,53 @@ Scenario batchOfSeveralFilesWithMap()
     return s;
 }
 
+// A batch over names beyond ASCII, one in a folder of a user's name, with the map.
+Scenario namesBeyondAsciiInABatch()
+{
+    const std::string inFolder = "Дмитрий/карта.ide";
+    const std::string lamp = "objs\n3, lamp\nend\n";
+    Scenario s{.name = "NamesBeyondAsciiInABatchWithTheMap",
+               .filesBefore = {{"данные.ide", kMaps}, {"café.ide", kMore}, {inFolder, lamp}},
+               .arguments = {"--map", "ids.csv", "--start", "10", "данные.ide", "café.ide", inFolder},
+               .status = 0,
+               .rawFiles = {"ids.csv"}};
+    Dialogue()
+        .out(batchLine("данные.ide", "данные.ide(mod).ide", 2))
+        .out(batchLine("café.ide", "café.ide(mod).ide", 3))
+        .out(batchLine(inFolder, inFolder + "(mod).ide", 1))
+        .into(s);
+    const std::string log =
+        kFreshLogStart + logCreated("данные.ide(mod).ide") + logOpened("IDE_Process.txt") + logHeading("данные.ide") +
+        logChange(1200, ", barrel, props, 1, 100", 10) + logChange(1201, ", crate, props, 1, 100", 11) +
+        logFileEnding(2) + logCreated("café.ide(mod).ide") + logCreated("IDE_Process.txt") +
+        logOpened("IDE_Process.txt") + logHeading("café.ide") + logChange(7, ", tree", 12) +
+        logChange(8, ", bush", 13) + logChange(9, ", rock", 14) + logFileEnding(5) +
+        logCreated(inFolder + "(mod).ide") + logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") +
+        logHeading(inFolder) + logChange(3, ", lamp", 15) + logEnding(6);
+    s.filesAfter = {
+        {"данные.ide", kMaps},
+        {"café.ide", kMore},
+        {inFolder, lamp},
+        {"данные.ide(mod).ide", processedText("данные.ide", "10, barrel, props, 1, 100\n11, crate, props, 1, 100\n")},
+        {"café.ide(mod).ide", processedText("café.ide", "12, tree\n13, bush\n14, rock\n")},
+        {inFolder + "(mod).ide", processedText(inFolder, "15, lamp\n")},
+        {"ids.csv", "file,index,old_id,new_id\r\nданные.ide,1,1200,10\r\nданные.ide,2,1201,11\r\n"
+                    "café.ide,1,7,12\r\ncafé.ide,2,8,13\r\ncafé.ide,3,9,14\r\n" +
+                        inFolder + ",1,3,15\r\n"},
+        {"IDE_Kvoren.log", log}};
+    return s;
+}
+
+// On Windows a name is characters: an answer whose bytes are no UTF-8 can't be one, and is never guessed at.
+Scenario answersThatAreNoUtf8()
+{
+    const std::string why = " is not UTF-8, which a name must be on this system";
+    Scenario s = refusedAnswers("AnswersThatAreNoUtf8AreRefusedOnWindows", {{"caf\xE9.ide", why}},
+                                {{"\xD0\xB4\xD0.ide", why}, {"\xED\xA0\xBD.ide", why}});
+    s.windowsNamesOnly = true;
+    return s;
+}
+
 // "2dfx" is a keyword line like "objs" and is dropped, in the dialogue and in a batch; the lines of its section
 // are still pulled into objs, as the welcome banner warns.
 const std::string kWithEffects = "objs\n5120, crane_arm, cranes, 150, 0\nend\n2dfx\n5120, 0.0, 1.5, 2.0, 200\nend\n"
@@ -992,6 +1053,18 @@ const std::vector<FileBytes> kDataTree = {
 };
 const std::string kNotesSaid = "data/notes.ide has no sections: not an item definition file, not counted\n";
 
+// The files below folders that a scenario starts with and that the run must leave as they were.
+void keepFilesInFolders(Scenario& s)
+{
+    for (const FileBytes& file : s.filesBefore) {
+        const bool named = std::any_of(s.filesAfter.begin(), s.filesAfter.end(),
+                                       [&](const FileBytes& after) { return after.name == file.name; });
+        if (file.name.find('/') != std::string::npos && !named) {
+            s.filesAfter.push_back(file);
+        }
+    }
+}
+
 Scenario idsScenario(const std::string& name, const std::vector<std::string>& arguments, int status)
 {
     Scenario s{.name = name, .filesBefore = kDataTree, .arguments = arguments, .status = status};
@@ -1010,6 +1083,7 @@ Scenario idsOfAFolderTree()
              "free   5-1199         1195 IDs\n"
              "free   1202-2147483647  2147482446 IDs\n")
         .into(s);
+    keepFilesInFolders(s);
     return s;
 }
 
@@ -1029,6 +1103,7 @@ Scenario idsAsCsvFromAMinimum()
              "free,1100,1199,100,,\r\n"
              "free,1202,2147483647,2147482446,,\r\n")
         .into(s);
+    keepFilesInFolders(s);
     return s;
 }
 
@@ -1045,6 +1120,7 @@ Scenario idsOfFoldersGivenTwice()
              "free   5-1199         1195 IDs\n"
              "free   1202-2147483647  2147482446 IDs\n")
         .into(s);
+    keepFilesInFolders(s);
     return s;
 }
 
@@ -1062,6 +1138,7 @@ Scenario idsWithAnUnreadableFile()
              "free   1-1199         1199 IDs\n"
              "free   1202-2147483647  2147482446 IDs\n")
         .into(s);
+    keepFilesInFolders(s);
     return s;
 }
 
@@ -1079,6 +1156,8 @@ Scenario idsThroughLinksAndAFolderGivenTwice()
              "free   1-2            2 IDs\n"
              "free   5-2147483647   2147483643 IDs\n")
         .into(s);
+    keepFilesInFolders(s);
+    s.filesAfter.push_back({"more/zz-again.ide", s.filesBefore.front().bytes}); // read through its link
     return s;
 }
 
@@ -1100,6 +1179,7 @@ Scenario startFreeTakesTheLowestFreeBlock()
                     {"mine.ide(mod).ide", processedText("mine.ide", "5, a\n6, b\n")},
                     {"IDE_Kvoren.log", completeLog(logCreated("mine.ide(mod).ide"), "mine.ide",
                                                    logChange(5, ", a", 5) + logChange(6, ", b", 6), 2)}};
+    keepFilesInFolders(s);
     return s;
 }
 
@@ -1121,6 +1201,7 @@ Scenario startFreeFromAMinimumAboveTheUsedIds()
         {"maps.ide", kMaps},
         {"maps.ide(mod).ide", processedText("maps.ide", "1202, barrel, props, 1, 100\n1203, crate, props, 1, 100\n")},
         {"IDE_Kvoren.log", completeLog(logCreated("maps.ide(mod).ide"), "maps.ide", changes, 2)}};
+    keepFilesInFolders(s);
     return s;
 }
 
@@ -1133,6 +1214,7 @@ Scenario startFreeWithoutARangeLargeEnough()
     s.filesBefore.push_back({"maps.ide", kMaps});
     Dialogue().err(kNotesSaid).said("No free range of 2 IDs from 2147483647 on: nothing is written.").into(s);
     s.filesAfter = {{"maps.ide", kMaps}};
+    keepFilesInFolders(s);
     return s;
 }
 
@@ -1151,6 +1233,7 @@ Scenario startFreeWithAnUnreadableFile()
              "written.\n")
         .into(s);
     s.filesAfter = {{"maps.ide", kMaps}};
+    keepFilesInFolders(s);
     return s;
 }
 
@@ -1169,6 +1252,7 @@ std::vector<Scenario> allScenarios()
         processedFileCannotBeCreated(),
         logCannotBeCreated(),
         twoFilesInOneRun(),
+        namesBeyondAsciiAsAnswers(),
         renumberFileIntoItself(),
         onlyIdsAndOddIdForms(),
         fileWithoutObjectLines(),
@@ -1217,6 +1301,8 @@ std::vector<Scenario> allScenarios()
         batchOfOneFile(),
         batchWithOutput(),
         batchOfSeveralFilesWithMap(),
+        namesBeyondAsciiInABatch(),
+        answersThatAreNoUtf8(),
         batchStopsAtAMissingFile(),
         twoDfxKeywordInTheDialogue(),
         twoDfxKeywordInABatch(),
