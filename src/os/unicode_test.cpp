@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -79,9 +79,10 @@ os::ConsoleInput scriptedConsole(std::vector<std::u16string> reads, int failAfte
         if (*next == reads.size()) {
             return 0LL;
         }
-        const std::u16string& read = reads[(*next)++];
+        const std::u16string_view read = reads[*next];
+        ++*next;
         EXPECT_LE(read.size(), capacity);
-        std::copy(read.begin(), read.end(), units);
+        read.copy(units, read.size());
         return static_cast<long long>(read.size());
     });
 }

@@ -330,7 +330,7 @@ void writeStandard(Channel channel, std::string_view text)
 
 bool flushStandard(Channel channel)
 {
-    StandardChannels& standard = channels();
+    const StandardChannels& standard = channels();
     if (channel == Channel::Output ? standard.outIsConsole : standard.errorIsConsole) {
         return !(channel == Channel::Output ? standard.outFailed : standard.errorFailed);
     }
