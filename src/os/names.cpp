@@ -63,6 +63,11 @@ std::string lowerAscii(std::string text)
     return text;
 }
 
+bool isOwnWindow(unsigned long consoleProcesses, bool inputIsConsole)
+{
+    return consoleProcesses == 1 && inputIsConsole;
+}
+
 bool isWindowsDeviceName(std::string_view name)
 {
     const std::size_t slash = name.find_last_of("/\\:");

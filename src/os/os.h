@@ -153,6 +153,11 @@ Lock lockWorkingFolder();
 // Locks the folder through its log `logName`, where the folder can't be locked itself (Windows); the log can then
 // be neither deleted nor renamed until the process ends.
 Lock lockThroughLog(const std::string& logName);
+// Lets go of the lock that lockWorkingFolder or lockThroughLog took, before the process ends.
+void releaseFolderLock();
+
+// Makes `folder` the working folder; false with the system's reason when it can't be entered.
+bool enterFolder(const std::string& folder, std::string& reason);
 
 // ---- The console's channels.
 
@@ -169,6 +174,15 @@ bool flushStandard(Channel channel);
 // characters arrive as UTF-8 (ConsoleInput).
 int readInput();
 int peekInput();
+
+// True when the console is a window of the tool's own, which closes the moment the tool ends: Windows made it for
+// the tool alone (a double-click on the .exe, a file dropped on it), and standard input reads it. Never on POSIX.
+// Test hook: the Windows seam takes the answer from IDE_KVOREN_OWN_WINDOW when that is set ("1": yes, any other
+// text: no), as a test that drives the tool over pipes can't give it a console of its own.
+bool consoleIsOwnWindow();
+// The rule itself, for every system: the number of processes attached to the console (0 when there is none) and
+// whether standard input is that console.
+bool isOwnWindow(unsigned long consoleProcesses, bool inputIsConsole);
 
 // True when the text can be a name on this system: on Windows, where names are characters, when it is UTF-8;
 // on the others, whose names are bytes, always.

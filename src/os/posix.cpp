@@ -37,6 +37,9 @@ std::string groupName(gid_t gid)
 
 void (*fatalCleanup)() = nullptr;
 
+// The working folder's descriptor that holds its lock, or -1.
+int lockedFolder = -1;
+
 extern "C" void onFatalSignal(int signal)
 {
     if (fatalCleanup != nullptr) {
@@ -243,7 +246,8 @@ Lock lockWorkingFolder()
         result = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result == 0) {
-        return Lock::Held; // the descriptor stays open until the process ends
+        lockedFolder = fd; // open until the process ends or the lock is let go
+        return Lock::Held;
     }
     const int error = errno;
     (void)::close(fd);
@@ -251,6 +255,23 @@ Lock lockWorkingFolder()
 }
 
 Lock lockThroughLog(const std::string& /*logName*/) { return Lock::Held; }
+
+void releaseFolderLock()
+{
+    if (lockedFolder >= 0) {
+        (void)::close(lockedFolder);
+        lockedFolder = -1;
+    }
+}
+
+bool enterFolder(const std::string& folder, std::string& reason)
+{
+    if (::chdir(folder.c_str()) == 0) {
+        return true;
+    }
+    reason = reasonFor(errno);
+    return false;
+}
 
 void openClosedStandardChannels()
 {
@@ -328,5 +349,7 @@ int peekInput()
 }
 
 bool canBeName(std::string_view /*text*/) { return true; }
+
+bool consoleIsOwnWindow() { return false; }
 
 } // namespace os

@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -40,6 +42,9 @@ std::wstring wide(const std::string& name)
     }
     return {utf16.begin(), utf16.end()};
 }
+
+// The handle on the log that holds the working folder's lock, or none.
+HANDLE lockedLog = INVALID_HANDLE_VALUE;
 
 std::string utf8Of(const std::wstring& utf16)
 {
@@ -204,11 +209,29 @@ Lock lockThroughLog(const std::string& logName)
     beyondEnd.Offset = 0xFFFFFFFEU;
     beyondEnd.OffsetHigh = 0x7FFFFFFFU;
     if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyondEnd) != 0) {
-        return Lock::Held; // the handle stays open until the process ends
+        lockedLog = handle; // open until the process ends or the lock is let go
+        return Lock::Held;
     }
     const DWORD error = GetLastError();
     CloseHandle(handle);
     return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Lock::Busy : Lock::Unavailable;
+}
+
+void releaseFolderLock()
+{
+    if (lockedLog != INVALID_HANDLE_VALUE) {
+        CloseHandle(lockedLog);
+        lockedLog = INVALID_HANDLE_VALUE;
+    }
+}
+
+bool enterFolder(const std::string& folder, std::string& reason)
+{
+    if (_wchdir(wide(folder).c_str()) == 0) {
+        return true;
+    }
+    reason = reasonFor(errno);
+    return false;
 }
 
 void openClosedStandardChannels()
@@ -355,6 +378,18 @@ int peekInput()
         (void)std::ungetc(ch, stdin);
     }
     return ch;
+}
+
+// Explorer gives a double-clicked or dropped-on console program a console of its own; a console opened by the user
+// has its shell attached too.
+bool consoleIsOwnWindow()
+{
+    if (const wchar_t* hook = _wgetenv(L"IDE_KVOREN_OWN_WINDOW"); hook != nullptr) {
+        return std::wcscmp(hook, L"1") == 0;
+    }
+    DWORD processes[2] = {};
+    const DWORD count = GetConsoleProcessList(processes, 2);
+    return isOwnWindow(count, StandardChannels::isConsole(GetStdHandle(STD_INPUT_HANDLE)));
 }
 
 } // namespace os

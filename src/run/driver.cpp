@@ -339,6 +339,7 @@ Outcome askStartId(RunState& state)
         out("Enter the start id no -->");
         switch (readStartIdAnswer(state.nextId)) {
         case StartIdAnswer::Number:
+            state.lineEndPending = true;
             return Outcome::done();
         case StartIdAnswer::Exit:
             return Outcome::exitAsked();
@@ -477,6 +478,7 @@ Outcome processOneFile(RunState& state, bool firstFile, std::deque<std::string>&
     printSummary(state);
     finishFile(state);
     discardLineEnd();
+    state.lineEndPending = false;
     return Outcome::done();
 }
 
@@ -788,11 +790,64 @@ Outcome chooseFreeStart(CommandLine& job)
     return Outcome::done();
 }
 
-// The dialogue's cycles, until "exit", a failure or the end of the console input.
-Outcome converse(RunState& state, const std::vector<std::string>& firstAnswers)
+// A drop on the .exe in a window of the tool's own: the files are made absolute, and the folder of the first one
+// becomes the working folder, so that the log and the intermediate file go beside it instead of where Windows
+// started the tool. Returns the line that says where the run works, or why it stays where it was. An answer
+// "exit" stays the word it is.
+std::string workBesideFirstFile(std::vector<std::string>& files)
+{
+    if (files.empty() || files.front() == "exit") {
+        return {};
+    }
+    for (std::string& file : files) {
+        if (file != "exit") {
+            file = os::absolutePath(os::withoutWindowsQuotes(file));
+        }
+    }
+    const std::string folder = os::parentOf(files.front());
+    std::string reason;
+    if (!os::enterFolder(folder, reason)) {
+        return "Could not enter the folder " + folder + ": " + reason +
+               "; the log and the intermediate file go to the folder the tool was started in.";
+    }
+    return "Working folder: " + folder;
+}
+
+// What the process's end does, done now, for a window that stays open after the run: the streams closed (new
+// content waiting to replace a file is dropped), the files the run leaves unfinished removed, the folder's lock
+// let go, so that the user may take the files and start another run while the window shows how this one ended.
+void endRunNow(RunState& state)
+{
+    for (FileStream* stream : {&state.mapFile, &state.intermediateReader, &state.processedFile,
+                               &state.intermediateWriter, &state.logFile, &state.inputFile}) {
+        stream->abandon();
+    }
+    removeUnfinishedFiles();
+    os::releaseFolderLock();
+}
+
+// A window of the tool's own closes with the tool: it stays until the user has read how the run ended. What is
+// left of the start ID's line was typed before, so it is no Enter.
+void holdWindowOpen(const RunState& state)
+{
+    std::string line;
+    if (state.lineEndPending) {
+        (void)readAnswer(line);
+    }
+    errLine("Press Enter to close this window.");
+    (void)readAnswer(line);
+}
+
+// The dialogue's cycles, until "exit", a failure or the end of the console input. `folderNote`, when not empty,
+// says after the banner where a drop works.
+Outcome converse(RunState& state, const std::vector<std::string>& firstAnswers, const std::string& folderNote)
 {
     std::deque<std::string> answers(firstAnswers.begin(), firstAnswers.end());
     printWelcomeBanner();
+    if (!folderNote.empty()) {
+        errLine(escapedForConsole(folderNote));
+        errLineEnd();
+    }
     Outcome o = startUp(state);
     for (bool firstFile = true; o.isDone(); firstFile = false) {
         o = processOneFile(state, firstFile, answers);
@@ -808,13 +863,21 @@ int runTool(const std::vector<std::string>& firstAnswers, bool keepSections)
     // Static, so that the process's end flushes and closes whatever stream is still open.
     static RunState state;
     state.keepSections = keepSections;
+    // A window of the tool's own (a double-click, a drop) vanishes with the tool, and Windows picked its folder.
+    const bool ownWindow = os::consoleIsOwnWindow();
+    std::vector<std::string> answers = firstAnswers;
+    const std::string folderNote = ownWindow ? workBesideFirstFile(answers) : std::string();
     Outcome outcome;
     try {
-        outcome = converse(state, firstAnswers);
+        outcome = converse(state, answers, folderNote);
     } catch (const std::bad_alloc&) {
         outcome = outOfMemory();
     }
     reportEnd(state, outcome);
+    if (ownWindow && outcome.kind == Outcome::Kind::Ends) {
+        endRunNow(state);
+        holdWindowOpen(state);
+    }
     return 1;
 }
 

@@ -46,6 +46,8 @@ struct RunState {
 
     // The mark that removes a processed file this cycle created, should the run end before it is finished.
     int createdProcessedMark = -1;
+    // The start ID was read, and the rest of its line is not yet.
+    bool lineEndPending = false;
     // A failed write of the log is said once.
     bool logFailureSaid = false;
     // Files being written in place (their folder takes no new files): a run that ends now leaves them incomplete.

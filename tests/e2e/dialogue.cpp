@@ -108,6 +108,17 @@ Dialogue& Dialogue::cycle(std::string_view input, std::int32_t total)
     return askInput().inputOpened(input).askProcessed().askStartId().summary(total).finished();
 }
 
+Dialogue& Dialogue::givenCycle(std::string_view input, std::int32_t total)
+{
+    return askInput()
+        .out(std::string(input) + "\n")
+        .inputOpened(input)
+        .askProcessed()
+        .askStartId()
+        .summary(total)
+        .finished();
+}
+
 void Dialogue::into(Scenario& scenario) const
 {
     scenario.out = out_;

@@ -83,6 +83,9 @@ std::string reasonToSkip(const Scenario& scenario)
     if (scenario.windowsNamesOnly && !windowsBuild()) {
         return "its file names are devices on Windows only";
     }
+    if (scenario.ownWindow && !windowsBuild()) {
+        return "only the Windows build can have a console window of its own";
+    }
     if ((!scenario.linksBefore.empty() || !scenario.pipesBefore.empty()) && windowsBuild()) {
         return "it needs symbolic links or pipes of Linux";
     }
@@ -121,6 +124,18 @@ void restorePermissions(const Scenario& scenario, const fs::path& work)
     }
 }
 
+// The text with the working folder's absolute path, as the tool's system spells it, shown as kWorkFolder. Wine
+// shows the Linux folders on its drive Z:.
+std::string withWorkFolder(const std::string& text, const fs::path& work)
+{
+    std::string spelled = work.string();
+    if (windowsBuild()) {
+        std::replace(spelled.begin(), spelled.end(), '/', '\\');
+        spelled = "Z:" + spelled;
+    }
+    return replaceAll(text, spelled, kWorkFolder);
+}
+
 struct ToolRun {
     int status = -1;
     std::map<std::string, std::string> files;
@@ -147,7 +162,7 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
         EXPECT_EQ(::mkfifo((work / pipe).c_str(), 0600), 0) << pipe;
     }
     writeFile(root / "answers", scenario.answers);
-    std::string tool = prefix + toolCommand();
+    std::string tool = prefix + (scenario.ownWindow ? "IDE_KVOREN_OWN_WINDOW=1 " : "") + toolCommand();
     if (scenario.unprivileged()) {
         setPermissions(scenario, work);
         tool = unprivilegedPrefix() + tool;
@@ -168,7 +183,7 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work)) {
         if (entry.is_regular_file()) {
             run.files[entry.path().lexically_relative(work).generic_string()] =
-                withoutTimeStamps(readFile(entry.path()));
+                withWorkFolder(withoutTimeStamps(readFile(entry.path())), work);
         }
     }
     return run;
@@ -200,9 +215,10 @@ TEST_P(EndToEnd, ConsoleAndFiles)
     const ToolRun run =
         runOnce(scenario, separate, "> " + shellQuoted(separate / "out") + " 2> " + shellQuoted(separate / "err"));
     EXPECT_EQ(run.status, scenario.status) << "exit status";
-    const std::string out = readFile(separate / "out");
+    const std::string out = withWorkFolder(readFile(separate / "out"), separate / "work");
     expectSameText(scenario.rawOut ? out : comparable(out), scenario.out, "standard output");
-    expectSameText(comparable(readFile(separate / "err")), scenario.err, "standard error");
+    expectSameText(comparable(withWorkFolder(readFile(separate / "err"), separate / "work")), scenario.err,
+                   "standard error");
 
     std::map<std::string, std::string> expected;
     for (const FileBytes& file : scenario.filesAfter) {
@@ -225,7 +241,7 @@ TEST_P(EndToEnd, ConsoleAndFiles)
     const ToolRun again = runOnce(scenario, merged, "> " + shellQuoted(merged / "console") + " 2>&1");
     EXPECT_EQ(again.status, scenario.status);
     // Raw standard output is mixed with standard error's platform line ends there: both sides are made comparable.
-    expectSameText(comparable(readFile(merged / "console")),
+    expectSameText(comparable(withWorkFolder(readFile(merged / "console"), merged / "work")),
                    scenario.rawOut ? comparable(scenario.console) : scenario.console, "merged console");
 }
 

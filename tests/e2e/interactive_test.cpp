@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -72,6 +73,44 @@ TEST_F(Interactive, EachQuestionArrivesBeforeItsAnswerWithTheLogUpToDate)
     EXPECT_EQ(ending.status, 1) << "after \"exit\" the tool ends with status 1 (" << ending << ").\nstandard error:\n"
                                 << tool.err();
     EXPECT_EQ(tool.out().substr(seen), "") << "nothing follows the answer \"exit\"";
+}
+
+// In a console window of the tool's own, a run that fails waits for Enter once it has cleaned up: the file it
+// created is gone and the folder is free for another run, while the window still shows why it
+// ended. What is left of the start ID's line is no Enter. The window comes from the seam's test hook.
+TEST_F(Interactive, OwnWindowWaitsForEnterAfterCleaningUp)
+{
+    if (!live::windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: only the Windows build can have a console window of its own.";
+    }
+    writeFile(root_ / "props.ide", "objs\n1200, barrel, props, 1, 100\nend\n");
+    ASSERT_FALSE(HasFatalFailure());
+    const IgnoredSigpipe ignored;
+    LiveTool tool(root_, {.environment = "IDE_KVOREN_OWN_WINDOW=1", .ownGroup = false});
+    ASSERT_TRUE(tool.started()) << "can't start " << toolCommand();
+    const std::string_view firstQuestion = "Enter the IDE file name/location --> ";
+    ASSERT_TRUE(tool.waitForOutput(firstQuestion)) << tool.err();
+    ASSERT_TRUE(tool.answer("props.ide\nout.ide\n500\n"));
+    ASSERT_TRUE(tool.waitForOutput(firstQuestion, 2)) << tool.err();
+    // A folder where the second file's intermediate file goes ends the run after its start ID.
+    fs::create_directory(root_ / "IDE_Process.txt");
+    ASSERT_TRUE(tool.answer("props.ide\nnew.ide\n7\n"));
+    ASSERT_TRUE(tool.waitForError("Press Enter to close this window.")) << tool.err();
+    EXPECT_TRUE(comparable(tool.err()).ends_with("the run ends here.\nPress Enter to close this window.\n"))
+        << tool.err();
+    EXPECT_FALSE(fs::exists(root_ / "new.ide")) << "the processed file the failed cycle created is left";
+
+    fs::remove(root_ / "IDE_Process.txt");
+    // NOLINTNEXTLINE(cert-env33-c): the tool's command from the test's environment
+    const int other = std::system(("cd " + live::shellQuoted(root_) + " && " + toolCommand() +
+                                   " --start 1 --output other.ide props.ide > /dev/null 2>&1")
+                                      .c_str());
+    EXPECT_EQ(other, 0) << "another run could not use the folder";
+    EXPECT_TRUE(tool.running()) << "the window closed without Enter:\n" << tool.err();
+
+    ASSERT_TRUE(tool.answer("\n"));
+    const live::Ending ending = tool.waitForEnd();
+    EXPECT_EQ(ending.status, 1) << ending;
 }
 
 } // namespace

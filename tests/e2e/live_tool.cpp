@@ -215,6 +215,7 @@ LiveTool::LiveTool(const fs::path& dir, const Launch& launch) : ownGroup_(launch
         return;
     }
     const std::string script = "cd " + shellQuoted(dir) + " && exec " +
+                               (launch.environment.empty() ? std::string() : "env " + launch.environment + " ") +
                                (launch.unprivileged ? unprivilegedPrefix(launch.groups) : std::string()) +
                                toolCommand() + (launch.args.empty() ? "" : " " + launch.args);
     pid_ = ::fork();
@@ -344,6 +345,18 @@ bool LiveTool::waitForOutput(std::string_view text, std::size_t times)
 bool LiveTool::waitForOutputAfter(std::size_t from, std::string_view text)
 {
     return waitUntil([&] { return outText_.find(text, from) != std::string::npos; });
+}
+
+bool LiveTool::waitForError(std::string_view text)
+{
+    return waitUntil([&] { return errText_.find(text) != std::string::npos; });
+}
+
+bool LiveTool::running() const
+{
+    siginfo_t info{};
+    return pid_ > 0 && !reaped_ && ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
 }
 
 Ending LiveTool::waitForEnd()

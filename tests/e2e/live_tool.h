@@ -108,7 +108,8 @@ private:
 // How the tool is started. It always starts with the fatal signals at their default, no signal blocked and no
 // core dumps; the rest is chosen here.
 struct Launch {
-    std::string args{}; // after the command: the batch form's options and files
+    std::string args{};        // after the command: the batch form's options and files
+    std::string environment{}; // assignments ("NAME=value ...") for the tool's environment
     std::optional<rlim_t> fileSizeLimit{};
     std::vector<int> ignoredSignals{};
     std::optional<mode_t> umask{};
@@ -161,6 +162,12 @@ public:
     // Reads until standard output holds `text` at or after `from`; false on time-out or when the tool closed it
     // first.
     bool waitForOutputAfter(std::size_t from, std::string_view text);
+
+    // Reads until standard error holds `text`; false on time-out or when the tool closed standard output first.
+    bool waitForError(std::string_view text);
+
+    // True while the tool has not ended; it is left to waitForEnd, which still gets its status.
+    bool running() const;
 
     // Closes standard input, waits for the tool to end and takes what it wrote; on time-out the destructor
     // kills it. The outputs are not awaited to their end: a process the tool started (wine's server) may

@@ -42,6 +42,10 @@ struct Scenario {
     // Names that only Windows refuses: devices (aux.ide, nul.ide), plain files elsewhere, and bytes that are no
     // UTF-8, which Linux takes as they are.
     bool windowsNamesOnly = false;
+    // The Windows build runs as in a console window of its own (a double-click on the .exe, a file dropped on it):
+    // the seam's test hook IDE_KVOREN_OWN_WINDOW=1 says so. Linux has no such window, so only the Windows build
+    // runs the scenario.
+    bool ownWindow = false;
 
     // For a scenario too large to build in every test process: builds it when it runs.
     std::function<Scenario()> build{};
@@ -50,6 +54,10 @@ struct Scenario {
 };
 
 std::vector<Scenario> allScenarios();
+
+// The run's working folder, where a text or a file shows it as an absolute path (a drop's files are made absolute),
+// stands as this: the tests make a new folder for each run.
+inline constexpr std::string_view kWorkFolder = "<work>";
 
 // How a failing scenario is named in test output.
 inline void PrintTo(const Scenario* scenario, std::ostream* os) { *os << scenario->name; }
@@ -77,6 +85,8 @@ public:
     Dialogue& refused(std::string_view reason);
     // A whole cycle with the default answers: input opened, processed file named, start id, summary, frame.
     Dialogue& cycle(std::string_view input, std::int32_t total);
+    // The same cycle for an input given on the command line: it is shown after its question, as if typed.
+    Dialogue& givenCycle(std::string_view input, std::int32_t total);
 
     void into(Scenario& scenario) const;
 
