@@ -92,7 +92,13 @@ void changeRecordFormatting(benchmark::State& state)
     }
     FileStream noMap;
     PassReport report(log, noMap, "in.ide");
-    const ObjectChange change{1000, ", bin_metal91, industrial, 1, 50, 0", 500, "500"};
+    // The change of a common line, which starts with its ID's text.
+    const DecimalCounter nextId(500);
+    ObjectChange change{};
+    if (renumberLine(sampleLines().front(), nextId, change) != LineOutcome::Renumbered) {
+        state.SkipWithError("the sample line is not renumbered");
+        return;
+    }
     for (auto _ : state) {
         report.renumbered(change);
     }

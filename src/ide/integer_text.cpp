@@ -74,14 +74,8 @@ char* writeDecimal(char* out, std::int32_t value)
     return end;
 }
 
-void DecimalCounter::next()
+void DecimalCounter::carry()
 {
-    char& last = digits_[size_ - 1];
-    if (value_ >= 0 && value_ != INT32_MAX && last != '9') {
-        ++last;
-        ++value_;
-        return;
-    }
     value_ = nextInCounter(value_);
     writeText();
 }

@@ -2,8 +2,10 @@
 // Reading skips leading white space, takes an optional sign and the digits, and stops at the first other character.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,10 +61,46 @@ template <class Cursor> IntRead scanInt(Cursor& cursor, std::int32_t& value)
 // (or the point where reading stopped).
 IntRead scanLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest);
 
-// readLeadingInt with a quick way for the common line, which starts with a few plain digits: up to nine of
-// them, and no tenth, make a value in range.
+// Eight bytes of text read as one little-endian word, the first byte lowest: how many of them, from the first,
+// are digits (8 when all are).
+inline std::size_t leadingDigitsOf(std::uint64_t bytes)
+{
+    // A byte is a digit when its high half is 3, and still 3 with 6 added. A carry out of a byte that is no digit
+    // can only spoil the bytes after it, which don't count.
+    constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0ULL;
+    const std::uint64_t halves = (bytes & kHighHalves) | (((bytes + 0x0606060606060606ULL) & kHighHalves) >> 4);
+    return static_cast<std::size_t>(std::countr_zero(halves ^ 0x3333333333333333ULL)) / 8;
+}
+
+// The value of the first `digits` bytes (1 to 8) of such a word, all digits: they are moved to its top, so that
+// zeros lead, and then added up in pairs, fours and eights.
+inline std::uint32_t valueOfDigits(std::uint64_t bytes, std::size_t digits)
+{
+    std::uint64_t value = (bytes & 0x0F0F0F0F0F0F0F0FULL) << (8 * (8 - digits));
+    value = value * 10 + (value >> 8);
+    constexpr std::uint64_t kPairs = 0x000000FF000000FFULL;
+    constexpr std::uint64_t kHundredAndMillion = 100 + (1000000ULL << 32);
+    constexpr std::uint64_t kOneAndTenThousand = 1 + (10000ULL << 32);
+    return static_cast<std::uint32_t>(
+        ((value & kPairs) * kHundredAndMillion + ((value >> 16) & kPairs) * kOneAndTenThousand) >> 32);
+}
+
+// readLeadingInt with a quick way for the common line, which starts with a few plain digits: up to seven of them
+// are read at once from a line of eight bytes or more; else up to nine of them, and no tenth, make a value in range.
 inline IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (text.size() >= 8) {
+            std::uint64_t bytes = 0;
+            std::memcpy(&bytes, text.data(), sizeof bytes);
+            const std::size_t digits = leadingDigitsOf(bytes);
+            if (digits > 0 && digits < 8) {
+                value = static_cast<std::int32_t>(valueOfDigits(bytes, digits));
+                rest = text.substr(digits);
+                return IntRead::Ok;
+            }
+        }
+    }
     std::uint32_t magnitude = 0;
     std::size_t digits = 0;
     while (digits < text.size() && digits <= 9 && isDigit(text[digits])) {
@@ -103,10 +141,22 @@ class DecimalCounter {
 public:
     explicit DecimalCounter(std::int32_t value) : value_(value) { writeText(); }
     std::int32_t value() const { return value_; }
-    std::string_view text() const { return {digits_, size_}; }
-    void next();
+    // The size is never above the storage's; saying so lets a copy of the text be laid out for at most that.
+    std::string_view text() const { return {digits_, size_ < kMaxDecimalLength ? size_ : kMaxDecimalLength}; }
+    void next()
+    {
+        char& last = digits_[size_ - 1];
+        if (value_ >= 0 && value_ != INT32_MAX && last != '9') {
+            ++last;
+            ++value_;
+            return;
+        }
+        carry();
+    }
 
 private:
+    // A step that changes more than the last digit, or the sign.
+    void carry();
     void writeText() { size_ = static_cast<std::size_t>(writeDecimal(digits_, value_) - digits_); }
 
     std::int32_t value_;

@@ -39,6 +39,16 @@ TEST(IntegerText, ReadsLeadingIntegerAndLeavesTheRest)
         {"\tobjs", IntRead::NoDigits, 0, "objs"},
         {"", IntRead::Ended, 0, ""},
         {" \t\r", IntRead::Ended, 0, ""},
+        // Texts of eight bytes or more are read eight bytes at once: every count of digits, and bytes next to
+        // the digits' that are no digits however close their bits are.
+        {"7/:0123x", IntRead::Ok, 7, "/:0123x"},
+        {"1000999, a", IntRead::Ok, 1000999, ", a"},
+        {"0000042:", IntRead::Ok, 42, ":"},
+        {"12345678, b", IntRead::Ok, 12345678, ", b"},
+        {"123456789", IntRead::Ok, 123456789, ""},
+        {"98\xFF\xFA\xF9\x39\x30\x3A", IntRead::Ok, 98, "\xFF\xFA\xF9\x39\x30\x3A"},
+        {"5\x80\xB9\x29\x2F\x3A\x40\xB0", IntRead::Ok, 5, "\x80\xB9\x29\x2F\x3A\x40\xB0"},
+        {":1234567", IntRead::NoDigits, 0, ":1234567"},
     };
     for (const ReadCase& c : cases) {
         std::int32_t value = -99;

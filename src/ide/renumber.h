@@ -10,12 +10,14 @@
 
 // One renumbered line: the ID it had, what follows that ID (a view of the line read) and the ID it gets, with
 // that ID's decimal text. Its text before renumbering is the old ID's decimal text and the rest; after, the
-// new ID's and the rest.
+// new ID's and the rest. When the line starts with the old ID's decimal text as it is (no white space, sign or
+// leading zero), foundText is that start of the line, followed there by restOfLine; otherwise it is empty.
 struct ObjectChange {
     std::int32_t foundId;
     std::string_view restOfLine;
     std::int32_t nextId;
     std::string_view nextText;
+    std::string_view foundText = {};
 };
 
 // What the renumbering pass reports, line by line; the tool makes change records, map rows and console lines.
@@ -36,20 +38,61 @@ enum class LineOutcome {
 // Reads the ID at the start of `line` to give the line `nextId`. On Renumbered, `change` holds the ID read,
 // the rest of the line (a view of `line`) and nextId with its text (a view of `nextId`); otherwise it stays
 // as it was.
-LineOutcome renumberLine(std::string_view line, const DecimalCounter& nextId, ObjectChange& change);
+inline LineOutcome renumberLine(std::string_view line, const DecimalCounter& nextId, ObjectChange& change)
+{
+    std::int32_t foundId = 0;
+    std::string_view rest;
+    const IntRead read = readLeadingInt(line, foundId, rest);
+    if (read == IntRead::Ended) {
+        return LineOutcome::Blank;
+    }
+    if (read != IntRead::Ok) {
+        return LineOutcome::NoId;
+    }
+    const std::size_t digits = line.size() - rest.size();
+    // A first digit 0 is the text of 0 only when it stands alone.
+    const bool plainText = isDigit(line.front()) && (line.front() != '0' || digits == 1);
+    change = {foundId, rest, nextId.value(), nextId.text(), plainText ? line.substr(0, digits) : std::string_view()};
+    return LineOutcome::Renumbered;
+}
 
 // One line of the renumbering: with a readable ID it gets the counter's ID, goes to `processed` and is reported,
 // and the counter moves on (Renumbered); without one it is reported as skipped (NoId); a blank line is passed over.
-LineOutcome renumberOneLine(std::string_view line, DecimalCounter& counter, LineSink& processed,
-                            RenumberReport& report);
+// Sink and Report are a LineSink and a RenumberReport, or classes with their functions: a final class of the
+// tool is then called directly, line by line.
+template <class Sink, class Report>
+LineOutcome renumberOneLine(std::string_view line, DecimalCounter& counter, Sink& processed, Report& report)
+{
+    ObjectChange change{};
+    const LineOutcome outcome = renumberLine(line, counter, change);
+    if (outcome == LineOutcome::Renumbered) {
+        processed.putLine(change.nextText, change.restOfLine);
+        report.renumbered(change);
+        counter.next();
+    } else if (outcome == LineOutcome::NoId) {
+        report.skipped(line);
+    }
+    return outcome;
+}
 
 // The two comment lines and "objs".
 void writeProcessedHeader(LineSink& processed, std::string_view inputName);
 
 // Reads `intermediate` to its end; each line with an ID gets `nextId`, which then moves on, and goes to
-// `processed`. Returns how many lines were renumbered.
-std::uint32_t renumberObjects(LineSource& intermediate, LineSink& processed, RenumberReport& report,
-                              std::int32_t& nextId);
+// `processed`. Returns how many lines were renumbered. Source is a LineSource or a class with its nextLine; Sink
+// and Report as for renumberOneLine.
+template <class Source, class Sink, class Report>
+std::uint32_t renumberObjects(Source& intermediate, Sink& processed, Report& report, std::int32_t& nextId)
+{
+    std::uint32_t renumbered = 0;
+    std::string_view line;
+    DecimalCounter counter(nextId);
+    while (intermediate.nextLine(line)) {
+        renumbered += renumberOneLine(line, counter, processed, report) == LineOutcome::Renumbered ? 1 : 0;
+    }
+    nextId = counter.value();
+    return renumbered;
+}
 
 // The closing "end" line.
 void writeProcessedEnd(LineSink& processed);

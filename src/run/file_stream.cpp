@@ -2,6 +2,7 @@
 // A file is cut at the end of what was written only when it is closed, so that it can be read up to then.
 #include "run/file_stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -88,6 +89,7 @@ bool FileStream::openFile(const std::string& name, bool create)
             writePos_ = 0;
             fail("write", os::reasonFor(os::lastError()));
         }
+        findBlockEnd();
     }
     return true;
 }
@@ -104,6 +106,7 @@ void FileStream::openInMemory(std::string content)
 void FileStream::resetBuffers(std::size_t writeCapacity)
 {
     lineEnd_ = file_->lineEnd();
+    std::memcpy(lineEndBytes_, lineEnd_.data(), lineEnd_.size());
     open_ = true;
     failed_ = false;
     written_ = false;
@@ -114,9 +117,10 @@ void FileStream::resetBuffers(std::size_t writeCapacity)
     writeUsed_ = 0;
     if (writeCapacity_ != writeCapacity) {
         // Not filled in: a stream that is only read never touches its pages.
-        writeBuf_ = std::make_unique_for_overwrite<char[]>(writeCapacity);
+        writeBuf_ = std::make_unique_for_overwrite<char[]>(writeCapacity + kWriteMargin);
         writeCapacity_ = writeCapacity;
     }
+    findBlockEnd();
 }
 
 void FileStream::fail(const char* verb, const std::string& reason)
@@ -144,6 +148,7 @@ FileReplacement::Begun FileStream::replaceOnClose()
     ownFile_ = std::move(file_);
     file_ = os::systemFile(replacement->takeDescriptor());
     writePos_ = 0;
+    findBlockEnd();
     replacement_ = std::move(replacement);
     return begun;
 }
@@ -218,8 +223,15 @@ void FileStream::discardContent()
     if (!open_ || failed_) {
         return;
     }
+    // A file this open made, neither read nor written since, is empty and at its first byte already. Cutting it
+    // anyway would mark it, on some file systems, to be written out to the disk when it is closed, in the tool's
+    // own time and not in the system's.
+    if (created_ && !written_ && readEnd_ == 0 && !readEof_) {
+        return;
+    }
     writeUsed_ = 0;
     writePos_ = 0;
+    findBlockEnd();
     if (!file_->cutAt(0) || !file_->seekTo(0)) {
         fail("write", os::reasonFor(os::lastError()));
     }
@@ -314,23 +326,44 @@ void FileStream::writeAroundBuffer(std::string_view text)
         return;
     }
     written_ = true;
-    if (text.empty()) {
-        return;
+    // Through the buffer, which writes each block as it fills.
+    while (!text.empty() && !failed_) {
+        const std::size_t part = std::min(text.size(), writeRoom());
+        std::memcpy(writeBuf_.get() + writeUsed_, text.data(), part);
+        text.remove_prefix(part);
+        commit(part);
     }
-    if (text.size() > writeCapacity_ - writeUsed_) {
-        flush();
-        if (text.size() >= writeCapacity_) {
-            writeOut(text.data(), text.size());
-            return;
-        }
+}
+
+void FileStream::writeBlocks()
+{
+    std::size_t start = 0;
+    while (writeUsed_ - start >= writeBlockEnd_) {
+        writeOut(writeBuf_.get() + start, writeBlockEnd_);
+        start += writeBlockEnd_;
+        writeBlockEnd_ = writeCapacity_;
     }
-    std::memcpy(writeBuf_.get() + writeUsed_, text.data(), text.size());
-    writeUsed_ += text.size();
+    writeUsed_ -= start;
+    std::memmove(writeBuf_.get(), writeBuf_.get() + start, writeUsed_);
+    findBlockEnd();
+}
+
+void FileStream::findBlockEnd()
+{
+    const auto capacity = static_cast<long long>(writeCapacity_);
+    writeBlockEnd_ = static_cast<std::size_t>(capacity - writePos_ % capacity);
+}
+
+void FileStream::putLineAroundBuffer(std::string_view head, std::string_view tail)
+{
+    write(head);
+    write(tail);
+    endLine();
 }
 
 char* FileStream::reserveAroundBuffer(std::size_t size)
 {
-    if (!open_ || failed_ || size > writeCapacity_) {
+    if (!open_ || failed_ || size > writeCapacity_ + kWriteMargin) {
         return nullptr;
     }
     flush();
@@ -344,6 +377,7 @@ void FileStream::flush()
     }
     writeOut(writeBuf_.get(), writeUsed_);
     writeUsed_ = 0;
+    findBlockEnd();
 }
 
 void FileStream::writeOut(const char* data, std::size_t size)

@@ -10,6 +10,7 @@
 
 #include "ide/lines.h"
 #include "os/os.h"
+#include "run/byte_copy.h"
 #include "run/failure.h"
 #include "run/file_replacement.h"
 
@@ -105,6 +106,23 @@ public:
         return readLineAroundBuffer(line);
     }
     bool nextLine(std::string_view& line) override { return readLineView(line); }
+    // Reads the stream to its end as nextLine does and writes each line that `keep` (a test of a line) accepts to
+    // `sink` as its putLine does. A run of kept lines whose line ends are already the sink's is copied as it lies in
+    // the read buffer, in one piece, and written out only when the sink's buffer is full. Not for LineEnds::Kept.
+    template <class Keep> void copyLinesTo(FileStream& sink, Keep keep)
+    {
+        std::string_view line;
+        for (;;) {
+            copyBufferedLinesTo(sink, keep);
+            // The line that goes on past the read buffer, and the next fill of the buffer.
+            if (!readLineView(line)) {
+                return;
+            }
+            if (keep(line)) {
+                sink.putLine(line);
+            }
+        }
+    }
     // True when the data not yet read starts with `bytes`; reads nothing away.
     bool nextBytesAre(std::string_view bytes);
 
@@ -118,39 +136,44 @@ public:
     // Appends the text to the write buffer; a closed or failed stream writes nothing.
     void write(std::string_view text)
     {
-        if (open_ && !failed_ && !text.empty() && text.size() <= writeCapacity_ - writeUsed_) {
+        if (open_ && !failed_ && !text.empty() && text.size() <= writeRoom()) {
             std::memcpy(writeBuf_.get() + writeUsed_, text.data(), text.size());
-            writeUsed_ += text.size();
-            written_ = true;
+            commit(text.size());
             return;
         }
         writeAroundBuffer(text);
     }
+    // The most bytes a write may add to the buffer: a margin past a whole block is always there, so that a
+    // line or a record that crosses the end of a block still goes into the buffer in one piece.
+    static constexpr std::size_t kWriteMargin = std::size_t{1} << 12;
     // Room for `size` bytes at the end of the write buffer, for a caller that fills them in place and then
     // calls commit() with the number it filled (at most `size`); flushes first when they don't fit. Null when
     // the stream is closed or failed, or when `size` is more than the buffer holds: write() takes such a text.
     char* reserve(std::size_t size)
     {
-        if (open_ && !failed_ && size <= writeCapacity_ - writeUsed_) {
+        if (open_ && !failed_ && size <= writeRoom()) {
             return writeBuf_.get() + writeUsed_;
         }
         return reserveAroundBuffer(size);
     }
-    // Adds the first `size` bytes of the room reserve() gave to what the stream has written.
+    // Adds the first `size` bytes of the room reserve() gave to what the stream has written. The file is written
+    // in whole blocks of the buffer's size, each ending where the file reaches a multiple of that size, as soon
+    // as the buffer holds one.
     void commit(std::size_t size)
     {
         writeUsed_ += size;
         written_ = true;
+        if (writeUsed_ >= writeBlockEnd_) {
+            writeBlocks();
+        }
     }
     // The line end, then a flush unless flushes are held.
     void endLine()
     {
         // One or two bytes: copied by hand, as a call to copy them costs more than the copy.
-        if (open_ && !failed_ && lineEnd_.size() <= writeCapacity_ - writeUsed_) {
-            for (const char ch : lineEnd_) {
-                writeBuf_[writeUsed_++] = ch;
-            }
-            written_ = true;
+        if (open_ && !failed_ && kMaxLineEnd <= writeRoom()) {
+            endLineAt(writeBuf_.get() + writeUsed_);
+            commit(lineEnd_.size());
         } else {
             writeAroundBuffer(lineEnd_);
         }
@@ -166,23 +189,31 @@ public:
     // Both parts as one line, laid into the write buffer in one piece where they fit.
     void putLine(std::string_view head, std::string_view tail = {}) override
     {
-        const std::size_t size = head.size() + tail.size();
-        if (char* room = reserve(size)) {
-            // An empty part may have no bytes to point at, which memcpy must not be given.
-            if (!head.empty()) {
-                std::memcpy(room, head.data(), head.size());
-            }
-            if (!tail.empty()) {
-                std::memcpy(room + head.size(), tail.data(), tail.size());
-            }
-            commit(size);
-        } else {
-            write(head);
-            write(tail);
+        char* room = reserve(head.size() + tail.size() + kMaxLineEnd);
+        if (room == nullptr) {
+            putLineAroundBuffer(head, tail);
+            return;
         }
-        endLine();
+        char* const afterHead = copyBytes(room, head.data(), head.size());
+        commit(static_cast<std::size_t>(endLineAt(copyBytes(afterHead, tail.data(), tail.size())) - room));
+        flushUnlessHeld();
+    }
+    // The longest line end a stream writes, and writing it at `at` in room reserved for it (kMaxLineEnd bytes,
+    // all of which may be written); returns its end.
+    static constexpr std::size_t kMaxLineEnd = 2;
+    char* endLineAt(char* at) const
+    {
+        std::memcpy(at, lineEndBytes_, kMaxLineEnd);
+        return at + lineEnd_.size();
     }
     void flush();
+    // A flush unless flushes are held: for a caller that laid whole lines into reserved room.
+    void flushUnlessHeld()
+    {
+        if (!held_) {
+            flush();
+        }
+    }
 
     // While held, line ends do not flush; the buffer is written when full or when released.
     void holdFlushes() { held_ = true; }
@@ -201,11 +232,62 @@ private:
     void resetBuffers(std::size_t writeCapacity);
     // A write that does not fit the buffer's room, or to a stream that is closed or failed.
     void writeAroundBuffer(std::string_view text);
+    // A line that does not fit the buffer's room, or to a stream that is closed or failed.
+    void putLineAroundBuffer(std::string_view head, std::string_view tail);
     // A reservation that does not fit the buffer's room, or to a stream that is closed or failed.
     char* reserveAroundBuffer(std::size_t size);
+    std::size_t writeRoom() const { return writeCapacity_ + kWriteMargin - writeUsed_; }
+    // Writes the whole blocks the buffer holds and keeps the rest.
+    void writeBlocks();
+    // Where the block the file's next write falls in ends, counted in the buffer.
+    void findBlockEnd();
     bool fillReadBuffer();
     // True when a read line loses a "\r" before its "\n".
     bool stripsCr() const;
+    // copyLinesTo over the whole lines that lie in the read buffer.
+    template <class Keep> void copyBufferedLinesTo(FileStream& sink, Keep keep)
+    {
+        if (!open_ || failed_ || lineEnds_ == LineEnds::Kept) {
+            return;
+        }
+        const char* const buffer = readBuf_.data();
+        const char* const end = buffer + readEnd_;
+        const char* next = buffer + readPos_;
+        const char* run = next; // the kept lines not yet written, as they lie in the buffer
+        const std::size_t sinkLineEnd = sink.lineEnd().size();
+        const bool strips = stripsCr();
+        while (next < end) {
+            const auto* newline =
+                static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
+            if (newline == nullptr || static_cast<std::size_t>(newline - next) > kMaxLineLength) {
+                break;
+            }
+            auto length = static_cast<std::size_t>(newline - next);
+            if (length > 0 && next[length - 1] == '\r' && strips) {
+                --length;
+            }
+            const std::string_view line(next, length);
+            const char* const after = newline + 1;
+            // A line stays in the run when it is kept and ends as the sink ends its lines.
+            const bool kept = keep(line);
+            if (!kept || static_cast<std::size_t>(after - next) != length + sinkLineEnd) {
+                putRun(sink, run, next);
+                if (kept) {
+                    sink.putLine(line);
+                }
+                run = after;
+            }
+            next = after;
+        }
+        putRun(sink, run, next);
+        readPos_ = static_cast<std::size_t>(next - buffer);
+    }
+    static void putRun(FileStream& sink, const char* start, const char* end)
+    {
+        if (start != end) {
+            sink.write(std::string_view(start, static_cast<std::size_t>(end - start)));
+        }
+    }
     // A line that goes on past what was read so far, or a read that has to fail.
     bool readLineAroundBuffer(std::string_view& line);
     void writeOut(const char* data, std::size_t size);
@@ -236,10 +318,12 @@ private:
     std::string longLine_; // a line readLineView put together from more than one read
 
     std::string_view lineEnd_ = "\n";
-    std::unique_ptr<char[]> writeBuf_; // made when the stream opens
+    char lineEndBytes_[kMaxLineEnd] = {'\n', 0}; // the line end's bytes, for a copy of a fixed size
+    std::unique_ptr<char[]> writeBuf_;           // made when the stream opens, writeCapacity_ and kWriteMargin bytes
     std::size_t writeCapacity_ = 0;
     std::size_t writeUsed_ = 0;
-    std::string memoryOut_; // what a memory stream was given
+    std::size_t writeBlockEnd_ = 0; // at most writeCapacity_; the buffer holds less while the stream writes
+    std::string memoryOut_;         // what a memory stream was given
 };
 
 // Holds a stream's flushes for the length of a pass and writes its buffer at the pass's end.

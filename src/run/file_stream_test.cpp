@@ -179,6 +179,68 @@ TEST_F(FileStreamTest, KeptLineEndsComeWithTheirLines)
     EXPECT_EQ(copy, bytes);
 }
 
+// Copying the lines a test keeps writes what reading them one by one and writing each would: whatever their line
+// ends, across the read buffer's end, a long line included, with or without the first line read before.
+TEST_F(FileStreamTest, CopiedLinesAreTheLinesReadAndWritten)
+{
+    const auto keep = [](std::string_view line) { return !line.starts_with('#'); };
+    const std::string many = [] {
+        std::string lines;
+        for (int i = 0; i < 30'000; ++i) {
+            lines += (i % 7 == 0 ? "# note " : "1000, model, txd, 1, 100") + std::string(i % 5 == 0 ? "\r\n" : "\n");
+        }
+        return lines;
+    }();
+    const std::string inputs[] = {
+        "",
+        "1, a\n# b\n2, c\r\n\n\r\n3, d",
+        "# only\r\n# notes\n",
+        many,
+        "1, a\n" + std::string(300'000, 'x') + "\r\n# b\n" + many.substr(0, 100'000) + "9, z",
+    };
+    for (const std::string& input : inputs) {
+        for (const LineEnds ends : {LineEnds::AnyPlatform, LineEnds::ThisPlatform}) {
+            for (const bool firstReadAlone : {false, true}) {
+                put("in.ide", input);
+                std::string expected;
+                {
+                    FileStream in;
+                    FileStream out;
+                    in.setLineEnds(ends);
+                    ASSERT_TRUE(in.openForUpdate(path("in.ide")));
+                    ASSERT_TRUE(out.openWithCreate(path("one_by_one.txt")));
+                    std::string_view line;
+                    while (in.nextLine(line)) {
+                        if (keep(line)) {
+                            out.putLine(line);
+                        }
+                    }
+                    out.close();
+                    expected = get("one_by_one.txt");
+                }
+                FileStream in;
+                FileStream out;
+                in.setLineEnds(ends);
+                ASSERT_TRUE(in.openForUpdate(path("in.ide")));
+                ASSERT_TRUE(out.openWithCreate(path("copied.txt")));
+                {
+                    const FlushHold hold(out);
+                    std::string_view line;
+                    if (firstReadAlone && in.nextLine(line) && keep(line)) {
+                        out.putLine(line);
+                    }
+                    in.copyLinesTo(out, keep);
+                }
+                std::string_view left;
+                EXPECT_FALSE(in.nextLine(left)) << "the copy reads the stream to its end";
+                out.close();
+                EXPECT_FALSE(out.failed());
+                EXPECT_EQ(get("copied.txt"), expected) << input.substr(0, 40);
+            }
+        }
+    }
+}
+
 TEST_F(FileStreamTest, OwnLineEndsReadBackExactly)
 {
     FileStream out;

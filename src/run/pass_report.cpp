@@ -10,9 +10,8 @@ PassReport::PassReport(FileStream& log, FileStream& map, std::string_view inputN
 {
 }
 
-void PassReport::renumbered(const ObjectChange& change)
+void PassReport::noteElsewhere(const ObjectChange& change)
 {
-    log_.writeChangeRecord(change);
     if (map_.isOpen()) {
         writeMapRow(map_, mapName_, ++renumberedHere_, change.foundId, change.nextId);
     }

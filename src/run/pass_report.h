@@ -19,12 +19,22 @@ public:
     // to them (its ID, model name and new ID).
     PassReport(FileStream& log, FileStream& map, std::string_view inputName, RenumberedObjects* objects = nullptr);
 
-    void renumbered(const ObjectChange& change) override;
+    // Called for every line of the pass, so kept where the pass can have it without a call of its own.
+    void renumbered(const ObjectChange& change) override
+    {
+        log_.writeChangeRecord(change);
+        if (map_.isOpen() || objects_ != nullptr) {
+            noteElsewhere(change);
+        }
+    }
     void skipped(std::string_view line) override;
     // A changed 2dfx reference: a line in the log, nothing in the map.
     void referenceChanged(std::int32_t oldId, std::int32_t newId) override;
 
 private:
+    // The map row and the object kept, for a run that has them.
+    void noteElsewhere(const ObjectChange& change);
+
     ToolLog log_;
     FileStream& map_;
     RenumberedObjects* objects_;

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "ide/integer_text.h"
+#include "run/byte_copy.h"
 #include "run/support_address.h"
 
 namespace {
@@ -47,21 +48,28 @@ template <bool Crlf> struct ChangeRecordTexts {
     static constexpr auto beforeLabel = withLineEnd("\nFull Line (UnModified)  --> ", eol);
     static constexpr auto nextLabel = withLineEnd("\nNew Obj ID for Obj      --> ", eol);
     static constexpr auto afterLabel = withLineEnd("\nFull Line (Modified)    --> ", eol);
-    static constexpr auto closing = withLineEnd("\n_______________________________________\n", eol);
+    // The record's last line, and the empty line that ends it.
+    static constexpr auto closing = withLineEnd("\n_______________________________________\n\n", eol);
 };
 
 // The one layout of a change record, laid into a sink: the line texts are the ID's decimal text and the
-// rest of the line, before and after renumbering. The sink takes fixed texts, texts and formatted IDs.
+// rest of the line, before and after renumbering; the text before is `unmodified` when that holds it in one piece.
+// The sink takes fixed texts and texts.
 template <class Texts, class Sink>
-void layChangeRecord(Sink& sink, const Decimal& foundId, std::string_view restOfLine, std::string_view nextId)
+void layChangeRecord(Sink& sink, std::string_view foundId, std::string_view restOfLine, std::string_view unmodified,
+                     std::string_view nextId)
 {
     sink.fixed(Texts::opening);
-    sink.id(foundId);
+    sink.text(foundId);
     sink.fixed(Texts::restLabel);
     sink.text(restOfLine);
     sink.fixed(Texts::beforeLabel);
-    sink.id(foundId);
-    sink.text(restOfLine);
+    if (unmodified.empty()) {
+        sink.text(foundId);
+        sink.text(restOfLine);
+    } else {
+        sink.text(unmodified);
+    }
     sink.fixed(Texts::nextLabel);
     sink.text(nextId);
     sink.fixed(Texts::afterLabel);
@@ -70,16 +78,14 @@ void layChangeRecord(Sink& sink, const Decimal& foundId, std::string_view restOf
     sink.fixed(Texts::closing);
 }
 
-// Adds up the most a record can take: its IDs counted at their longest.
+// Adds up the size of a record.
 struct SizeSink {
     std::size_t size = 0;
     template <std::size_t N> void fixed(const FixedText<N>& part) { size += part.size; }
     void text(std::string_view part) { size += part.size(); }
-    void id(const Decimal& /*value*/) { size += kMaxDecimalLength; }
 };
 
-// Fills a record into the room SizeSink asked for; every copy has a size known when compiling but those of
-// the line's rest. An ID is copied at its longest: what lies beyond its text is overwritten by the next part.
+// Fills a record into the room SizeSink asked for; every fixed part is a copy of a size known when compiling.
 struct BufferSink {
     char* out;
     template <std::size_t N> void fixed(const FixedText<N>& part)
@@ -87,16 +93,7 @@ struct BufferSink {
         std::memcpy(out, part.bytes, part.size);
         out += part.size;
     }
-    void text(std::string_view part)
-    {
-        std::memcpy(out, part.data(), part.size());
-        out += part.size();
-    }
-    void id(const Decimal& value)
-    {
-        std::memcpy(out, value.text().data(), kMaxDecimalLength);
-        out += value.text().size();
-    }
+    void text(std::string_view part) { out = copyBytes(out, part.data(), part.size()); }
 };
 
 // Writes a record piece by piece: for a record larger than the write buffer.
@@ -104,25 +101,23 @@ struct StreamSink {
     FileStream& file;
     template <std::size_t N> void fixed(const FixedText<N>& part) { file.write(part.view()); }
     void text(std::string_view part) { file.write(part); }
-    void id(const Decimal& value) { file.write(value.text()); }
 };
 
-template <class Texts> void writeChangeRecordTo(FileStream& file, const ObjectChange& change)
+template <class Texts>
+void writeChangeRecordTo(FileStream& file, std::string_view foundId, std::string_view restOfLine,
+                         std::string_view unmodified, std::string_view nextId)
 {
-    const Decimal foundId(change.foundId);
-    const std::string_view nextId = change.nextText;
-    SizeSink most;
-    layChangeRecord<Texts>(most, foundId, change.restOfLine, nextId);
-    if (char* room = file.reserve(most.size)) {
+    SizeSink size;
+    layChangeRecord<Texts>(size, foundId, restOfLine, unmodified, nextId);
+    if (char* room = file.reserve(size.size)) {
         BufferSink buffer{room};
-        layChangeRecord<Texts>(buffer, foundId, change.restOfLine, nextId);
-        file.commit(static_cast<std::size_t>(buffer.out - room));
+        layChangeRecord<Texts>(buffer, foundId, restOfLine, unmodified, nextId);
+        file.commit(size.size);
     } else {
         StreamSink stream{file};
-        layChangeRecord<Texts>(stream, foundId, change.restOfLine, nextId);
+        layChangeRecord<Texts>(stream, foundId, restOfLine, unmodified, nextId);
     }
-    // A record ends with an empty line.
-    file.endLine();
+    file.flushUnlessHeld();
 }
 
 } // namespace
@@ -203,10 +198,19 @@ void ToolLog::writeChangeLogHeading(std::string_view inputName)
 
 void ToolLog::writeChangeRecord(const ObjectChange& change)
 {
-    if (file_.lineEnd() == "\r\n") {
-        writeChangeRecordTo<ChangeRecordTexts<true>>(file_, change);
+    // The line's own text of its ID where it has one, so that the line before renumbering is copied whole.
+    std::string_view foundId = change.foundText;
+    std::string_view unmodified;
+    char digits[kMaxDecimalLength];
+    if (foundId.empty()) {
+        foundId = {digits, static_cast<std::size_t>(writeDecimal(digits, change.foundId) - digits)};
     } else {
-        writeChangeRecordTo<ChangeRecordTexts<false>>(file_, change);
+        unmodified = {foundId.data(), foundId.size() + change.restOfLine.size()};
+    }
+    if (file_.lineEnd().size() == 2) { // "\r\n"
+        writeChangeRecordTo<ChangeRecordTexts<true>>(file_, foundId, change.restOfLine, unmodified, change.nextText);
+    } else {
+        writeChangeRecordTo<ChangeRecordTexts<false>>(file_, foundId, change.restOfLine, unmodified, change.nextText);
     }
 }
 

@@ -1,0 +1,35 @@
+// Copies of the short texts the tool writes per line (IDs, the rest of a line), laid into a write buffer.
+// A text of up to 64 bytes is copied by two moves of a fixed size that may overlap; a longer one by memcpy.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+// Copies `size` bytes from `from` to `out` and returns the end of what it wrote. The buffers must not overlap;
+// with `size` zero nothing is read, so `from` may be null.
+inline char* copyBytes(char* out, const char* from, std::size_t size)
+{
+    // Two moves of a fixed size that overlap in the middle cover any size from that size to twice it.
+    if (size >= 16) {
+        if (size > 64) {
+            std::memcpy(out, from, size);
+        } else if (size > 32) {
+            std::memcpy(out, from, 32);
+            std::memcpy(out + size - 32, from + size - 32, 32);
+        } else {
+            std::memcpy(out, from, 16);
+            std::memcpy(out + size - 16, from + size - 16, 16);
+        }
+    } else if (size >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + size - 4, from + size - 4, 4);
+    } else if (size > 0) {
+        out[0] = from[0];
+        out[size / 2] = from[size / 2];
+        out[size - 1] = from[size - 1];
+    }
+    return out + size;
+}
