@@ -25,6 +25,22 @@ IntRead scanLeadingInt(std::string_view text, std::int32_t& value, std::string_v
     return result;
 }
 
+IntRead readLeadingIntSlowly(std::string_view text, std::int32_t& value, std::string_view& rest)
+{
+    std::uint32_t magnitude = 0;
+    std::size_t digits = 0;
+    while (digits < text.size() && digits <= 9 && isDigit(text[digits])) {
+        magnitude = magnitude * 10 + static_cast<std::uint32_t>(text[digits] - '0');
+        ++digits;
+    }
+    if (digits == 0 || digits > 9) {
+        return scanLeadingInt(text, value, rest);
+    }
+    value = static_cast<std::int32_t>(magnitude);
+    rest = text.substr(digits);
+    return IntRead::Ok;
+}
+
 namespace {
 
 // The magnitude as unsigned, so that -2147483648 has one too.

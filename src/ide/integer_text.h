@@ -85,8 +85,12 @@ inline std::uint32_t valueOfDigits(std::uint64_t bytes, std::size_t digits)
         ((value & kPairs) * kHundredAndMillion + ((value >> 16) & kPairs) * kOneAndTenThousand) >> 32);
 }
 
-// readLeadingInt with a quick way for the common line, which starts with a few plain digits: up to seven of them
-// are read at once from a line of eight bytes or more; else up to nine of them, and no tenth, make a value in range.
+// readLeadingInt for a text that does not start with one to seven plain digits followed by more text: up to nine
+// plain digits, and no tenth, make a value in range; anything else is read by scanLeadingInt.
+IntRead readLeadingIntSlowly(std::string_view text, std::int32_t& value, std::string_view& rest);
+
+// Reads an integer at the start of `text` as scanLeadingInt does, with a quick way for the common line, which
+// starts with a few plain digits: up to seven of them are read at once from a line of eight bytes or more.
 inline IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::string_view& rest)
 {
     if constexpr (std::endian::native == std::endian::little) {
@@ -101,18 +105,7 @@ inline IntRead readLeadingInt(std::string_view text, std::int32_t& value, std::s
             }
         }
     }
-    std::uint32_t magnitude = 0;
-    std::size_t digits = 0;
-    while (digits < text.size() && digits <= 9 && isDigit(text[digits])) {
-        magnitude = magnitude * 10 + static_cast<std::uint32_t>(text[digits] - '0');
-        ++digits;
-    }
-    if (digits == 0 || digits > 9) {
-        return scanLeadingInt(text, value, rest);
-    }
-    value = static_cast<std::int32_t>(magnitude);
-    rest = text.substr(digits);
-    return IntRead::Ok;
+    return readLeadingIntSlowly(text, value, rest);
 }
 
 // The most characters the decimal text of a signed 32-bit value takes: "-2147483648".

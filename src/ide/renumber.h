@@ -9,9 +9,10 @@
 #include "ide/lines.h"
 
 // One renumbered line: the ID it had, what follows that ID (a view of the line read) and the ID it gets, with
-// that ID's decimal text. Its text before renumbering is the old ID's decimal text and the rest; after, the
-// new ID's and the rest. When the line starts with the old ID's decimal text as it is (no white space, sign or
-// leading zero), foundText is that start of the line, followed there by restOfLine; otherwise it is empty.
+// that ID's decimal text, which starts a storage of kMaxDecimalLength characters that may all be copied. Its text
+// before renumbering is the old ID's decimal text and the rest; after, the new ID's and the rest. When the line
+// starts with the old ID's decimal text as it is (no white space, sign or leading zero), foundText is that start of
+// the line, followed there by restOfLine; otherwise it is empty.
 struct ObjectChange {
     std::int32_t foundId;
     std::string_view restOfLine;
@@ -63,7 +64,7 @@ inline LineOutcome renumberLine(std::string_view line, const DecimalCounter& nex
 template <class Sink, class Report>
 LineOutcome renumberOneLine(std::string_view line, DecimalCounter& counter, Sink& processed, Report& report)
 {
-    ObjectChange change{};
+    ObjectChange change;
     const LineOutcome outcome = renumberLine(line, counter, change);
     if (outcome == LineOutcome::Renumbered) {
         processed.putLine(change.nextText, change.restOfLine);
@@ -79,16 +80,25 @@ LineOutcome renumberOneLine(std::string_view line, DecimalCounter& counter, Sink
 void writeProcessedHeader(LineSink& processed, std::string_view inputName);
 
 // Reads `intermediate` to its end; each line with an ID gets `nextId`, which then moves on, and goes to
-// `processed`. Returns how many lines were renumbered. Source is a LineSource or a class with its nextLine; Sink
-// and Report as for renumberOneLine.
+// `processed`. Returns how many lines were renumbered. Source is a LineSource or a class with its nextLine, or
+// with forEachLine(each), which calls each(line) for every line; Sink and Report as for renumberOneLine.
 template <class Source, class Sink, class Report>
-std::uint32_t renumberObjects(Source& intermediate, Sink& processed, Report& report, std::int32_t& nextId)
+[[gnu::flatten]] std::uint32_t renumberObjects(Source& intermediate, Sink& processed, Report& report,
+                                               std::int32_t& nextId)
 {
     std::uint32_t renumbered = 0;
-    std::string_view line;
     DecimalCounter counter(nextId);
-    while (intermediate.nextLine(line)) {
+    const auto each = [&](std::string_view line) {
         renumbered += renumberOneLine(line, counter, processed, report) == LineOutcome::Renumbered ? 1 : 0;
+    };
+    if constexpr (requires { intermediate.forEachLine(each); }) {
+        // A source that hands out its lines by itself, without a call per line.
+        intermediate.forEachLine(each);
+    } else {
+        std::string_view line;
+        while (intermediate.nextLine(line)) {
+            each(line);
+        }
     }
     nextId = counter.value();
     return renumbered;

@@ -93,6 +93,9 @@ bool isSymbolicLink(const std::string& name);
 // True for a regular file that has another name too (a hard link); a link is not followed.
 bool hasSecondName(const std::string& name);
 bool removeFile(const std::string& name);
+// Removes `name` when it is the file open on `fd` and that file is empty; true when it did. Where a file that
+// takes another's place costs nothing more than one that takes a free name (Windows), it removes nothing.
+bool removeEmptyFileOpenOn(const std::string& name, int fd);
 
 // The absolute path of a name, the working folder before a relative one; the text a symbolic link holds.
 std::string absolutePath(const std::string& name);

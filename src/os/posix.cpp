@@ -136,6 +136,17 @@ bool hasSecondName(const std::string& name)
 
 bool removeFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
+bool removeEmptyFileOpenOn(const std::string& name, int fd)
+{
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd, &open) != 0 || open.st_size != 0 || ::lstat(name.c_str(), &named) != 0 ||
+        open.st_dev != named.st_dev || open.st_ino != named.st_ino) {
+        return false;
+    }
+    return ::unlink(name.c_str()) == 0;
+}
+
 bool samePath(const std::string& a, const std::string& b) { return a == b; }
 
 std::string existingFileIdentity(const std::string& name)

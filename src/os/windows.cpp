@@ -139,6 +139,8 @@ bool hasSecondName(const std::string& name)
 
 bool removeFile(const std::string& name) { return _wunlink(wide(name).c_str()) == 0; }
 
+bool removeEmptyFileOpenOn(const std::string& /*name*/, int /*fd*/) { return false; }
+
 std::string pathKey(const std::string& path) { return lowerAscii(nameOf(pathOf(path).generic_wstring())); }
 
 bool samePath(const std::string& a, const std::string& b) { return pathKey(a) == pathKey(b); }

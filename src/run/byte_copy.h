@@ -13,11 +13,13 @@ inline char* copyBytes(char* out, const char* from, std::size_t size)
     if (size >= 16) {
         if (size > 64) {
             std::memcpy(out, from, size);
-        } else if (size > 32) {
-            std::memcpy(out, from, 32);
-            std::memcpy(out + size - 32, from + size - 32, 32);
         } else {
+            // Four moves of 16 bytes, without a branch on the size: the inner two lie on the outer two up to 32
+            // bytes, and cover the middle above that. Lines of 20 to 50 bytes, the common ones, fall either way.
+            const std::size_t inner = size > 32 ? 16 : 0;
             std::memcpy(out, from, 16);
+            std::memcpy(out + inner, from + inner, 16);
+            std::memcpy(out + size - 16 - inner, from + size - 16 - inner, 16);
             std::memcpy(out + size - 16, from + size - 16, 16);
         }
     } else if (size >= 8) {

@@ -69,6 +69,13 @@ int FileReplacement::takeDescriptor()
     return fd;
 }
 
+void FileReplacement::removeOwnEmptyFile(int fileFd)
+{
+    if (begun_) {
+        (void)os::removeEmptyFileOpenOn(target_, fileFd);
+    }
+}
+
 bool FileReplacement::commit()
 {
     if (!begun_) {

@@ -31,6 +31,9 @@ public:
     const std::string& reason() const { return reason_; }
     // After a commit: the warning that the file could not keep its group, naming the group it now has; else empty.
     const std::string& groupWarning() const { return groupWarning_; }
+    // Removes the file, open on `fileFd`, when it is still empty: for a file this run made, so that the new
+    // content takes a free name, which ext4 and others do without writing the new file out at once.
+    void removeOwnEmptyFile(int fileFd);
     // Renames the temporary file, closed and whole, over the file. On failure the file is unchanged, the
     // temporary file is gone and reason() says what the system refused.
     bool commit();

@@ -11,6 +11,7 @@ namespace {
 // File streams write through a large buffer; memory streams, used by tests, through a small one.
 constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 constexpr std::size_t kMemoryBufferSize = std::size_t{1} << 12;
+static_assert(kBufferSize % kNewlineBlock == 0 && kBufferSize < kMaxLineLength);
 
 constexpr const char* kLineTooLong = "a line is longer than 16 MiB, so it is not an item definition file";
 
@@ -114,6 +115,7 @@ void FileStream::resetBuffers(std::size_t writeCapacity)
     readPos_ = 0;
     readEnd_ = 0;
     readEof_ = false;
+    newlineBase_ = kNoBlock;
     writeUsed_ = 0;
     if (writeCapacity_ != writeCapacity) {
         // Not filled in: a stream that is only read never touches its pages.
@@ -162,6 +164,10 @@ void FileStream::close()
     flush();
     bool ok = !failed_;
     if (replacement_) {
+        if (ok && created_) {
+            // The file this stream made and left empty is of no use to anyone: the new content takes a free name.
+            replacement_->removeOwnEmptyFile(ownFile_->descriptor());
+        }
         // The file's own descriptor goes first: a file that is open can't be replaced on every system.
         (void)ownFile_->close();
         ownFile_.reset();
@@ -255,6 +261,7 @@ bool FileStream::fillReadBuffer()
     }
     readPos_ = 0;
     readEnd_ = static_cast<std::size_t>(got);
+    newlineBase_ = kNoBlock;
     return true;
 }
 

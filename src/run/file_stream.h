@@ -2,7 +2,9 @@
 // Lines are written with the platform's line end; a stream that was written is cut at its end when closed.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "run/byte_copy.h"
 #include "run/failure.h"
 #include "run/file_replacement.h"
+#include "run/newline_scan.h"
 
 // How a read line ends: any "\r\n" or "\n" (files from any platform), or exactly the line end this
 // platform writes (files the tool wrote itself, so that a carriage return inside a line survives); or Kept: the
@@ -90,11 +93,12 @@ public:
     bool readLineView(std::string_view& line)
     {
         if (open_ && !failed_ && readPos_ < readEnd_) {
-            const char* start = readBuf_.data() + readPos_;
-            const auto* newline = static_cast<const char*>(std::memchr(start, '\n', readEnd_ - readPos_));
-            if (newline != nullptr && static_cast<std::size_t>(newline - start) <= kMaxLineLength) {
-                const auto length = static_cast<std::size_t>(newline - start);
-                readPos_ += length + 1;
+            // A line that lies whole in the read buffer is never too long: the buffer is shorter than that.
+            const std::size_t newline = nextNewline(readPos_);
+            if (newline < readEnd_) {
+                const char* start = readBuf_.data() + readPos_;
+                const std::size_t length = newline - readPos_;
+                readPos_ = newline + 1;
                 if (lineEnds_ == LineEnds::Kept) {
                     line = {start, length + 1};
                 } else {
@@ -121,6 +125,23 @@ public:
             if (keep(line)) {
                 sink.putLine(line);
             }
+        }
+    }
+    // Reads the stream to its end as nextLine does and calls each(line) for every line. The lines that lie whole
+    // in the read buffer are found without a call per line. `each` must not use this stream.
+    template <class Each> void forEachLine(Each each)
+    {
+        const bool kept = lineEnds_ == LineEnds::Kept;
+        const bool strips = stripsCr();
+        std::string_view line;
+        for (;;) {
+            eachBufferedLine(
+                [&](const char* start, const char* newline) { each(lineBefore(start, newline, kept, strips)); });
+            // The line that goes on past the read buffer, and the next fill of the buffer.
+            if (!readLineView(line)) {
+                return;
+            }
+            each(line);
         }
     }
     // True when the data not yet read starts with `bytes`; reads nothing away.
@@ -245,48 +266,102 @@ private:
     // True when a read line loses a "\r" before its "\n".
     bool stripsCr() const;
     // copyLinesTo over the whole lines that lie in the read buffer.
-    template <class Keep> void copyBufferedLinesTo(FileStream& sink, Keep keep)
+    template <class Keep> void copyBufferedLinesTo(FileStream& sink, Keep& keep)
     {
         if (!open_ || failed_ || lineEnds_ == LineEnds::Kept) {
             return;
         }
-        const char* const buffer = readBuf_.data();
-        const char* const end = buffer + readEnd_;
-        const char* next = buffer + readPos_;
-        const char* run = next; // the kept lines not yet written, as they lie in the buffer
+        const char* run = readBuf_.data() + readPos_; // the kept lines not yet written, as they lie in the buffer
         const std::size_t sinkLineEnd = sink.lineEnd().size();
         const bool strips = stripsCr();
-        while (next < end) {
-            const auto* newline =
-                static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
-            if (newline == nullptr || static_cast<std::size_t>(newline - next) > kMaxLineLength) {
-                break;
-            }
-            auto length = static_cast<std::size_t>(newline - next);
-            if (length > 0 && next[length - 1] == '\r' && strips) {
-                --length;
-            }
-            const std::string_view line(next, length);
+        eachBufferedLine([&](const char* start, const char* newline) {
+            const std::string_view line = lineBefore(start, newline, false, strips);
             const char* const after = newline + 1;
             // A line stays in the run when it is kept and ends as the sink ends its lines.
             const bool kept = keep(line);
-            if (!kept || static_cast<std::size_t>(after - next) != length + sinkLineEnd) {
-                putRun(sink, run, next);
+            if (!kept || static_cast<std::size_t>(after - start) != line.size() + sinkLineEnd) {
+                putRun(sink, run, start);
                 if (kept) {
                     sink.putLine(line);
                 }
                 run = after;
             }
-            next = after;
+        });
+        putRun(sink, run, readBuf_.data() + readPos_);
+    }
+    // The line from `start` to the "\n" at `newline`, as a read gives it: with its line end when `kept`, else
+    // without, and without a "\r" before the "\n" when `strips`.
+    static std::string_view lineBefore(const char* start, const char* newline, bool kept, bool strips)
+    {
+        auto length = static_cast<std::size_t>(newline - start);
+        if (kept) {
+            return {start, length + 1};
         }
-        putRun(sink, run, next);
-        readPos_ = static_cast<std::size_t>(next - buffer);
+        if (strips && length > 0 && start[length - 1] == '\r') {
+            --length;
+        }
+        return {start, length};
+    }
+    // Calls each(start, newline) for every whole line of the read buffer from readPos_ on, `newline` pointing at
+    // its "\n", and moves readPos_ past them; the buffer's line ends are taken 64 at a time, in a register.
+    // `each` must not use this stream.
+    template <class Each> void eachBufferedLine(Each&& each)
+    {
+        if (!open_ || failed_ || readPos_ >= readEnd_) {
+            return;
+        }
+        const char* const buffer = readBuf_.data();
+        std::size_t start = readPos_;
+        std::size_t base = start & ~(kNewlineBlock - 1);
+        std::uint64_t bits = newlineBits(buffer + base) & (~std::uint64_t{0} << (start - base));
+        for (;;) {
+            if (bits == 0) {
+                base += kNewlineBlock;
+                if (base >= readEnd_) {
+                    break;
+                }
+                bits = newlineBits(buffer + base);
+                continue;
+            }
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits));
+            // Bytes past readEnd_ are left from an earlier read.
+            if (at >= readEnd_) {
+                break;
+            }
+            bits &= bits - 1;
+            each(buffer + start, buffer + at);
+            start = at + 1;
+        }
+        readPos_ = start;
     }
     static void putRun(FileStream& sink, const char* start, const char* end)
     {
         if (start != end) {
             sink.write(std::string_view(start, static_cast<std::size_t>(end - start)));
         }
+    }
+    // Where the first "\n" at or after `from` (less than readEnd_) lies in the read buffer, or readEnd_ when no
+    // "\n" follows. The line ends of one block of the buffer are kept between calls; a block never reaches past
+    // the buffer, whose size is a multiple of a block's.
+    std::size_t nextNewline(std::size_t from)
+    {
+        std::size_t base = from & ~(kNewlineBlock - 1);
+        if (base != newlineBase_) {
+            newlineBase_ = base;
+            newlineBits_ = newlineBits(readBuf_.data() + base);
+        }
+        std::uint64_t bits = newlineBits_ & (~std::uint64_t{0} << (from - base));
+        while (bits == 0) {
+            base += kNewlineBlock;
+            if (base >= readEnd_) {
+                return readEnd_;
+            }
+            newlineBase_ = base;
+            newlineBits_ = bits = newlineBits(readBuf_.data() + base);
+        }
+        const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits));
+        // Bytes past readEnd_ are left from an earlier read.
+        return at < readEnd_ ? at : readEnd_;
     }
     // A line that goes on past what was read so far, or a read that has to fail.
     bool readLineAroundBuffer(std::string_view& line);
@@ -316,6 +391,9 @@ private:
     std::size_t readEnd_ = 0;
     bool readEof_ = false;
     std::string longLine_; // a line readLineView put together from more than one read
+    static constexpr std::size_t kNoBlock = ~std::size_t{0};
+    std::size_t newlineBase_ = kNoBlock; // the block of the read buffer whose line ends newlineBits_ holds
+    std::uint64_t newlineBits_ = 0;
 
     std::string_view lineEnd_ = "\n";
     char lineEndBytes_[kMaxLineEnd] = {'\n', 0}; // the line end's bytes, for a copy of a fixed size

@@ -241,6 +241,56 @@ TEST_F(FileStreamTest, CopiedLinesAreTheLinesReadAndWritten)
     }
 }
 
+// Lines handed out in bulk are the lines read one by one: for every kind of line end, for lines that end at, before
+// and after the edges of the 64-byte blocks the line ends are found in and of the read buffer, for a line longer
+// than the buffer and a last line without a line end, with or without lines read before.
+TEST_F(FileStreamTest, LinesHandedOutInBulkAreTheLinesReadOneByOne)
+{
+    const std::string edges = [] {
+        std::string lines;
+        for (int i = 0; i < 20'000; ++i) {
+            const std::size_t length = 60 + static_cast<std::size_t>(i % 9);
+            lines += std::string(length, static_cast<char>('a' + i % 26));
+            lines += i % 3 == 0 ? "\r\n" : i % 11 == 0 ? "\r\r\n" : "\n";
+        }
+        return lines;
+    }();
+    const std::string inputs[] = {
+        "",    "\n",
+        "a",   "a\r\nb\nc\rd\r\r\n\ne",
+        edges, edges + std::string(300'000, 'x') + "\r\n" + edges.substr(0, 70'000) + "end",
+    };
+    for (const std::string& input : inputs) {
+        for (const LineEnds ends : {LineEnds::AnyPlatform, LineEnds::ThisPlatform, LineEnds::Kept}) {
+            for (const int readBefore : {0, 1, 5}) {
+                put("in.ide", input);
+                std::vector<std::string> expected;
+                {
+                    FileStream in;
+                    in.setLineEnds(ends);
+                    ASSERT_TRUE(in.openForUpdate(path("in.ide")));
+                    std::string_view line;
+                    while (in.nextLine(line)) {
+                        expected.emplace_back(line);
+                    }
+                }
+                std::vector<std::string> got;
+                FileStream in;
+                in.setLineEnds(ends);
+                ASSERT_TRUE(in.openForUpdate(path("in.ide")));
+                std::string_view line;
+                for (int i = 0; i < readBefore && in.nextLine(line); ++i) {
+                    got.emplace_back(line);
+                }
+                in.forEachLine([&](std::string_view each) { got.emplace_back(each); });
+                EXPECT_FALSE(in.nextLine(line)) << "the lines are read to the stream's end";
+                ASSERT_EQ(got.size(), expected.size()) << input.substr(0, 40);
+                EXPECT_TRUE(got == expected) << input.substr(0, 40);
+            }
+        }
+    }
+}
+
 TEST_F(FileStreamTest, OwnLineEndsReadBackExactly)
 {
     FileStream out;
@@ -404,6 +454,40 @@ TEST_F(FileStreamTest, ReplacedFileKeepsItsBytesUntilTheWholeNewContentTakesItsP
     EXPECT_EQ(fs::status(path("out.ide")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 #endif
+}
+
+// A file the tool made and left empty gives its name up before new content takes it; nothing else is removed.
+TEST_F(FileStreamTest, OnlyTheEmptyFileThatIsOpenIsRemovedBeforeItsReplacement)
+{
+    struct Case {
+        const char* bytes;
+        bool otherFileAtTheName;
+        bool removed; // where a replacement costs more than a rename to a free name
+    };
+    const Case cases[] = {{"", false, true}, {"1, a", false, false}, {"", true, false}};
+    for (const Case& c : cases) {
+#ifdef _WIN32
+        if (c.otherFileAtTheName) {
+            continue; // a file that is open keeps its name there
+        }
+#endif
+        put("made.ide", c.bytes);
+        const int fd = os::openFile(path("made.ide"), os::OpenFor::Update, {});
+        ASSERT_GE(fd, 0);
+        if (c.otherFileAtTheName) {
+            fs::remove(path("made.ide"));
+            put("made.ide", "");
+        }
+#ifdef _WIN32
+        const bool expected = false;
+#else
+        const bool expected = c.removed;
+#endif
+        EXPECT_EQ(os::removeEmptyFileOpenOn(path("made.ide"), fd), expected) << c.bytes;
+        EXPECT_EQ(fs::exists(path("made.ide")), !expected) << c.bytes;
+        (void)os::closeFile(fd);
+        fs::remove(path("made.ide"));
+    }
 }
 
 TEST_F(FileStreamTest, AbandonedReplacementLeavesTheFileAsItWas)

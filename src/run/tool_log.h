@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ide/renumber.h"
+#include "run/change_record.h"
 #include "run/file_stream.h"
 
 // The local time as year-month-day.hours:minutes:seconds, or a placeholder when it can't be had.
@@ -26,7 +27,7 @@ public:
     void writeLogHeader(std::string_view timestamp);
     void inputErrorRecord(std::string_view inputName);
     void writeChangeLogHeading(std::string_view inputName);
-    void writeChangeRecord(const ObjectChange& change);
+    void writeChangeRecord(const ObjectChange& change) { ::writeChangeRecord(file_, change); }
     // A line that passed the filter but holds no readable ID, and so was not renumbered.
     void skippedLineRecord(std::string_view line);
     // A 2dfx line whose leading ID now names its object's new ID: "2dfx reference 5120 --> 7000".
