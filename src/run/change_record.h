@@ -51,29 +51,24 @@ template <bool Crlf> struct ChangeRecordTexts {
 };
 
 // The one layout of a change record, laid into a sink: the line texts are the ID's decimal text and the
-// rest of the line, before and after renumbering; the text before is `unmodified` when that holds it in one piece.
-// The sink takes fixed texts, the IDs' decimal texts, each of which starts a storage of kMaxDecimalLength
-// characters that may all be copied, and texts.
+// rest of the line, before and after renumbering. The sink takes fixed texts, the IDs' decimal texts, each of which
+// starts a storage of kMaxDecimalLength characters that may all be copied, the rest of the line, and the rest of the
+// line again.
 template <class Texts, class Sink>
-void layChangeRecord(Sink& sink, std::string_view foundId, std::string_view restOfLine, std::string_view unmodified,
-                     std::string_view nextId)
+void layChangeRecord(Sink& sink, std::string_view foundId, std::string_view restOfLine, std::string_view nextId)
 {
     sink.fixed(Texts::opening);
     sink.decimal(foundId);
     sink.fixed(Texts::restLabel);
-    sink.text(restOfLine);
+    sink.rest(restOfLine);
     sink.fixed(Texts::beforeLabel);
-    if (unmodified.empty()) {
-        sink.decimal(foundId);
-        sink.text(restOfLine);
-    } else {
-        sink.text(unmodified);
-    }
+    sink.decimal(foundId);
+    sink.restAgain(restOfLine);
     sink.fixed(Texts::nextLabel);
     sink.decimal(nextId);
     sink.fixed(Texts::afterLabel);
     sink.decimal(nextId);
-    sink.text(restOfLine);
+    sink.restAgain(restOfLine);
     sink.fixed(Texts::closing);
 }
 
@@ -82,13 +77,20 @@ struct SizeSink {
     std::size_t size = 0;
     template <std::size_t N> void fixed(const FixedText<N>& part) { size += part.size; }
     void decimal(std::string_view part) { size += part.size(); }
-    void text(std::string_view part) { size += part.size(); }
+    void rest(std::string_view part) { size += part.size(); }
+    void restAgain(std::string_view part) { size += part.size(); }
 };
 
-// Fills a record into the room SizeSink asked for and kMaxDecimalLength bytes more. Every fixed part and every
-// ID is a copy of a size known when compiling; an ID's copy may go past its text, into what comes next.
+// The most bytes a copy in the record's room may read or write past a text: the room holds that many more.
+inline constexpr std::size_t kRecordSlack = 64;
+
+// Fills a record into the room SizeSink asked for and kRecordSlack bytes more. Every fixed part and every ID is a
+// copy of a size known when compiling; so is the rest of the line when it comes again and is no longer than the
+// slack: it is copied from where the record holds it already, by a fixed 64 bytes, which reads only the room and
+// writes past the text only what comes next.
 struct BufferSink {
     char* out;
+    const char* restInRoom = nullptr;
     template <std::size_t N> void fixed(const FixedText<N>& part)
     {
         std::memcpy(out, part.bytes, part.size);
@@ -96,10 +98,26 @@ struct BufferSink {
     }
     void decimal(std::string_view part)
     {
+        static_assert(kMaxDecimalLength <= kRecordSlack);
         std::memcpy(out, part.data(), kMaxDecimalLength);
         out += part.size();
     }
-    void text(std::string_view part) { out = copyBytes(out, part.data(), part.size()); }
+    void rest(std::string_view part)
+    {
+        restInRoom = out;
+        out = copyBytes(out, part.data(), part.size());
+    }
+    void restAgain(std::string_view part)
+    {
+        if (part.size() <= kRecordSlack) {
+            // The two overlap past the text's end when it is short.
+            static_assert(kRecordSlack == kBlockMoveSize);
+            moveBlock(out, restInRoom);
+            out += part.size();
+        } else {
+            out = copyBytes(out, part.data(), part.size());
+        }
+    }
 };
 
 // Writes a record piece by piece: for a record larger than the write buffer.
@@ -107,23 +125,23 @@ struct StreamSink {
     FileStream& file;
     template <std::size_t N> void fixed(const FixedText<N>& part) { file.write(part.view()); }
     void decimal(std::string_view part) { file.write(part); }
-    void text(std::string_view part) { file.write(part); }
+    void rest(std::string_view part) { file.write(part); }
+    void restAgain(std::string_view part) { file.write(part); }
 };
 
 // Lays the record into the room the stream gives, or writes it piece by piece when it is larger than that.
 template <class Texts>
-void writeTo(FileStream& file, std::string_view foundId, std::string_view restOfLine, std::string_view unmodified,
-             std::string_view nextId)
+void writeTo(FileStream& file, std::string_view foundId, std::string_view restOfLine, std::string_view nextId)
 {
     SizeSink size;
-    layChangeRecord<Texts>(size, foundId, restOfLine, unmodified, nextId);
-    if (char* room = file.reserve(size.size + kMaxDecimalLength)) {
+    layChangeRecord<Texts>(size, foundId, restOfLine, nextId);
+    if (char* room = file.reserve(size.size + kRecordSlack)) {
         BufferSink buffer{room};
-        layChangeRecord<Texts>(buffer, foundId, restOfLine, unmodified, nextId);
+        layChangeRecord<Texts>(buffer, foundId, restOfLine, nextId);
         file.commit(size.size);
     } else {
         StreamSink stream{file};
-        layChangeRecord<Texts>(stream, foundId, restOfLine, unmodified, nextId);
+        layChangeRecord<Texts>(stream, foundId, restOfLine, nextId);
     }
     file.flushUnlessHeld();
 }
@@ -134,23 +152,19 @@ void writeTo(FileStream& file, std::string_view foundId, std::string_view restOf
 inline void writeChangeRecord(FileStream& log, const ObjectChange& change)
 {
     using change_record::ChangeRecordTexts;
-    // The line's own text of its ID where it has one, so that the line before renumbering is copied whole. The
-    // text of the ID is copied by a storage's length: a line shorter than that has its ID copied out first.
+    // The line's own text of its ID where it has one, so that no ID is formatted. Its text is copied by a storage's
+    // length: from a line shorter than that, the ID is copied out first.
     std::string_view foundId = change.foundText;
-    std::string_view unmodified;
     char digits[kMaxDecimalLength];
     if (foundId.empty()) {
         foundId = {digits, static_cast<std::size_t>(writeDecimal(digits, change.foundId) - digits)};
-    } else {
-        unmodified = {foundId.data(), foundId.size() + change.restOfLine.size()};
-        if (unmodified.size() < kMaxDecimalLength) {
-            std::memcpy(digits, foundId.data(), foundId.size());
-            foundId = {digits, foundId.size()};
-        }
+    } else if (foundId.size() + change.restOfLine.size() < kMaxDecimalLength) {
+        std::memcpy(digits, foundId.data(), foundId.size());
+        foundId = {digits, foundId.size()};
     }
     if (log.lineEnd().size() == 2) { // "\r\n"
-        change_record::writeTo<ChangeRecordTexts<true>>(log, foundId, change.restOfLine, unmodified, change.nextText);
+        change_record::writeTo<ChangeRecordTexts<true>>(log, foundId, change.restOfLine, change.nextText);
     } else {
-        change_record::writeTo<ChangeRecordTexts<false>>(log, foundId, change.restOfLine, unmodified, change.nextText);
+        change_record::writeTo<ChangeRecordTexts<false>>(log, foundId, change.restOfLine, change.nextText);
     }
 }
