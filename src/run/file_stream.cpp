@@ -45,6 +45,7 @@ bool FileStream::openFile(const std::string& name, bool create)
 {
     if (open_) {
         failed_ = true;
+        refreshWriteLimit();
         return false;
     }
     failure_ = {};
@@ -122,12 +123,14 @@ void FileStream::resetBuffers(std::size_t writeCapacity)
         writeBuf_ = std::make_unique_for_overwrite<char[]>(writeCapacity + kWriteMargin);
         writeCapacity_ = writeCapacity;
     }
+    refreshWriteLimit();
     findBlockEnd();
 }
 
 void FileStream::fail(const char* verb, const std::string& reason)
 {
     failed_ = true;
+    refreshWriteLimit();
     if (!failure_.happened()) {
         failure_.verb = verb;
         failure_.reason = reason;
@@ -159,6 +162,7 @@ void FileStream::close()
 {
     if (!open_) {
         failed_ = true;
+        refreshWriteLimit();
         return;
     }
     flush();
@@ -202,6 +206,7 @@ void FileStream::close()
     open_ = false;
     held_ = false;
     failed_ = !ok;
+    refreshWriteLimit();
     longLine_ = std::string(); // a long line's memory is given back with the file
 }
 
@@ -222,6 +227,7 @@ void FileStream::abandon()
     replacement_.reset();
     open_ = false;
     held_ = false;
+    refreshWriteLimit();
 }
 
 void FileStream::discardContent()
@@ -292,6 +298,7 @@ bool FileStream::readLine(std::string& line)
 {
     if (!open_ || failed_) {
         failed_ = true;
+        refreshWriteLimit();
         return false;
     }
     line.clear();
@@ -322,6 +329,7 @@ bool FileStream::readLine(std::string& line)
     }
     if (!any || failed_) {
         failed_ = true;
+        refreshWriteLimit();
         return false;
     }
     return true;

@@ -157,7 +157,7 @@ public:
     // Appends the text to the write buffer; a closed or failed stream writes nothing.
     void write(std::string_view text)
     {
-        if (open_ && !failed_ && !text.empty() && text.size() <= writeRoom()) {
+        if (!text.empty() && fits(text.size())) {
             std::memcpy(writeBuf_.get() + writeUsed_, text.data(), text.size());
             commit(text.size());
             return;
@@ -172,7 +172,7 @@ public:
     // the stream is closed or failed, or when `size` is more than the buffer holds: write() takes such a text.
     char* reserve(std::size_t size)
     {
-        if (open_ && !failed_ && size <= writeRoom()) {
+        if (size != 0 && fits(size)) {
             return writeBuf_.get() + writeUsed_;
         }
         return reserveAroundBuffer(size);
@@ -192,7 +192,7 @@ public:
     void endLine()
     {
         // One or two bytes: copied by hand, as a call to copy them costs more than the copy.
-        if (open_ && !failed_ && kMaxLineEnd <= writeRoom()) {
+        if (fits(kMaxLineEnd)) {
             endLineAt(writeBuf_.get() + writeUsed_);
             commit(lineEnd_.size());
         } else {
@@ -258,6 +258,11 @@ private:
     // A reservation that does not fit the buffer's room, or to a stream that is closed or failed.
     char* reserveAroundBuffer(std::size_t size);
     std::size_t writeRoom() const { return writeCapacity_ + kWriteMargin - writeUsed_; }
+    // True when `size` more bytes go into the write buffer of a stream that takes writes: one test for the
+    // quick ways of writing, which a closed or failed stream never takes.
+    bool fits(std::size_t size) const { return writeUsed_ + size <= writeLimit_; }
+    // To be called whenever open_, failed_ or writeCapacity_ changes.
+    void refreshWriteLimit() { writeLimit_ = open_ && !failed_ ? writeCapacity_ + kWriteMargin : 0; }
     // Writes the whole blocks the buffer holds and keeps the rest.
     void writeBlocks();
     // Where the block the file's next write falls in ends, counted in the buffer.
@@ -400,6 +405,7 @@ private:
     std::unique_ptr<char[]> writeBuf_;           // made when the stream opens, writeCapacity_ and kWriteMargin bytes
     std::size_t writeCapacity_ = 0;
     std::size_t writeUsed_ = 0;
+    std::size_t writeLimit_ = 0;    // writeCapacity_ and kWriteMargin while the stream takes writes, else 0
     std::size_t writeBlockEnd_ = 0; // at most writeCapacity_; the buffer holds less while the stream writes
     std::string memoryOut_;         // what a memory stream was given
 };
