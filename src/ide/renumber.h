@@ -81,7 +81,9 @@ void writeProcessedHeader(LineSink& processed, std::string_view inputName);
 
 // Reads `intermediate` to its end; each line with an ID gets `nextId`, which then moves on, and goes to
 // `processed`. Returns how many lines were renumbered. Source is a LineSource or a class with its nextLine, or
-// with forEachLine(each), which calls each(line) for every line; Sink and Report as for renumberOneLine.
+// with forEachLine(each), which calls each(line) for every line; Sink and Report as for renumberOneLine. Whatever
+// they inline goes into one loop (flatten): that is the tool's time per line, and the compiler's own weighing
+// leaves calls in it.
 template <class Source, class Sink, class Report>
 [[gnu::flatten]] std::uint32_t renumberObjects(Source& intermediate, Sink& processed, Report& report,
                                                std::int32_t& nextId)
