@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,12 +19,14 @@ TEST(NewlineScan, FindsEveryLineEndOfABlockAndNoOtherByte)
         one[i] = '\n';
         blocks.push_back(one);
     }
-    std::mt19937 random(7);
+    // Mixed blocks from a fixed sequence (a linear congruential one), the same in every run.
+    std::uint64_t state = 7;
     for (int i = 0; i < 200; ++i) {
         std::string mixed(kNewlineBlock, ' ');
         for (char& ch : mixed) {
             constexpr char kBytes[] = {'\n', '\r', '\x0B', '\x09', '\x8A', '\xFF', 'a', '1'};
-            ch = kBytes[random() % sizeof kBytes];
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            ch = kBytes[(state >> 61) % sizeof kBytes];
         }
         blocks.push_back(mixed);
     }
