@@ -23,17 +23,17 @@ template <std::size_t N> struct FixedText {
 // `text` with each "\n" written as `eol`; room for it doubled, the most a line end can grow.
 template <std::size_t N> constexpr FixedText<2 * N> withLineEnd(const char (&text)[N], std::string_view eol)
 {
-    FixedText<2 * N> out;
+    FixedText<2 * N> result;
     for (std::size_t i = 0; i + 1 < N; ++i) {
         if (text[i] == '\n') {
             for (const char ch : eol) {
-                out.bytes[out.size++] = ch;
+                result.bytes[result.size++] = ch;
             }
         } else {
-            out.bytes[out.size++] = text[i];
+            result.bytes[result.size++] = text[i];
         }
     }
-    return out;
+    return result;
 }
 
 // The fixed parts of a change record. A record starts with an empty line and its heading; each label

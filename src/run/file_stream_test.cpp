@@ -459,6 +459,11 @@ TEST_F(FileStreamTest, ReplacedFileKeepsItsBytesUntilTheWholeNewContentTakesItsP
 // A file the tool made and left empty gives its name up before new content takes it; nothing else is removed.
 TEST_F(FileStreamTest, OnlyTheEmptyFileThatIsOpenIsRemovedBeforeItsReplacement)
 {
+#ifdef _WIN32
+    constexpr bool kReplacingCostsNoMore = true; // the system removes nothing there
+#else
+    constexpr bool kReplacingCostsNoMore = false;
+#endif
     struct Case {
         const char* bytes;
         bool otherFileAtTheName;
@@ -478,11 +483,7 @@ TEST_F(FileStreamTest, OnlyTheEmptyFileThatIsOpenIsRemovedBeforeItsReplacement)
             fs::remove(path("made.ide"));
             put("made.ide", "");
         }
-#ifdef _WIN32
-        const bool expected = false;
-#else
-        const bool expected = c.removed;
-#endif
+        const bool expected = c.removed && !kReplacingCostsNoMore;
         EXPECT_EQ(os::removeEmptyFileOpenOn(path("made.ide"), fd), expected) << c.bytes;
         EXPECT_EQ(fs::exists(path("made.ide")), !expected) << c.bytes;
         (void)os::closeFile(fd);
