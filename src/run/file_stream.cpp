@@ -116,7 +116,6 @@ void FileStream::resetBuffers(std::size_t writeCapacity)
     readPos_ = 0;
     readEnd_ = 0;
     readEof_ = false;
-    newlineBase_ = kNoBlock;
     writeUsed_ = 0;
     if (writeCapacity_ != writeCapacity) {
         // Not filled in: a stream that is only read never touches its pages.
@@ -267,7 +266,6 @@ bool FileStream::fillReadBuffer()
     }
     readPos_ = 0;
     readEnd_ = static_cast<std::size_t>(got);
-    newlineBase_ = kNoBlock;
     return true;
 }
 

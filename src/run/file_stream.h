@@ -346,23 +346,17 @@ private:
         }
     }
     // Where the first "\n" at or after `from` (less than readEnd_) lies in the read buffer, or readEnd_ when no
-    // "\n" follows. The line ends of one block of the buffer are kept between calls; a block never reaches past
-    // the buffer, whose size is a multiple of a block's.
-    std::size_t nextNewline(std::size_t from)
+    // "\n" follows; a block never reaches past the buffer, whose size is a multiple of a block's.
+    std::size_t nextNewline(std::size_t from) const
     {
         std::size_t base = from & ~(kNewlineBlock - 1);
-        if (base != newlineBase_) {
-            newlineBase_ = base;
-            newlineBits_ = newlineBits(readBuf_.data() + base);
-        }
-        std::uint64_t bits = newlineBits_ & (~std::uint64_t{0} << (from - base));
+        std::uint64_t bits = newlineBits(readBuf_.data() + base) & (~std::uint64_t{0} << (from - base));
         while (bits == 0) {
             base += kNewlineBlock;
             if (base >= readEnd_) {
                 return readEnd_;
             }
-            newlineBase_ = base;
-            newlineBits_ = bits = newlineBits(readBuf_.data() + base);
+            bits = newlineBits(readBuf_.data() + base);
         }
         const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits));
         // Bytes past readEnd_ are left from an earlier read.
@@ -396,9 +390,6 @@ private:
     std::size_t readEnd_ = 0;
     bool readEof_ = false;
     std::string longLine_; // a line readLineView put together from more than one read
-    static constexpr std::size_t kNoBlock = ~std::size_t{0};
-    std::size_t newlineBase_ = kNoBlock; // the block of the read buffer whose line ends newlineBits_ holds
-    std::uint64_t newlineBits_ = 0;
 
     std::string_view lineEnd_ = "\n";
     char lineEndBytes_[kMaxLineEnd] = {'\n', 0}; // the line end's bytes, for a copy of a fixed size
