@@ -302,6 +302,15 @@ TEST(FailingLastSteps, AreSaidAndLeaveEveryFileWholeOrAsItWas)
          "> /dev/null",
          "Could not replace out.ide: Invalid cross-device link; the file is not processed and the run ends here.",
          {"maps.ide", "out.ide"}},
+        // The processed file is one the run made: it gives its empty name up before the rename, which then fails.
+        {"RenameRefusedForAFileTheRunMade",
+         "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+         "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
+         "-e inject=rename,renameat,renameat2:error=EXDEV ",
+         {.filesBefore = {{"maps.ide", maps}}, .answers = "maps.ide\nout.ide\n500\nexit\n"},
+         "> /dev/null",
+         "Could not replace out.ide: Invalid cross-device link; the file is not processed and the run ends here.",
+         {"maps.ide"}},
         {"MapCannotBeWritten",
          "trap '' XFSZ; prlimit --fsize=" + std::to_string(100'000) + " ",
          {.filesBefore = {{longName, many}, {"out.ide", "the older processed file\n"}, {"ids.csv", "an older map\n"}},
@@ -345,6 +354,9 @@ TEST(FailingLastSteps, AreSaidAndLeaveEveryFileWholeOrAsItWas)
         }
         for (const auto& [name, bytes] : run.files) {
             EXPECT_FALSE(live::isTemporaryFileName(name)) << name << " is left";
+        }
+        if (row.name == "RenameRefusedForAFileTheRunMade") {
+            EXPECT_EQ(run.files.count("out.ide"), 0U) << "the processed file the run made is gone with it";
         }
         if (row.name == "BatchReportCannotBeShown") {
             EXPECT_EQ(run.files.count("maps.ide(mod).ide"), 1U) << "the file itself is done";
