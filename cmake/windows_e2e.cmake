@@ -38,10 +38,15 @@ add_test(NAME WineServer.stop COMMAND sh -c "${wine_server} -k 2>/dev/null || tr
 set_tests_properties(WineServer.start PROPERTIES FIXTURES_SETUP wine_server)
 set_tests_properties(WineServer.stop PROPERTIES FIXTURES_CLEANUP wine_server)
 
+# The short name Windows gives a file, for the test that names a file by it.
+add_executable(short_name tests/e2e/short_name.cpp)
+target_link_options(short_name PRIVATE -municode)
+add_dependencies(unit_tests short_name)
+
 set(e2e_shards 4)
 math(EXPR last_shard "${e2e_shards} - 1")
 foreach(shard RANGE ${last_shard})
   add_test(NAME WindowsEndToEnd.shard${shard} COMMAND ${CMAKE_BINARY_DIR}/native-e2e/e2e_tests)
   set_tests_properties(WindowsEndToEnd.shard${shard} PROPERTIES FIXTURES_REQUIRED wine_server ENVIRONMENT
-    "IDE_KVOREN_COMMAND=${wine_command} '$<TARGET_FILE:ide-kvoren>';IDE_KVOREN_WINE=${wine_command};IDE_KVOREN_WINDOWS=1;GTEST_TOTAL_SHARDS=${e2e_shards};GTEST_SHARD_INDEX=${shard}")
+    "IDE_KVOREN_COMMAND=${wine_command} '$<TARGET_FILE:ide-kvoren>';IDE_KVOREN_WINE=${wine_command};IDE_KVOREN_WINDOWS=1;IDE_KVOREN_SHORT_NAME=${wine_command} '$<TARGET_FILE:short_name>';GTEST_TOTAL_SHARDS=${e2e_shards};GTEST_SHARD_INDEX=${shard}")
 endforeach()

@@ -46,12 +46,6 @@ std::string resolvedPath(const std::string& path)
     return nameOf(error ? pathOf(path).lexically_normal() : canonical);
 }
 
-bool sameExistingFile(const std::string& a, const std::string& b)
-{
-    std::error_code error;
-    return fs::equivalent(pathOf(a), pathOf(b), error) && !error;
-}
-
 int lastError() { return errno; }
 
 std::string reasonFor(int error) { return std::generic_category().message(error); }
@@ -66,6 +60,41 @@ std::string lowerAscii(std::string text)
 bool isOwnWindow(unsigned long consoleProcesses, bool inputIsConsole)
 {
     return consoleProcesses == 1 && inputIsConsole;
+}
+
+bool reparsePointIsLink(unsigned long tag)
+{
+    constexpr unsigned long kNameSurrogate = 0x20000000UL;
+    if ((tag & kNameSurrogate) != 0) {
+        return true;
+    }
+    // Cloud files carry a number of their own in bits 12 to 15.
+    if ((tag & 0xFFFF0FFFUL) == 0x9000001AUL) {
+        return false;
+    }
+    constexpr unsigned long kContentOfTheirOwn[] = {
+        0xC0000004UL, // HSM
+        0x80000006UL, // HSM2
+        0x80000007UL, // single-instance storage
+        0x80000008UL, // WIM image
+        0x80000009UL, // cluster shared volume
+        0x8000000AUL, // DFS
+        0x80000012UL, // DFS replication
+        0x80000013UL, // deduplication
+        0x80000015UL, // file placeholder
+        0x80000017UL, // compressed by the overlay filter
+        0x80000018UL, // container isolation
+        0x90001018UL, // container isolation
+        0x9000001CUL, // projected file system
+        0x8000001EUL, // storage sync
+        0x80000021UL, // cloud placeholder
+    };
+    for (const unsigned long known : kContentOfTheirOwn) {
+        if (tag == known) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool isWindowsDeviceName(std::string_view name)

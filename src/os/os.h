@@ -106,20 +106,25 @@ std::string joined(const std::string& folder, const std::string& name);
 bool isAbsolute(const std::string& path);
 // The path with links, "." and ".." resolved as far as the path exists, the rest kept as written.
 std::string resolvedPath(const std::string& path);
-// True when two names lead to one existing file (a hard link counts).
-bool sameExistingFile(const std::string& a, const std::string& b);
-// True when two resolved paths name the same place (letter case ignored on Windows).
-bool samePath(const std::string& a, const std::string& b);
-// The identity of an existing file (its device and number), or empty.
+// The identity of an existing file or folder, links followed: its device and number (on Windows its volume's
+// serial number and its file ID, asked of the file itself, so that every spelling of its name gives the same one),
+// or empty when nothing is there or it can't be asked. A device is never opened for it.
 std::string existingFileIdentity(const std::string& name);
-// A path as a key: in the system's letter case rule (folded on Windows).
+// A resolved path that may name nothing yet, as a key: two keys are equal when the system would take the two
+// paths for one name. POSIX: the path's bytes. Windows: the identity of its folder where that exists (so that a
+// short name, a "\\?\" form or another spelling of the folder counts as the same), and the last name with its
+// letter case folded by the system's own rule (and its trailing dots and spaces gone, as Windows drops them).
 std::string pathKey(const std::string& path);
 
-// One name in a folder: what it leads to, links followed, and whether the name itself is a symbolic link.
+// One name in a folder: what it leads to, links followed, and whether the name itself is a link (on Windows a
+// reparse point that reparsePointIsLink takes for one). `failure` is the system's reason when the entry itself
+// can't be examined (a folder that can be read but not searched, a path too long for the system); then `kind`
+// says nothing.
 struct FolderEntry {
     std::string name;
     NodeKind kind = NodeKind::Missing;
     bool isLink = false;
+    std::string failure;
 };
 // The names in a folder but "." and "..", in no set order; false with the system's reason when it can't be read.
 bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason);
@@ -206,11 +211,18 @@ void onFatalSignals(void (*cleanup)());
 // Removes a file from a signal handler: no allocation.
 void removeFileNow(const char* path);
 
+// True when a reparse point with this tag is a link that a folder scan does not enter and a working file is not
+// written through: a name surrogate (a symbolic link, a junction), or a tag of 0 or one the tool does not know
+// (wine reports a link of the system below it with tag 0). Known reparse points that hold a file or folder's own
+// content (cloud-synced, deduplicated, archived, compressed) are no links. The rule itself, for every system.
+bool reparsePointIsLink(unsigned long tag);
+
 // The text with ASCII capitals made small; other bytes as they are.
 std::string lowerAscii(std::string text);
 
 // True for a name the system takes as a device whatever its folder and extension (Windows: CON, PRN, AUX, NUL,
-// COM1 to COM9 and LPT1 to LPT9, in any letter case, with any extension). The rule itself, for every system.
+// COM1 to COM9 and LPT1 to LPT9, in any letter case, with any extension: the part before the first dot decides,
+// so con.tar.ide is a device too). The rule itself, for every system.
 bool isWindowsDeviceName(std::string_view name);
 // The name as the system's file dialogs give it: on Windows a name in double quotes loses them ("Copy as path";
 // Windows forbids the quote in names). Unchanged elsewhere.

@@ -147,8 +147,6 @@ bool removeEmptyFileOpenOn(const std::string& name, int fd)
     return ::unlink(name.c_str()) == 0;
 }
 
-bool samePath(const std::string& a, const std::string& b) { return a == b; }
-
 std::string existingFileIdentity(const std::string& name)
 {
     struct stat info {};
@@ -179,7 +177,15 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
             continue;
         }
         const std::string path = joined(folder, name);
-        entries.push_back({name, nodeAt(path), isSymbolicLink(path)});
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            // A name gone since the listing is no entry; one that can't be examined is said.
+            if (errno != ENOENT) {
+                entries.push_back({name, NodeKind::Missing, false, reasonFor(errno)});
+            }
+            continue;
+        }
+        entries.push_back({name, nodeAt(path), S_ISLNK(info.st_mode), {}});
     }
     const int error = errno;
     (void)::closedir(dir);

@@ -43,6 +43,145 @@ std::wstring wide(const std::string& name)
     return {utf16.begin(), utf16.end()};
 }
 
+std::wstring fullPathOf(const std::wstring& path)
+{
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return path;
+    }
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) {
+        return path;
+    }
+    full.resize(length);
+    return full;
+}
+
+constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+constexpr std::wstring_view kLongUncPrefix = L"\\\\?\\UNC\\";
+
+// The name for a system call: as it is, or, when it is too long for the system's old limit, absolute with the
+// "\\?\" prefix, which lifts the limit (and with it the system's tidying of the name, done here first).
+std::wstring systemName(const std::string& name)
+{
+    std::wstring path = wide(name);
+    constexpr std::size_t kOldLimit = 240; // MAX_PATH, less room for a folder's own entries
+    if (path.size() < kOldLimit || path.starts_with(kLongPrefix) || path.starts_with(L"\\\\.\\")) {
+        return path;
+    }
+    const std::wstring full = fullPathOf(path);
+    if (full.starts_with(L"\\\\")) {
+        return std::wstring(kLongUncPrefix) + full.substr(2);
+    }
+    return std::wstring(kLongPrefix) + full;
+}
+
+// The C library's error number for what a system call refused.
+int errorNumberOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_CANNOT_MAKE:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    default:
+        return EINVAL;
+    }
+}
+
+int failedWith(DWORD error)
+{
+    errno = errorNumberOf(error);
+    return -1;
+}
+
+// Opens a file or folder with no access to its content, only to ask what it is; never waits on anything.
+HANDLE openToAsk(const std::wstring& path)
+{
+    return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+std::string hexOf(const unsigned char* bytes, std::size_t size)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 15];
+    }
+    return text;
+}
+
+// The volume and file ID of an open file: 128 bits where the system has them, the older 64 otherwise.
+std::string identityOf(HANDLE handle)
+{
+    FILE_ID_INFO id{};
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0) {
+        return "v" + std::to_string(id.VolumeSerialNumber) + ":" +
+               hexOf(static_cast<const unsigned char*>(id.FileId.Identifier), sizeof id.FileId.Identifier);
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(handle, &info) != 0) {
+        const unsigned long long index =
+            (static_cast<unsigned long long>(info.nFileIndexHigh) << 32U) | info.nFileIndexLow;
+        return "v" + std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(index);
+    }
+    return {};
+}
+
+std::string identityAt(const std::wstring& path)
+{
+    HANDLE handle = openToAsk(path);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    std::string identity = identityOf(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+// The text with its letter case folded by the system's own rule for names.
+std::wstring upperCaseOf(const std::wstring& text)
+{
+    if (text.empty()) {
+        return text;
+    }
+    const int size = static_cast<int>(text.size());
+    std::wstring upper(text.size(), L'\0');
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.c_str(), size, upper.data(), size, nullptr, nullptr,
+                      0) != size) {
+        return text;
+    }
+    return upper;
+}
+
 // The handle on the log that holds the working folder's lock, or none.
 HANDLE lockedLog = INVALID_HANDLE_VALUE;
 
@@ -59,17 +198,92 @@ std::filesystem::path pathOf(const std::string& name) { return fs::path(wide(nam
 
 std::string nameOf(const std::filesystem::path& path) { return utf8Of(path.native()); }
 
-int openFile(const std::string& name, OpenFor how, OpenOptions /*options*/)
+namespace {
+
+// A working file opened through one handle that is first asked whether it is a link: a link is refused (ELOOP),
+// as POSIX refuses one with O_NOFOLLOW, and nothing is written through it.
+int openWithoutFollowing(const std::string& name, OpenFor how)
 {
+    DWORD access = GENERIC_READ | GENERIC_WRITE;
+    DWORD disposition = OPEN_EXISTING;
+    int flags = _O_RDWR | _O_BINARY;
     switch (how) {
     case OpenFor::Update:
-        return _wopen(wide(name).c_str(), _O_RDWR | _O_BINARY);
+        break;
     case OpenFor::Reading:
-        return _wopen(wide(name).c_str(), _O_RDONLY | _O_BINARY);
+        access = GENERIC_READ;
+        flags = _O_RDONLY | _O_BINARY;
+        break;
     case OpenFor::New:
-        return _wopen(wide(name).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        disposition = CREATE_NEW;
+        break;
     case OpenFor::WritingAsItIs:
-        return _wopen(wide(name).c_str(), _O_WRONLY | _O_BINARY);
+        access = GENERIC_WRITE;
+        flags = _O_WRONLY | _O_BINARY;
+        break;
+    }
+    const std::wstring path = systemName(name);
+    HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return failedWith(GetLastError());
+    }
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) != 0 &&
+        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        CloseHandle(handle);
+        if (reparsePointIsLink(tag.ReparseTag)) {
+            errno = ELOOP;
+            return -1;
+        }
+        // A reparse point with content of its own (a cloud file, a deduplicated one) is read as the file it is.
+        handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return failedWith(GetLastError());
+        }
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags); // NOLINT: the C library's type
+    if (fd < 0) {
+        CloseHandle(handle);
+        errno = EMFILE;
+    }
+    return fd;
+}
+
+// Whether the name itself (not what it leads to) is a link by reparsePointIsLink.
+bool isLinkItself(const std::wstring& path)
+{
+    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    const bool link = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) != 0 &&
+                      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && reparsePointIsLink(tag.ReparseTag);
+    CloseHandle(handle);
+    return link;
+}
+
+bool isDeviceNamespace(const std::wstring& path) { return path.starts_with(L"\\\\.\\") || path.starts_with(L"//./"); }
+
+} // namespace
+
+int openFile(const std::string& name, OpenFor how, OpenOptions options)
+{
+    if (!options.followLinks) {
+        return openWithoutFollowing(name, how);
+    }
+    switch (how) {
+    case OpenFor::Update:
+        return _wopen(systemName(name).c_str(), _O_RDWR | _O_BINARY);
+    case OpenFor::Reading:
+        return _wopen(systemName(name).c_str(), _O_RDONLY | _O_BINARY);
+    case OpenFor::New:
+        return _wopen(systemName(name).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    case OpenFor::WritingAsItIs:
+        return _wopen(systemName(name).c_str(), _O_WRONLY | _O_BINARY);
     }
     return -1;
 }
@@ -104,7 +318,7 @@ FileKind kindOf(int fd)
     return {(info.st_mode & _S_IFMT) == _S_IFREG, linksOf(handle) <= 1};
 }
 
-int linkRefusedError() { return 0; }
+int linkRefusedError() { return ELOOP; }
 
 NodeKind nodeAt(const std::string& name)
 {
@@ -112,23 +326,19 @@ NodeKind nodeAt(const std::string& name)
         return NodeKind::Device;
     }
     struct _stat64 info {};
-    if (_wstat64(wide(name).c_str(), &info) != 0) {
+    if (_wstat64(systemName(name).c_str(), &info) != 0) {
         return NodeKind::Missing;
     }
     const auto type = info.st_mode & _S_IFMT;
     return type == _S_IFDIR ? NodeKind::Folder : type == _S_IFREG ? NodeKind::File : NodeKind::Device;
 }
 
-bool isSymbolicLink(const std::string& name)
-{
-    std::error_code error;
-    return fs::is_symlink(fs::symlink_status(pathOf(name), error));
-}
+bool isSymbolicLink(const std::string& name) { return isLinkItself(systemName(name)); }
 
 bool hasSecondName(const std::string& name)
 {
-    HANDLE handle = CreateFileW(wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileW(systemName(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -137,34 +347,70 @@ bool hasSecondName(const std::string& name)
     return links > 1;
 }
 
-bool removeFile(const std::string& name) { return _wunlink(wide(name).c_str()) == 0; }
+bool removeFile(const std::string& name) { return _wunlink(systemName(name).c_str()) == 0; }
 
 bool removeEmptyFileOpenOn(const std::string& /*name*/, int /*fd*/) { return false; }
 
-std::string pathKey(const std::string& path) { return lowerAscii(nameOf(pathOf(path).generic_wstring())); }
+std::string pathKey(const std::string& path)
+{
+    const std::wstring full = fullPathOf(systemName(path));
+    std::wstring plain = full;
+    if (plain.starts_with(kLongUncPrefix)) {
+        plain = L"\\\\" + plain.substr(kLongUncPrefix.size());
+    } else if (plain.starts_with(kLongPrefix)) {
+        plain = plain.substr(kLongPrefix.size());
+    }
+    const std::size_t slash = plain.find_last_of(L"\\/");
+    if (slash != std::wstring::npos && slash + 1 < plain.size()) {
+        std::wstring folder = full.substr(0, full.size() - (plain.size() - slash));
+        if (folder.ends_with(L':')) {
+            folder += L'\\';
+        }
+        if (const std::string identity = identityAt(folder); !identity.empty()) {
+            return "in " + identity + "/" + utf8Of(upperCaseOf(plain.substr(slash + 1)));
+        }
+    }
+    return "path " + utf8Of(upperCaseOf(plain));
+}
 
-bool samePath(const std::string& a, const std::string& b) { return pathKey(a) == pathKey(b); }
-
-// Windows' names have no device and file number the C library tells: the resolved path stands for the file.
-std::string existingFileIdentity(const std::string& /*name*/) { return {}; }
+std::string existingFileIdentity(const std::string& name)
+{
+    const std::wstring path = systemName(name);
+    if (path.empty() || isWindowsDeviceName(name) || isDeviceNamespace(path)) {
+        return {};
+    }
+    return identityAt(path);
+}
 
 bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason)
 {
     entries.clear();
-    std::error_code error;
-    try {
-        fs::directory_iterator it(pathOf(folder), error);
-        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-            const std::string name = nameOf(it->path().filename());
-            const std::string path = joined(folder, name);
-            entries.push_back({name, nodeAt(path), isSymbolicLink(path)});
-        }
-    } catch (const fs::filesystem_error& failure) {
-        reason = failure.code().message();
+    const std::string base = folder.empty() ? std::string(".") : folder;
+    const std::wstring pattern = systemName(base + "\\*");
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        reason = reasonFor(errorNumberOf(GetLastError()));
         return false;
     }
-    if (error) {
-        reason = error.message();
+    do {
+        const std::string name = utf8Of(found.cFileName);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        // The listing tells what each entry is; only a link is asked again, for what it leads to.
+        const bool link =
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && reparsePointIsLink(found.dwReserved0);
+        const NodeKind kind = link                                                       ? nodeAt(joined(folder, name))
+                              : (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NodeKind::Folder
+                                                                                         : NodeKind::File;
+        entries.push_back({name, kind, link, {}});
+    } while (FindNextFileW(search, &found) != 0);
+    const DWORD error = GetLastError();
+    FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        reason = reasonFor(errorNumberOf(error));
         return false;
     }
     return true;
@@ -178,7 +424,7 @@ bool isFolderRefusal(int error, const std::string& /*folder*/) { return error ==
 
 int createExclusive(const std::string& path)
 {
-    return _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return _wopen(systemName(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 // Windows files have no owner or mode bits the tool could keep.
@@ -202,7 +448,7 @@ Lock lockThroughLog(const std::string& logName)
 {
     // No FILE_SHARE_DELETE: while this handle is open, the log can be neither deleted nor renamed. The lock covers
     // one byte far beyond any log's end, so that it never gets in the way of the writes.
-    HANDLE handle = CreateFileW(wide(logName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE handle = CreateFileW(systemName(logName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return Lock::Unavailable;

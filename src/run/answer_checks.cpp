@@ -69,10 +69,7 @@ std::string fileIdentity(const std::string& name)
     return identity.empty() ? "path " + os::pathKey(destinationOf(name)) : "file " + identity;
 }
 
-bool namesTheSameFile(const std::string& a, const std::string& b)
-{
-    return os::sameExistingFile(a, b) || os::samePath(destinationOf(a), destinationOf(b));
-}
+bool namesTheSameFile(const std::string& a, const std::string& b) { return fileIdentity(a) == fileIdentity(b); }
 
 std::string refusalOf(const std::string& name)
 {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -42,6 +43,11 @@ public:
 
     void walk(const std::string& folder)
     {
+        // A folder reached again (a loop the system did not report as a link) is not entered again.
+        if (const std::string identity = os::existingFileIdentity(folder);
+            !identity.empty() && !visited_.insert(identity).second) {
+            return;
+        }
         std::vector<os::FolderEntry> entries;
         std::string reason;
         if (!os::listFolder(folder, entries, reason)) {
@@ -52,7 +58,10 @@ public:
                   [](const os::FolderEntry& a, const os::FolderEntry& b) { return a.name < b.name; });
         for (const os::FolderEntry& entry : entries) {
             const std::string path = pathBelow(folder, entry.name);
-            if (entry.kind == os::NodeKind::Folder) {
+            if (!entry.failure.empty()) {
+                // It may be an item definition file or a folder of them: it is said, never skipped silently.
+                problems_.push_back({path, "examine " + path + ": " + entry.failure});
+            } else if (entry.kind == os::NodeKind::Folder) {
                 if (!entry.isLink) {
                     walk(path);
                 }
@@ -78,6 +87,7 @@ public:
 private:
     std::vector<ScanProblem>& problems_;
     std::map<std::string, std::string> found_; // identity to the first path found
+    std::set<std::string> visited_;            // the identities of the folders entered
 };
 
 // Reads one file's definitions; a file that fails, or has no section keyword, is a problem of the scan.

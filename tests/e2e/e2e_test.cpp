@@ -77,11 +77,14 @@ void expectSameText(const std::string& actual, const std::string& expected, cons
 // Why a scenario can't run here, or an empty text.
 std::string reasonToSkip(const Scenario& scenario)
 {
+    if (!scenario.notOnWindows.empty() && windowsBuild()) {
+        return scenario.notOnWindows;
+    }
     if (scenario.linuxNamesOnly && windowsBuild()) {
         return "its file names are valid on Linux only";
     }
     if (scenario.windowsNamesOnly && !windowsBuild()) {
-        return "its file names are devices on Windows only";
+        return "its file names mean something else on Windows only (devices, letter case, a long path form)";
     }
     if (scenario.ownWindow && !windowsBuild()) {
         return "only the Windows build can have a console window of its own";
@@ -111,6 +114,9 @@ void setPermissions(const Scenario& scenario, const fs::path& work)
     for (const std::string& name : scenario.unreadableFiles) {
         fs::permissions(work / name, perms::none);
     }
+    for (const std::string& name : scenario.unsearchableFolders) {
+        fs::permissions(work / name, perms::owner_read | perms::group_read | perms::others_read);
+    }
     fs::permissions(work, scenario.lockedFolder
                               ? perms::all & ~(perms::owner_write | perms::group_write | perms::others_write)
                               : perms::all);
@@ -119,6 +125,9 @@ void setPermissions(const Scenario& scenario, const fs::path& work)
 void restorePermissions(const Scenario& scenario, const fs::path& work)
 {
     fs::permissions(work, fs::perms::owner_all, fs::perm_options::add);
+    for (const std::string& name : scenario.unsearchableFolders) {
+        fs::permissions(work / name, fs::perms::owner_all, fs::perm_options::add);
+    }
     for (const std::string& name : scenario.unreadableFiles) {
         fs::permissions(work / name, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
     }
@@ -126,14 +135,19 @@ void restorePermissions(const Scenario& scenario, const fs::path& work)
 
 // The text with the working folder's absolute path, as the tool's system spells it, shown as kWorkFolder. Wine
 // shows the Linux folders on its drive Z:.
-std::string withWorkFolder(const std::string& text, const fs::path& work)
+std::string spelledWorkFolder(const fs::path& work)
 {
     std::string spelled = work.string();
     if (windowsBuild()) {
         std::replace(spelled.begin(), spelled.end(), '/', '\\');
         spelled = "Z:" + spelled;
     }
-    return replaceAll(text, spelled, kWorkFolder);
+    return spelled;
+}
+
+std::string withWorkFolder(const std::string& text, const fs::path& work)
+{
+    return replaceAll(text, spelledWorkFolder(work), kWorkFolder);
 }
 
 struct ToolRun {
@@ -158,6 +172,12 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
     for (const FileBytes& link : scenario.linksBefore) {
         fs::create_symlink(link.bytes, work / link.name);
     }
+    for (const FileBytes& link : scenario.folderLinksBefore) {
+        fs::create_directory_symlink(link.bytes, work / link.name);
+    }
+    for (const FileBytes& link : scenario.hardLinksBefore) {
+        fs::create_hard_link(work / link.bytes, work / link.name);
+    }
     for (const std::string& pipe : scenario.pipesBefore) {
         EXPECT_EQ(::mkfifo((work / pipe).c_str(), 0600), 0) << pipe;
     }
@@ -169,7 +189,7 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
     }
     std::string arguments;
     for (const std::string& argument : scenario.arguments) {
-        arguments += " " + shellQuoted(argument);
+        arguments += " " + shellQuoted(replaceAll(argument, kWorkFolder, spelledWorkFolder(work)));
     }
     const std::string command =
         "cd " + shellQuoted(work) + " && " + tool + arguments + " < " + shellQuoted(root / "answers") + " " + redirect;
@@ -396,6 +416,43 @@ TEST(OutOfMemory, IsSaidAndLeavesTheProcessedFileAsItWas)
         EXPECT_FALSE(live::isTemporaryFileName(name)) << name << " is left";
     }
     EXPECT_EQ(run.files.at("big.ide"), input);
+    fs::remove_all(root);
+}
+
+// Windows gives a long name a short one too (8.3): the map named by the short name of an input is that input.
+TEST(ShortNames, NameTheSameFileAsTheLongName)
+{
+    const char* helper = std::getenv("IDE_KVOREN_SHORT_NAME");
+    if (!windowsBuild() || helper == nullptr) {
+        GTEST_SKIP() << "Skipped here: only Windows gives files short names.";
+    }
+    const fs::path root = live::newTemporaryFolder("ide-short-");
+    ASSERT_FALSE(root.empty());
+    const std::string input = "objs\n1, a\nend\n";
+    writeFile(root / "mylongfilename.ide", input);
+    const std::string asked = "cd " + shellQuoted(root) + " && " + helper + " mylongfilename.ide > " +
+                              shellQuoted(root / "short") + " 2> /dev/null";
+    // NOLINTNEXTLINE(cert-env33-c): the helper's command comes from the test's environment
+    const int found = std::system(asked.c_str());
+    const std::string shortName = readFile(root / "short");
+    fs::remove(root / "short");
+    if (found != 0 || shortName.empty() || shortName == "mylongfilename.ide") {
+        fs::remove_all(root);
+        GTEST_SKIP() << "Skipped here: the volume gives no short names.";
+    }
+    const std::string command = "cd " + shellQuoted(root) + " && " + toolCommand() + " --start 1 --map " +
+                                shellQuoted(shortName) + " mylongfilename.ide > /dev/null 2> " +
+                                shellQuoted(root / "err");
+    // NOLINTNEXTLINE(cert-env33-c): the tool is started by a shell command
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_TRUE(comparable(readFile(root / "err"))
+                    .starts_with("ide-kvoren: the map " + shortName + " can't be one of the files it maps\n"))
+        << readFile(root / "err");
+    EXPECT_EQ(readFile(root / "mylongfilename.ide"), input);
+    fs::remove(root / "err");
+    fs::remove(root / "mylongfilename.ide");
+    EXPECT_TRUE(fs::is_empty(root)) << "nothing else is written";
     fs::remove_all(root);
 }
 

@@ -19,8 +19,11 @@ struct Scenario {
     std::vector<FileBytes> filesBefore{}; // a name with "/" is made in its folder
     std::vector<std::string> directoriesBefore{};
     std::vector<FileBytes> linksBefore{}; // symbolic links: the link's name, then the path it points to
+    // Symbolic links to folders, which wine shows the Windows build as reparse points: they run there too.
+    std::vector<FileBytes> folderLinksBefore{};
+    std::vector<FileBytes> hardLinksBefore{}; // a second name, then the file of filesBefore it is given to
     std::vector<std::string> pipesBefore{};
-    std::vector<std::string> arguments{}; // the tool's command-line arguments
+    std::vector<std::string> arguments{}; // the tool's command-line arguments; kWorkFolder stands for the folder
     std::string answers{};                // all of standard input; it ends after these bytes
     int status = 1;                       // the exit status
     std::string out{};
@@ -37,6 +40,8 @@ struct Scenario {
     // Permissions don't bind root, so a scenario with either runs the tool as an unprivileged user.
     std::vector<std::string> unreadableFiles{};
     bool lockedFolder = false;
+    // Folders whose names can be read but not searched (mode 444): what they hold can't be examined.
+    std::vector<std::string> unsearchableFolders{};
     // Names that only Linux keeps as typed: Windows refuses quotes and turns bytes above 127 into its code page.
     bool linuxNamesOnly = false;
     // Names that only Windows refuses: devices (aux.ide, nul.ide), plain files elsewhere, and bytes that are no
@@ -46,11 +51,13 @@ struct Scenario {
     // the seam's test hook IDE_KVOREN_OWN_WINDOW=1 says so. Linux has no such window, so only the Windows build
     // runs the scenario.
     bool ownWindow = false;
+    // Why the Windows build can't run the scenario, where its own reason is more exact than the general ones.
+    std::string notOnWindows{};
 
     // For a scenario too large to build in every test process: builds it when it runs.
     std::function<Scenario()> build{};
 
-    bool unprivileged() const { return lockedFolder || !unreadableFiles.empty(); }
+    bool unprivileged() const { return lockedFolder || !unreadableFiles.empty() || !unsearchableFolders.empty(); }
 };
 
 std::vector<Scenario> allScenarios();

@@ -491,6 +491,10 @@ Scenario plantedWorkingFileLink(const std::string& name, const std::string& work
               "tool in another folder; the run ends here.")
         .into(s);
     s.filesAfter = {{"users.ide", users}, {workingFile, users}};
+    // The Windows build opens its working files without following a link and refuses one (its unit tests give
+    // that rule a link's answer); wine can't show it one.
+    s.notOnWindows =
+        "wine reports a Linux link to a file as a plain file, so no link can be shown to the Windows build";
     return s;
 }
 
@@ -1303,6 +1307,93 @@ Scenario dropOfMissingFile(const std::string& name, bool folderExists)
 
 } // namespace
 
+// One file in another spelling is the same file on Windows: another letter case of Cyrillic letters, the "\\?\"
+// form of its absolute path. Linux names are bytes, where these spellings name other files.
+Scenario processedFileOverAnInputInAnotherLetterCase()
+{
+    Scenario s =
+        usageError("ProcessedFileOverAnInputInAnotherLetterCase", {"--start", "1", "данные.ide", "ДАННЫЕ.IDE(MOD).IDE"},
+                   "the processed file 'данные.ide(mod).ide' of 'данные.ide' would overwrite the input "
+                   "'ДАННЫЕ.IDE(MOD).IDE'",
+                   {{"данные.ide", kMaps}, {"данные.ide(mod).ide", "objs\n1, a\nend\n"}});
+    s.windowsNamesOnly = true;
+    return s;
+}
+
+Scenario mapThatIsAnInputInAnotherSpelling(const std::string& name, const std::string& map, const std::string& shown)
+{
+    Scenario s = usageError(name, {"--start", "1", "--map", map, "данные.ide"},
+                            "the map " + shown + " can't be one of the files it maps", {{"данные.ide", kMaps}});
+    s.windowsNamesOnly = true;
+    return s;
+}
+
+// A second name of an input (a hard link) is the same input.
+Scenario hardLinkAsASecondInput()
+{
+    Scenario s = usageError("HardLinkGivenAsASecondInput", {"--start", "1", "maps.ide", "hl.ide"},
+                            "the input 'hl.ide' is the input 'maps.ide' again");
+    s.hardLinksBefore = {{"hl.ide", "maps.ide"}};
+    s.filesAfter.push_back({"hl.ide", kMaps});
+    return s;
+}
+
+// Links to folders are not entered, however the system reports them (wine: as reparse points without a tag), a
+// folder reached again is never entered again, and a file with two names counts once.
+Scenario idsThroughFolderLoopsAndAHardLink()
+{
+    const std::string defines = "objs\n10, x\nend\n";
+    Scenario s{.name = "IdsThroughFolderLoopsAndAHardLink",
+               .filesBefore = {{"data/a.ide", defines}},
+               .directoriesBefore = {"data/sub"},
+               .folderLinksBefore = {{"data/sub/loop", ".."}, {"data/sub/top", "../.."}},
+               .hardLinksBefore = {{"data/sub/hl.ide", "data/a.ide"}},
+               .arguments = {"--ids", "data"},
+               .status = 0};
+    Dialogue()
+        .out("used   10             data/a.ide\n"
+             "free   1-9            9 IDs\n"
+             "free   11-2147483647  2147483637 IDs\n")
+        .into(s);
+    s.filesAfter = {{"data/a.ide", defines}, {"data/sub/hl.ide", defines}};
+    return s;
+}
+
+// An entry that can't be examined (in a folder that can be read but not searched) may be an item definition
+// file: it is named, and the status says the report is not whole; --start free then writes nothing.
+Scenario entriesThatCannotBeExamined(const std::string& name, const std::vector<std::string>& arguments,
+                                     const std::string& said, const std::string& out)
+{
+    Scenario s{.name = name,
+               .filesBefore = {{"data/a.ide", "objs\n1, a\nend\n"},
+                               {"data/locked/b.ide", "objs\n2, b\nend\n"},
+                               {"mine.ide", "objs\n7, x\nend\n"}},
+               .arguments = arguments,
+               .status = 1,
+               .unsearchableFolders = {"data/locked"}};
+    Dialogue().err("Could not examine data/locked/b.ide: Permission denied; " + said + "\n").out(out).into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// Paths longer than Windows' old limit of 260 characters are read as any other.
+Scenario idsBelowALongPath()
+{
+    const std::string deep = "data/" + std::string(90, 'a') + "/" + std::string(90, 'b') + "/" + std::string(90, 'c');
+    Scenario s{.name = "IdsBelowALongPath",
+               .filesBefore = {{deep + "/deep.ide", "objs\n5, deep\nend\n"}},
+               .arguments = {"--ids", "data"},
+               .status = 0};
+    Dialogue()
+        .out("used   5              " + deep +
+             "/deep.ide\n"
+             "free   1-4            4 IDs\n"
+             "free   6-2147483647   2147483642 IDs\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
 std::vector<Scenario> allScenarios()
 {
     return {
@@ -1437,5 +1528,18 @@ std::vector<Scenario> allScenarios()
         startFreeFromAMinimumAboveTheUsedIds(),
         startFreeWithoutARangeLargeEnough(),
         startFreeWithAnUnreadableFile(),
+        processedFileOverAnInputInAnotherLetterCase(),
+        mapThatIsAnInputInAnotherSpelling("MapThatIsAnInputInAnotherLetterCase", "ДАННЫЕ.IDE", "ДАННЫЕ.IDE"),
+        mapThatIsAnInputInAnotherSpelling("MapThatIsAnInputByItsLongPathForm", "\\\\?\\<work>\\данные.ide",
+                                          "\\\\?\\<work>\\данные.ide"),
+        hardLinkAsASecondInput(),
+        idsThroughFolderLoopsAndAHardLink(),
+        entriesThatCannotBeExamined("IdsOfEntriesThatCannotBeExamined", {"--ids", "data"}, "its IDs are not counted.",
+                                    "used   1              data/a.ide\n"
+                                    "free   2-2147483647   2147483646 IDs\n"),
+        entriesThatCannotBeExamined("StartFreeBesideEntriesThatCannotBeExamined",
+                                    {"--start", "free", "--avoid", "data", "mine.ide"},
+                                    "its IDs would be missed, so nothing is written.", ""),
+        idsBelowALongPath(),
     };
 }
