@@ -104,6 +104,9 @@ std::optional<std::string> readLink(const std::string& name);
 std::string parentOf(const std::string& path);
 std::string joined(const std::string& folder, const std::string& name);
 bool isAbsolute(const std::string& path);
+// The path with `/` between its folders, as the tool shows paths it finds: Windows' `\` become `/` (but in a
+// "\\?\" path, which takes no `/`); unchanged on POSIX, where `\` is a byte of a name.
+std::string withForwardSlashes(std::string path);
 // The path with links, "." and ".." resolved as far as the path exists, the rest kept as written.
 std::string resolvedPath(const std::string& path);
 // The identity of an existing file or folder, links followed: its device and number (on Windows its volume's

@@ -330,6 +330,8 @@ void removeFileNow(const char* path) { (void)::unlink(path); }
 
 std::string withoutWindowsQuotes(std::string name) { return name; }
 
+std::string withForwardSlashes(std::string path) { return path; }
+
 bool arguments(int argc, char** argv, std::vector<std::string>& args, std::string& /*problem*/)
 {
     args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -3,6 +3,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -513,6 +514,14 @@ std::string withoutWindowsQuotes(std::string name)
         name = name.substr(1, name.size() - 2);
     }
     return name;
+}
+
+std::string withForwardSlashes(std::string path)
+{
+    if (!path.starts_with("\\\\?\\")) {
+        std::replace(path.begin(), path.end(), '\\', '/');
+    }
+    return path;
 }
 
 bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string& problem)

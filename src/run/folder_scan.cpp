@@ -137,7 +137,7 @@ FolderScan scanFolders(const std::vector<std::string>& folders, const std::set<s
     FolderScan scan;
     FileFinder finder(scan.problems);
     for (const std::string& folder : folders) {
-        finder.walk(folder);
+        finder.walk(os::withForwardSlashes(folder));
     }
     std::vector<bool> renumberedHere;
     for (const auto& [path, identity] : finder.files()) {

@@ -1394,6 +1394,21 @@ Scenario idsBelowALongPath()
     return s;
 }
 
+// Windows takes `\` between folders too; paths are shown with `/` all the same.
+Scenario idsOfAFolderNamedWithBackslashes()
+{
+    Scenario s = idsScenario("IdsOfAFolderNamedWithBackslashes", {"--ids", "data\\maps"}, 1);
+    s.windowsNamesOnly = true;
+    Dialogue()
+        .out("used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+             "free   1-1199         1199 IDs\n"
+             "free   1202-2147483647  2147482446 IDs\n")
+        .into(s);
+    keepFilesInFolders(s);
+    return s;
+}
+
 std::vector<Scenario> allScenarios()
 {
     return {
@@ -1541,5 +1556,6 @@ std::vector<Scenario> allScenarios()
                                     {"--start", "free", "--avoid", "data", "mine.ide"},
                                     "its IDs would be missed, so nothing is written.", ""),
         idsBelowALongPath(),
+        idsOfAFolderNamedWithBackslashes(),
     };
 }
