@@ -9,7 +9,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -761,22 +760,21 @@ void sayScanProblems(const FolderScan& scan, std::string_view failureEnd)
 }
 
 // The start ID of --start free: the lowest block, from the minimum on, of as many IDs as the batch hands out that
-// no definition below the folders to avoid uses. The IDs that the batch renumbers in its own inputs are given up.
-// An input that can't be read ends the batch there anyway, so the count stops before it.
+// no definition below the folders to avoid or in the batch's own inputs uses. Only the IDs of the lines the batch
+// renumbers are given up; those of the lines it leaves as they are count wherever the input lies. An input that
+// can't be read ends the batch there anyway, so the count stops before it.
 Outcome chooseFreeStart(CommandLine& job)
 {
-    std::set<std::string> inputs;
     std::uint64_t count = 0;
     bool counting = true;
     for (const std::string& input : job.files) {
-        inputs.insert(fileIdentity(input));
         std::string failure;
         const std::optional<std::uint64_t> lines =
             counting ? renumberedLineCount(input, failure, job.keepSections) : std::nullopt;
         counting = lines.has_value();
         count += lines.value_or(0);
     }
-    FolderScan scan = scanFolders(job.avoid, inputs, job.keepSections);
+    FolderScan scan = scanFolders(job.avoid, job.files, job.keepSections);
     sayScanProblems(scan, "; its IDs would be missed, so nothing is written.");
     if (scan.failed()) {
         return Outcome::ends({});

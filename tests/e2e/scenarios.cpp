@@ -1132,6 +1132,28 @@ Scenario idsWithAnUnreadableFile()
     return s;
 }
 
+// A file that can't be read to its end counts none of its IDs, not even those before the failure; a link that leads
+// nowhere is a file that can't be read. Either makes the status 1, clash or not.
+Scenario idsOfFilesThatCanNotBeReadWhole()
+{
+    const std::string big = "objs\n7, early\n8" + std::string((std::size_t{16} << 20) + 1, 'x') + "\n9, late\nend\n";
+    Scenario s{.name = "IdsOfFilesThatCanNotBeReadWhole",
+               .filesBefore = {{"data/big.ide", big}, {"data/people.ide", "peds\n3, man\nend\n"}},
+               .linksBefore = {{"data/gone.ide", "nowhere.ide"}},
+               .arguments = {"--ids", "data"},
+               .status = 1};
+    Dialogue()
+        .err("Could not read data/big.ide: a line is longer than 16 MiB, so it is not an item definition file; its "
+             "IDs are not counted.\n"
+             "Could not open data/gone.ide: No such file or directory; its IDs are not counted.\n")
+        .out("used   3              data/people.ide\n"
+             "free   1-2            2 IDs\n"
+             "free   4-2147483647   2147483644 IDs\n")
+        .into(s);
+    keepFilesInFolders(s);
+    return s;
+}
+
 // Each file is read once, whichever folders and links lead to it; a link to a folder is not followed. Without a
 // clash the status is 0.
 Scenario idsThroughLinksAndAFolderGivenTwice()
@@ -1229,6 +1251,52 @@ Scenario startFreeWithAnUnreadableFile()
 
 namespace {
 
+// A --start free batch with kept sections over one input `input`, whose renumbered lines (`changes`) are `count`
+// from `start`: the choice said first, the processed file beside the input.
+Scenario keptFreeBatch(const std::string& name, std::vector<FileBytes> files, std::vector<std::string> arguments,
+                       const std::string& startLine, const std::string& input, const std::string& kept,
+                       const std::string& changes, int count)
+{
+    Scenario s{.name = name, .filesBefore = std::move(files), .arguments = std::move(arguments), .status = 0};
+    const std::string processed = input + "(mod).ide";
+    Dialogue().out(startLine + "\n").out(batchLine(input, processed, count)).into(s);
+    s.filesAfter = {{processed, keptSectionsText(input, kept)},
+                    {"IDE_Kvoren.log", completeLog(logCreated(processed), input, changes, count)}};
+    keepFilesInFolders(s);
+    for (const FileBytes& file : s.filesBefore) {
+        if (file.name == input && input.find('/') == std::string::npos) {
+            s.filesAfter.push_back(file);
+        }
+    }
+    return s;
+}
+
+// The IDs of the sections a batch leaves as they are count, wherever its input lies; only those it renumbers are
+// given up, a byte-order mark before the first keyword or not.
+std::vector<Scenario> startFreeCountsItsOwnInputs()
+{
+    const std::string mod = "peds\n4, man\nend\ncars\n5, car\nend\nobjs\n1200, crate\n1201, barrel\nend\n";
+    const std::string marked = "\xEF\xBB\xBFobjs\n1200, crate\n1201, barrel\nend\n";
+    const std::string inside = "cars\n5, car\nend\nobjs\n1, crate\nend\n";
+    const std::string twoChanges = logChange(1200, ", crate", 6) + logChange(1201, ", barrel", 7);
+    return {
+        keptFreeBatch("StartFreeCountsTheKeptSectionsOfAnInputOutsideTheFolders",
+                      {{"game/g.ide", "objs\n1, a\n2, b\n3, c\nend\n"}, {"mod.ide", mod}},
+                      {"--keep-sections", "--start", "free", "--avoid", "game", "mod.ide"},
+                      "Start ID 6: 6 to 7 are free", "mod.ide",
+                      "peds\n4, man\nend\ncars\n5, car\nend\nobjs\n6, crate\n7, barrel\nend\n", twoChanges, 2),
+        keptFreeBatch("StartFreeCountsTheLinesOfAnInputWithAByteOrderMark",
+                      {{"data/base.ide", "objs\n1, a\n4, b\nend\n"}, {"maps.ide", marked}},
+                      {"--keep-sections", "--start", "free", "--avoid", "data", "maps.ide"},
+                      "Start ID 2: 2 to 3 are free", "maps.ide", "objs\n2, crate\n3, barrel\nend\n",
+                      logChange(1200, ", crate", 2) + logChange(1201, ", barrel", 3), 2),
+        keptFreeBatch("StartFreeKeepsTheKeptSectionsOfAnInputBelowTheFolders", {{"data/maps2.ide", inside}},
+                      {"--keep-sections", "--start", "free", "--avoid", "data", "--min", "5", "data/maps2.ide"},
+                      "Start ID 6: 6 is free", "data/maps2.ide", "cars\n5, car\nend\nobjs\n6, crate\nend\n",
+                      logChange(1, ", crate", 6), 1),
+    };
+}
+
 // ---- A console window of the tool's own (a double-click on the .exe, a file dropped on it), which closes when the
 // tool ends: every ending but a typed "exit" waits for Enter, and a drop works in the folder of its first file.
 
@@ -1305,7 +1373,7 @@ Scenario dropOfMissingFile(const std::string& name, bool folderExists)
 
 std::vector<Scenario> allScenarios()
 {
-    return {
+    std::vector<Scenario> scenarios = {
         completeRunWithNewLog(),
         existingLogIntermediateAndLongerProcessedFile(),
         exitAtFirstPrompt(),
@@ -1433,9 +1501,14 @@ std::vector<Scenario> allScenarios()
         idsOfFoldersGivenTwice(),
         idsWithAnUnreadableFile(),
         idsThroughLinksAndAFolderGivenTwice(),
+        {.name = "IdsOfFilesThatCanNotBeReadWhole", .build = idsOfFilesThatCanNotBeReadWhole},
         startFreeTakesTheLowestFreeBlock(),
         startFreeFromAMinimumAboveTheUsedIds(),
         startFreeWithoutARangeLargeEnough(),
         startFreeWithAnUnreadableFile(),
     };
+    for (Scenario& s : startFreeCountsItsOwnInputs()) {
+        scenarios.push_back(std::move(s));
+    }
+    return scenarios;
 }
