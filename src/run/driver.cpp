@@ -364,8 +364,14 @@ Outcome renumberFile(RunState& state, bool firstFile)
     }
     {
         const FlushHold hold(state.intermediateWriter);
+        const auto file = static_cast<std::uint32_t>(state.objectFiles.size());
+        if (state.keepSections || state.notesObjects) {
+            state.objectFiles.push_back(state.inputName);
+        }
         if (state.keepSections) {
-            copyLinesNotingObjects(state.inputFile, state.intermediateWriter, state.objects, state.nextId);
+            copyLinesNotingObjects(state.inputFile, state.intermediateWriter, state.objects, state.nextId, file);
+        } else if (state.notesObjects) {
+            filterLinesNotingObjects(state.inputFile, state.intermediateWriter, state.objects, state.nextId, file);
         } else {
             filterObjectLines(state.inputFile, state.intermediateWriter);
         }
@@ -398,9 +404,8 @@ Outcome renumberFile(RunState& state, bool firstFile)
         const FlushHold holdProcessed(state.processedFile);
         const FlushHold holdLog(state.logFile);
         const FlushHold holdMap(state.mapFile);
-        // With kept sections the first pass noted the objects already.
-        PassReport report(state.logFile, state.mapFile, state.inputName,
-                          state.notesObjects && !state.keepSections ? &state.objects : nullptr);
+        // The first pass noted the objects already.
+        PassReport report(state.logFile, state.mapFile, state.inputName);
         const std::uint32_t renumbered =
             state.keepSections ? renumberKeepingSections(state.intermediateReader, state.processedFile, report,
                                                          state.nextId, state.objects)
@@ -630,14 +635,18 @@ constexpr std::string_view kPlacementsKept = "; no placement file is changed and
 // Warnings about inst lines left as they are, on standard error as "NAME:LINE: why".
 class PlacementWarnings final : public PlacementReport {
 public:
-    explicit PlacementWarnings(const std::string& name) : name_(name) {}
+    PlacementWarnings(const std::string& name, const std::vector<std::string>& objectFiles)
+        : name_(name), objectFiles_(objectFiles)
+    {
+    }
     void keptWithWarning(std::uint64_t lineNumber, const RewriteResult& result) override
     {
-        errLine(escapedForConsole(name_ + ":" + std::to_string(lineNumber) + ": " + whyKept(result)));
+        errLine(escapedForConsole(name_ + ":" + std::to_string(lineNumber) + ": " + whyKept(result, objectFiles_)));
     }
 
 private:
     const std::string& name_;
+    const std::vector<std::string>& objectFiles_;
 };
 
 // Every placement file, whole or not at all: each one's new content is written beside it and flushed (the pass
@@ -669,7 +678,7 @@ Outcome updatePlacements(RunState& state, const CommandLine& job)
         if (!stream.failure().empty()) {
             return Outcome::ends("Could not " + stream.failure() + std::string(kPlacementsKept));
         }
-        PlacementWarnings warnings(name);
+        PlacementWarnings warnings(name, state.objectFiles);
         {
             const FlushHold hold(stream);
             updated.push_back(updatePlacementLines(reader, stream, state.objects, warnings));

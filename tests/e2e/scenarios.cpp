@@ -795,6 +795,29 @@ Scenario keepSectionsInABatch()
     return s;
 }
 
+// Only objs, tobj and anim lines are renumbered, so a cars line before them takes no ID from the 2dfx line or the
+// placement of the object after it; the placement's fields are split as the game splits them, a comma missing.
+Scenario keepSectionsLeaveCarsOutOfTheObjects()
+{
+    const std::string input = "cars\n400, car, 1\nend\nobjs\n1200, crane_base\nend\n2dfx\n1200, 0.5\nend\n";
+    Scenario s{.name = "KeepSectionsLeaveCarsOutOfTheObjects",
+               .filesBefore = {{"maps.ide", input}, {"yard.ipl", "inst\n1200, crane_base 0, -1836.99, 1\nend\n"}},
+               .arguments = {"--keep-sections", "--start", "500", "--placement", "yard.ipl", "maps.ide"},
+               .status = 0,
+               .rawFiles = {"yard.ipl"}};
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 1)).out("yard.ipl: 1 placements updated\n").into(s);
+    s.filesAfter = {
+        {"maps.ide", input},
+        {"maps.ide(mod).ide",
+         keptSectionsText("maps.ide", "cars\n400, car, 1\nend\nobjs\n500, crane_base\nend\n2dfx\n500, 0.5\nend\n")},
+        {"yard.ipl", "inst\n500, crane_base 0, -1836.99, 1\nend\n"},
+        {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                               logHeading("maps.ide") + logChange(1200, ", crane_base", 500) +
+                               "2dfx reference 1200 --> 500\n" + logFileEnding(1) + "yard.ipl: 1 placements updated\n" +
+                               logClosing()}};
+    return s;
+}
+
 // Placement files follow the batch: an inst line gets the new ID of the one object of its ID and model name
 // (letter case ignored); lines that may mean another object are kept with a warning; all other bytes stay.
 const std::string kPlacedA = "objs\n5120, crane_arm, cranes, 150, 0\n5121, crane_hook, cranes, 150, 0\n7, tree\nend\n";
@@ -802,6 +825,10 @@ const std::string kPlacedB = "objs\n7, tree\n8, Bush\nend\n";
 const std::string kYard = "# yard\r\ninst\r\n5120, CRANE_ARM, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\r\n5121, lamp, 0\r\n"
                           "9, bush, 0\r\n7, tree, 0\r\n6000, shed, 0\r\nend\r\ncull\r\n5120, 1\r\nend\r\n";
 const std::string kPark = "inst\n8, bush, 0\n5121, crane_hook, 0";
+const std::string kYardWarnings =
+    "yard.ipl:4: its ID 5121 belongs to crane_hook, not lamp, in the renumbered files; left as it is\n"
+    "yard.ipl:5: its model bush was renumbered from 8, not 9; left as it is\n"
+    "yard.ipl:6: its ID 7 and model tree fit two renumbered objects (a.ide:4, b.ide:2); left as it is\n";
 
 std::string placedLog(std::string_view tail)
 {
@@ -827,9 +854,7 @@ Scenario placementFilesFollowTheBatch()
     Dialogue()
         .out(batchLine("a.ide", "a.ide(mod).ide", 3))
         .out(batchLine("b.ide", "b.ide(mod).ide", 2))
-        .err("yard.ipl:4: its ID 5121 was renumbered for another model\n")
-        .err("yard.ipl:5: its model was renumbered from ID 8, not 9\n")
-        .err("yard.ipl:6: it fits more than one renumbered object of ID 7\n")
+        .err(kYardWarnings)
         .out("yard.ipl: 1 placements updated\npark.ipl: 2 placements updated\n")
         .into(s);
     s.filesAfter = {{"a.ide", kPlacedA},
@@ -856,9 +881,7 @@ Scenario placementFailurePartway()
     Dialogue()
         .out(batchLine("a.ide", "a.ide(mod).ide", 3))
         .out(batchLine("b.ide", "b.ide(mod).ide", 2))
-        .err("yard.ipl:4: its ID 5121 was renumbered for another model\n")
-        .err("yard.ipl:5: its model was renumbered from ID 8, not 9\n")
-        .err("yard.ipl:6: it fits more than one renumbered object of ID 7\n")
+        .err(kYardWarnings)
         .said("Could not open missing.ipl: No such file or directory; no placement file is changed and the run ends "
               "here.")
         .into(s);
@@ -1450,6 +1473,7 @@ std::vector<Scenario> allScenarios()
         twoDfxKeywordInABatch(),
         keepSectionsInTheDialogue(),
         keepSectionsInABatch(),
+        keepSectionsLeaveCarsOutOfTheObjects(),
         placementFilesFollowTheBatch(),
         placementFailurePartway(),
         usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
