@@ -519,7 +519,8 @@ std::string processedNameOf(const CommandLine& job, const std::string& input)
 }
 
 // Why the placement files can't be updated, before anything is written: one is also a file the batch reads or
-// writes, or given twice, or a binary placement file, which has no lines to update.
+// writes, or given twice, the tool's own file, no regular file, a file that can't be opened for update, or a binary
+// or UTF-16 placement file, which have no lines the tool could update.
 std::string placementProblem(const CommandLine& job, const std::map<std::string, std::size_t>& inputs,
                              const std::map<std::string, std::size_t>& outputs)
 {
@@ -542,9 +543,18 @@ std::string placementProblem(const CommandLine& job, const std::map<std::string,
         if (!isNew) {
             return quoted + " is the placement file " + quotedArgument(job.placements[first->second]) + " again";
         }
+        if (const std::string refusal = refusalOf(name); !refusal.empty()) {
+            return quoted + " can't be updated: " + escapedForConsole(refusal);
+        }
         FileStream probe;
-        if (refusalOf(name).empty() && probe.openForUpdate(name) && probe.nextBytesAre("bnry")) {
+        if (!probe.openForUpdate(name)) {
+            return quoted + " can't be opened: " + probe.failureReason();
+        }
+        if (probe.nextBytesAre("bnry")) {
             return quoted + " is a binary placement file, which the tool can't update";
+        }
+        if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
+            return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
         }
     }
     return {};
@@ -670,6 +680,7 @@ Outcome updatePlacements(RunState& state, const CommandLine& job)
             return Outcome::ends(std::move(message));
         }
         reader.setLineEnds(LineEnds::Kept);
+        reader.setKindOfFile("a placement file");
         if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
             std::string message = "Could not write ";
             message.append(name).append(": its folder takes no new files, so it can't be replaced whole");

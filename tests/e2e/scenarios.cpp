@@ -869,29 +869,48 @@ Scenario placementFilesFollowTheBatch()
     return s;
 }
 
-// A placement file that can't be read, after one that could: no placement file changes; the processed files stay.
+// A placement file that can't be read to its end, after one that could: no placement file changes; the processed
+// files stay.
 Scenario placementFailurePartway()
 {
+    const std::string big = "inst\n7, tree" + std::string((std::size_t{16} << 20) + 1, ' ') + "\nend\n";
     Scenario s{.name = "PlacementFailurePartwayChangesNoPlacementFile",
-               .filesBefore = {{"a.ide", kPlacedA}, {"b.ide", kPlacedB}, {"yard.ipl", kYard}, {"park.ipl", kPark}},
+               .filesBefore = {{"a.ide", kPlacedA},
+                               {"b.ide", kPlacedB},
+                               {"yard.ipl", kYard},
+                               {"park.ipl", kPark},
+                               {"big.ipl", big}},
                .arguments = {"--start", "100", "--placement", "yard.ipl", "--placement", "park.ipl", "--placement",
-                             "missing.ipl", "a.ide", "b.ide"},
+                             "big.ipl", "a.ide", "b.ide"},
                .status = 1,
-               .rawFiles = {"yard.ipl", "park.ipl"}};
+               .rawFiles = {"yard.ipl", "park.ipl", "big.ipl"}};
     Dialogue()
         .out(batchLine("a.ide", "a.ide(mod).ide", 3))
         .out(batchLine("b.ide", "b.ide(mod).ide", 2))
         .err(kYardWarnings)
-        .said("Could not open missing.ipl: No such file or directory; no placement file is changed and the run ends "
-              "here.")
+        .said("Could not read big.ipl: a line is longer than 16 MiB, so it is not a placement file; no placement file "
+              "is changed and the run ends here.")
         .into(s);
-    s.filesAfter = {{"a.ide", kPlacedA},
-                    {"b.ide", kPlacedB},
-                    kPlacedOutputs[0],
-                    kPlacedOutputs[1],
-                    {"yard.ipl", kYard},
-                    {"park.ipl", kPark},
-                    {"IDE_Kvoren.log", placedLog("")}};
+    s.filesAfter = {{"a.ide", kPlacedA}, {"b.ide", kPlacedB}, kPlacedOutputs[0], kPlacedOutputs[1],
+                    {"yard.ipl", kYard}, {"park.ipl", kPark}, {"big.ipl", big},  {"IDE_Kvoren.log", placedLog("")}};
+    return s;
+}
+
+// A byte-order mark before a placement file's first keyword is passed over, and kept.
+Scenario placementFileWithAByteOrderMark()
+{
+    const std::string yard = "\xEF\xBB\xBFinst\r\n1200, barrel, 0\r\nend\r\n";
+    Scenario s{.name = "PlacementFileWithAByteOrderMark",
+               .filesBefore = {{"maps.ide", kMaps}, {"yard.ipl", yard}},
+               .arguments = {"--start", "500", "--placement", "yard.ipl", "maps.ide"},
+               .status = 0,
+               .rawFiles = {"yard.ipl"}};
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).out("yard.ipl: 1 placements updated\n").into(s);
+    s.filesAfter = kMapsDoneByDefault;
+    s.filesAfter.back().bytes = kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                                logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
+                                "yard.ipl: 1 placements updated\n" + logClosing();
+    s.filesAfter.push_back({"yard.ipl", "\xEF\xBB\xBFinst\r\n500, barrel, 0\r\nend\r\n"});
     return s;
 }
 
@@ -1475,7 +1494,8 @@ std::vector<Scenario> allScenarios()
         keepSectionsInABatch(),
         keepSectionsLeaveCarsOutOfTheObjects(),
         placementFilesFollowTheBatch(),
-        placementFailurePartway(),
+        {.name = "PlacementFailurePartwayChangesNoPlacementFile", .build = placementFailurePartway},
+        placementFileWithAByteOrderMark(),
         usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
         usageError("StartIdThatIsNoNumber", {"--start", "5x", "maps.ide"},
                    "the start ID must be a whole number from -2147483648 to 2147483647, not '5x'"),
@@ -1491,6 +1511,28 @@ std::vector<Scenario> allScenarios()
                    "the placement file 'maps.ide(mod).ide' is the processed file of 'maps.ide'"),
         usageError("PlacementThatIsTheMap", {"--start", "5", "--map", "ids.csv", "--placement", "ids.csv", "maps.ide"},
                    "the placement file 'ids.csv' is the map"),
+        usageError("PlacementThatIsTheMapInAnotherSpelling",
+                   {"--start", "5", "--map", "ids.csv", "--placement", "./ids.csv", "maps.ide"},
+                   "the placement file './ids.csv' is the map"),
+        usageError("PlacementThatIsTheLog", {"--start", "5", "--placement", "IDE_Kvoren.log", "maps.ide"},
+                   "the placement file 'IDE_Kvoren.log' can't be updated: IDE_Kvoren.log is the tool's own log "
+                   "IDE_Kvoren.log",
+                   {{"IDE_Kvoren.log", "an older log\n"}}),
+        usageError("PlacementThatIsTheIntermediateFile",
+                   {"--start", "5", "--placement", "./IDE_Process.txt", "maps.ide"},
+                   "the placement file './IDE_Process.txt' can't be updated: ./IDE_Process.txt is the tool's own "
+                   "intermediate file IDE_Process.txt"),
+        usageError("MissingPlacementFile", {"--start", "5", "--placement", "missing.ipl", "maps.ide"},
+                   "the placement file 'missing.ipl' can't be opened: No such file or directory"),
+        [] {
+            Scenario s = usageError("PlacementThatIsAPipe", {"--start", "5", "--placement", "fifo.ipl", "maps.ide"},
+                                    "the placement file 'fifo.ipl' can't be updated: fifo.ipl is a pipe, not a file");
+            s.pipesBefore = {"fifo.ipl"};
+            return s;
+        }(),
+        usageError("Utf16PlacementFile", {"--start", "5", "--placement", "yard.ipl", "maps.ide"},
+                   "the placement file 'yard.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)",
+                   {{"yard.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10)}}),
         usageError(
             "PlacementGivenTwice", {"--start", "5", "--placement", "yard.ipl", "--placement", "./yard.ipl", "maps.ide"},
             "the placement file './yard.ipl' is the placement file 'yard.ipl' again", {{"yard.ipl", "inst\nend\n"}}),
