@@ -2,6 +2,7 @@
 // the lowest free block for a start ID. Kept as runs of consecutive IDs on consecutive lines, never as a bitmap.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -53,6 +54,8 @@ class IdDefinitions {
 public:
     void add(std::uint32_t file, std::uint32_t line, std::int32_t id);
     std::size_t runCount() const { return runs_.size(); }
+    // Drops every definition added since runCount() was `runs`: those of a file that could not be read whole.
+    void dropFrom(std::size_t runs) { runs_.resize(std::min(runs, runs_.size())); }
 
     // Sorts the runs once; the collection is spent.
     UsedIds sorted() &&;

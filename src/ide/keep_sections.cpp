@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ide/integer_text.h"
+#include "ide/object_filter.h"
 #include "ide/sections.h"
 
 namespace {
@@ -13,28 +14,50 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace
 
-void copyLinesNotingObjects(LineSource& input, LineSink& intermediate, RenumberedObjects& objects, std::int32_t firstId)
+void copyLinesNotingObjects(LineSource& input, LineSink& intermediate, RenumberedObjects& objects, std::int32_t firstId,
+                            std::uint32_t file)
 {
     SectionTracker sections;
     std::string_view line;
-    bool firstLine = true;
+    std::uint32_t lineNumber = 0;
     std::int32_t nextId = firstId;
     while (input.nextLine(line)) {
-        if (firstLine) {
-            firstLine = false;
-            if (line.starts_with(kByteOrderMark)) {
-                line.remove_prefix(kByteOrderMark.size());
-            }
+        if (++lineNumber == 1 && line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
         }
         if (sections.next(line).isRenumbered()) {
             std::int32_t oldId = 0;
             std::string_view rest;
             if (readLeadingInt(line, oldId, rest) == IntRead::Ok) {
-                objects.add(oldId, modelNameOf(line), nextId);
+                objects.add(oldId, modelNameOf(line), nextId, {file, lineNumber});
                 nextId = nextInCounter(nextId);
             }
         }
         intermediate.putLine(line);
+    }
+}
+
+void filterLinesNotingObjects(LineSource& input, LineSink& intermediate, RenumberedObjects& objects,
+                              std::int32_t firstId, std::uint32_t file)
+{
+    std::string_view line;
+    std::uint32_t lineNumber = 0;
+    std::int32_t nextId = firstId;
+    while (input.nextLine(line)) {
+        if (++lineNumber == 1 && line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
+        }
+        if (!isObjectLine(line)) {
+            continue;
+        }
+        intermediate.putLine(line);
+        // The renumbering pass passes empty lines over and skips those without a readable ID.
+        std::int32_t oldId = 0;
+        std::string_view rest;
+        if (!line.empty() && readLeadingInt(line, oldId, rest) == IntRead::Ok) {
+            objects.add(oldId, modelNameOf(line), nextId, {file, lineNumber});
+            nextId = nextInCounter(nextId);
+        }
     }
 }
 

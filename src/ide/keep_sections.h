@@ -17,8 +17,15 @@ public:
 // The first pass: copies every line of `input` to `intermediate` (a UTF-8 byte-order mark at the very start is
 // not part of the first line) and adds to `objects` each object line of objs, tobj and anim with the ID it will
 // get, the first `firstId`, so that the second pass finds a 2dfx line's object wherever the line stands in the file.
-void copyLinesNotingObjects(LineSource& input, LineSink& intermediate, RenumberedObjects& objects,
-                            std::int32_t firstId);
+// Each object's place is its line in `file`, the caller's index of the input.
+void copyLinesNotingObjects(LineSource& input, LineSink& intermediate, RenumberedObjects& objects, std::int32_t firstId,
+                            std::uint32_t file = 0);
+
+// The filtering pass of a run without kept sections whose objects are looked up later (placement files follow it):
+// copies the lines filterObjectLines copies and adds to `objects` each one the renumbering pass will renumber, with
+// the ID it will get, the first `firstId`, and its line in `file`.
+void filterLinesNotingObjects(LineSource& input, LineSink& intermediate, RenumberedObjects& objects,
+                              std::int32_t firstId, std::uint32_t file);
 
 // The second pass, after copyLinesNotingObjects gave the same lines and `nextId`: each objs, tobj and anim line
 // with a readable ID gets `nextId`, which then moves on (a line without one is written unchanged and reported as

@@ -17,6 +17,7 @@ public:
 
 // Reads `placements` to its end, each line with its line end ("\n", "\r\n", or none for a last line), and writes
 // each to `out`: an inst line that fits exactly one object of `objects` with the new ID, every other line byte for
-// byte. Returns how many lines got a new ID.
+// byte. A UTF-8 byte-order mark at the very start is not part of the first line, and is copied too. Returns how
+// many lines got a new ID.
 std::uint64_t updatePlacementLines(LineSource& placements, ByteSink& out, const RenumberedObjects& objects,
                                    PlacementReport& report);

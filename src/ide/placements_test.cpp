@@ -39,7 +39,7 @@ class Warnings final : public PlacementReport {
 public:
     void keptWithWarning(std::uint64_t lineNumber, const RewriteResult& result) override
     {
-        text += std::to_string(lineNumber) + ": " + whyKept(result) + "\n";
+        text += std::to_string(lineNumber) + ": " + whyKept(result, {"a.ide", "b.ide"}) + "\n";
     }
     std::string text;
 };
@@ -47,11 +47,11 @@ public:
 RenumberedObjects runObjects()
 {
     RenumberedObjects objects;
-    objects.add(5120, "crane_arm", 500);
-    objects.add(5121, "crane_hook", 501);
-    objects.add(7, "tree", 502); // the same object in two files of the run
-    objects.add(7, "tree", 503);
-    objects.add(8, "Bush", 504);
+    objects.add(5120, "crane_arm", 500, {0, 2});
+    objects.add(5121, "crane_hook", 501, {0, 3});
+    objects.add(7, "tree", 502, {0, 4}); // the same object in two files of the run
+    objects.add(7, "tree", 503, {1, 2});
+    objects.add(8, "Bush", 504, {1, 3});
     return objects;
 }
 
@@ -72,8 +72,9 @@ TEST(Placements, UpdatesInstLinesAndKeepsEveryOtherByte)
          "6000, shed, 0\r\n5120, lamp, 0\r\n9, bush, 0\r\n7, tree, 0\r\nend\r\n",
          "# yard\r\ninst\r\n500, crane_arm, 0, 102.5, -33.25, 12.0, 0, 0, 0, 1, -1\r\n 501 ,\tCRANE_HOOK , 0\r\n"
          "6000, shed, 0\r\n5120, lamp, 0\r\n9, bush, 0\r\n7, tree, 0\r\nend\r\n",
-         "6: its ID 5120 was renumbered for another model\n7: its model was renumbered from ID 8, not 9\n"
-         "8: it fits more than one renumbered object of ID 7\n",
+         "6: its ID 5120 belongs to crane_arm, not lamp, in the renumbered files; left as it is\n"
+         "7: its model bush was renumbered from 8, not 9; left as it is\n"
+         "8: its ID 7 and model tree fit two renumbered objects (a.ide:4, b.ide:2); left as it is\n",
          2},
         {"other sections and lines outside inst", other, other, "", 0},
         {"capital keyword, a last line without line end", "INST \t\n8, bush, 0\nEnd\ninst\n5120, crane_arm",

@@ -1,5 +1,5 @@
 // The objects renumbered in a run, and the rewriting of the lines that refer to them.
-// Names are kept lower case (ASCII) and compared as unsigned bytes, the order std::string_view sorts them in.
+// Names are kept as defined and compared in lower case (ASCII), as unsigned bytes.
 #include "ide/references.h"
 
 #include <algorithm>
@@ -17,62 +17,69 @@ unsigned char lowered(char ch)
     return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
-// Compares a lower-case stored name with a name in any letter case: negative, zero or positive.
-int compareFolded(std::string_view stored, std::string_view other)
+// Compares two names with their letters in lower case (ASCII): negative, zero or positive.
+int compareFolded(std::string_view one, std::string_view other)
 {
-    const std::size_t common = std::min(stored.size(), other.size());
+    const std::size_t common = std::min(one.size(), other.size());
     for (std::size_t i = 0; i < common; ++i) {
-        const auto a = static_cast<unsigned char>(stored[i]);
+        const unsigned char a = lowered(one[i]);
         const unsigned char b = lowered(other[i]);
         if (a != b) {
             return a < b ? -1 : 1;
         }
     }
-    return stored.size() == other.size() ? 0 : (stored.size() < other.size() ? -1 : 1);
+    return one.size() == other.size() ? 0 : (one.size() < other.size() ? -1 : 1);
 }
 
-bool isFieldSpace(char ch) { return ch == ' ' || ch == '\t'; }
+// The field that starts at or after `from`, leading breaks skipped; `from` is moved past it.
+std::string_view nextField(std::string_view line, std::size_t& from)
+{
+    while (from < line.size() && isFieldBreak(line[from])) {
+        ++from;
+    }
+    const std::size_t start = from;
+    while (from < line.size() && !isFieldBreak(line[from])) {
+        ++from;
+    }
+    return line.substr(start, from - start);
+}
 
 } // namespace
 
-std::string_view modelNameOf(std::string_view line)
+bool isFieldBreak(char ch)
 {
-    const std::size_t comma = line.find(',');
-    if (comma == std::string_view::npos) {
-        return {};
-    }
-    std::string_view field = line.substr(comma + 1);
-    field = field.substr(0, field.find(','));
-    while (!field.empty() && isFieldSpace(field.front())) {
-        field.remove_prefix(1);
-    }
-    while (!field.empty() && (isFieldSpace(field.back()) || field.back() == '\r')) {
-        field.remove_suffix(1);
-    }
-    return field;
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte == ',' || byte <= ' ';
 }
 
-void RenumberedObjects::add(std::int32_t oldId, std::string_view model, std::int32_t newId)
+std::string_view modelNameOf(std::string_view line)
+{
+    std::size_t from = 0;
+    (void)nextField(line, from);
+    return nextField(line, from);
+}
+
+void RenumberedObjects::add(std::int32_t oldId, std::string_view model, std::int32_t newId, ObjectPlace place)
 {
     if (model.size() > std::numeric_limits<std::uint32_t>::max() - names_.size()) {
         throw std::length_error("the model names of the renumbered objects pass 4 GiB");
     }
     const auto offset = static_cast<std::uint32_t>(names_.size());
-    for (const char ch : model) {
-        names_ += static_cast<char>(lowered(ch));
-    }
+    names_ += model;
     if (sortedById_ && !entries_.empty() && entries_.back().oldId > oldId) {
         sortedById_ = false;
     }
-    entries_.push_back({oldId, newId, offset, static_cast<std::uint32_t>(model.size())});
+    entries_.push_back({oldId, newId, offset, static_cast<std::uint32_t>(model.size()), place});
     byName_.clear();
 }
 
 void RenumberedObjects::sortById() const
 {
     if (!sortedById_) {
-        // In place: sorting needs no memory beside the entries.
-        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.oldId < b.oldId; });
+        // In place: sorting needs no memory beside the entries. Stable, so that the places of one ID stay in the
+        // order they were defined in.
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const Entry& a, const Entry& b) { return a.oldId < b.oldId; });
         sortedById_ = true;
         byName_.clear();
     }
@@ -88,22 +95,27 @@ void RenumberedObjects::sortByName() const
     for (std::size_t i = 0; i < byName_.size(); ++i) {
         byName_[i] = static_cast<std::uint32_t>(i);
     }
-    std::sort(byName_.begin(), byName_.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return nameOf(entries_[a]) < nameOf(entries_[b]); });
+    std::sort(byName_.begin(), byName_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return compareFolded(nameOf(entries_[a]), nameOf(entries_[b])) < 0;
+    });
 }
 
 Lookup RenumberedObjects::byOldId(std::int32_t oldId) const
 {
     sortById();
-    const auto first =
+    auto entry =
         std::partition_point(entries_.begin(), entries_.end(), [oldId](const Entry& e) { return e.oldId < oldId; });
-    if (first == entries_.end() || first->oldId != oldId) {
+    if (entry == entries_.end() || entry->oldId != oldId) {
         return {};
     }
-    if (std::next(first) != entries_.end() && std::next(first)->oldId == oldId) {
-        return {Match::Ambiguous};
+    if (std::next(entry) == entries_.end() || std::next(entry)->oldId != oldId) {
+        return {Match::One, entry->newId};
     }
-    return {Match::One, first->newId};
+    Lookup found{Match::Ambiguous};
+    for (; entry != entries_.end() && entry->oldId == oldId; ++entry) {
+        found.places.push_back(entry->place);
+    }
+    return found;
 }
 
 Lookup RenumberedObjects::byIdAndModel(std::int32_t oldId, std::string_view model) const
@@ -113,13 +125,19 @@ Lookup RenumberedObjects::byIdAndModel(std::int32_t oldId, std::string_view mode
         std::partition_point(entries_.begin(), entries_.end(), [oldId](const Entry& e) { return e.oldId < oldId; });
     if (entry != entries_.end() && entry->oldId == oldId) {
         Lookup found{Match::ModelDiffers};
+        found.otherModel = nameOf(*entry);
         for (; entry != entries_.end() && entry->oldId == oldId; ++entry) {
             if (compareFolded(nameOf(*entry), model) == 0) {
-                if (found.match == Match::One) {
-                    return {Match::Ambiguous};
-                }
-                found = {Match::One, entry->newId};
+                found.places.push_back(entry->place);
+                found.newId = entry->newId;
             }
+        }
+        if (found.places.size() == 1) {
+            return {Match::One, found.newId};
+        }
+        if (found.places.size() > 1) {
+            found.match = Match::Ambiguous;
+            found.otherModel = {};
         }
         return found;
     }
@@ -135,7 +153,7 @@ Lookup RenumberedObjects::byIdAndModel(std::int32_t oldId, std::string_view mode
 
 namespace {
 
-RewriteResult resultOf(std::int32_t oldId, const Lookup& lookup)
+RewriteResult resultOf(std::int32_t oldId, Lookup lookup)
 {
     switch (lookup.match) {
     case Match::One:
@@ -143,13 +161,28 @@ RewriteResult resultOf(std::int32_t oldId, const Lookup& lookup)
     case Match::None:
         return {LineRewrite::NotRenumbered, oldId};
     case Match::Ambiguous:
-        return {LineRewrite::Ambiguous, oldId};
+        return {.outcome = LineRewrite::Ambiguous, .oldId = oldId, .places = std::move(lookup.places)};
     case Match::ModelDiffers:
-        return {LineRewrite::ModelDiffers, oldId};
+        return {.outcome = LineRewrite::ModelDiffers, .oldId = oldId, .otherModel = lookup.otherModel};
     case Match::ModelUnderOtherId:
         return {LineRewrite::ModelUnderOtherId, oldId, 0, lookup.otherOldId};
     }
     return {LineRewrite::NotRenumbered, oldId};
+}
+
+// "two renumbered objects (a.ide:3, b.ide:7)"
+std::string objectsAt(const std::vector<ObjectPlace>& places, const std::vector<std::string>& files)
+{
+    static constexpr const char* kCounts[] = {"no",  "one",   "two",   "three", "four", "five",
+                                              "six", "seven", "eight", "nine",  "ten"};
+    std::string text = places.size() < std::size(kCounts) ? kCounts[places.size()] : std::to_string(places.size());
+    text += " renumbered objects (";
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        text += i == 0 ? "" : ", ";
+        text += places[i].file < files.size() ? files[places[i].file] : "?";
+        text += ":" + std::to_string(places[i].line);
+    }
+    return text + ")";
 }
 
 } // namespace
@@ -173,24 +206,23 @@ RewriteResult rewriteEffectLine(std::string_view line, const RenumberedObjects& 
 RewriteResult rewritePlacementLine(std::string_view line, const RenumberedObjects& objects, std::string& out)
 {
     std::size_t idStart = 0;
-    while (idStart < line.size() && isFieldSpace(line[idStart])) {
+    while (idStart < line.size() && isFieldBreak(line[idStart])) {
         ++idStart;
     }
     std::int32_t oldId = 0;
     std::string_view rest;
-    if (idStart == line.size() || isIntSpace(static_cast<unsigned char>(line[idStart])) ||
-        readLeadingInt(line.substr(idStart), oldId, rest) != IntRead::Ok) {
+    if (idStart == line.size() || readLeadingInt(line.substr(idStart), oldId, rest) != IntRead::Ok) {
         return {};
     }
     const std::size_t idEnd = line.size() - rest.size();
-    std::size_t comma = idEnd;
-    while (comma < line.size() && isFieldSpace(line[comma])) {
-        ++comma;
-    }
-    if (comma == line.size() || line[comma] != ',') {
+    std::size_t from = idEnd;
+    const std::string_view model =
+        rest.empty() || !isFieldBreak(rest.front()) ? std::string_view() : nextField(line, from);
+    if (model.empty()) {
         return {};
     }
-    const RewriteResult result = resultOf(oldId, objects.byIdAndModel(oldId, modelNameOf(line)));
+    RewriteResult result = resultOf(oldId, objects.byIdAndModel(oldId, model));
+    result.model = model;
     if (result.outcome == LineRewrite::Replaced) {
         out.assign(line.substr(0, idStart));
         appendDecimal(out, result.newId);
@@ -205,9 +237,11 @@ bool isWarning(LineRewrite outcome)
            outcome == LineRewrite::ModelUnderOtherId;
 }
 
-std::string whyKept(const RewriteResult& result)
+std::string whyKept(const RewriteResult& result, const std::vector<std::string>& files)
 {
     const std::string id = decimalText(result.oldId);
+    const std::string model(result.model);
+    constexpr std::string_view kLeft = "; left as it is";
     switch (result.outcome) {
     case LineRewrite::Replaced:
         return "its ID " + id + " was renumbered to " + decimalText(result.newId);
@@ -216,11 +250,14 @@ std::string whyKept(const RewriteResult& result)
     case LineRewrite::NotRenumbered:
         return "its ID " + id + " was not renumbered";
     case LineRewrite::Ambiguous:
-        return "it fits more than one renumbered object of ID " + id;
+        return "its ID " + id + (model.empty() ? "" : " and model " + model) + (model.empty() ? " fits " : " fit ") +
+               objectsAt(result.places, files) + std::string(kLeft);
     case LineRewrite::ModelDiffers:
-        return "its ID " + id + " was renumbered for another model";
+        return "its ID " + id + " belongs to " + std::string(result.otherModel) + ", not " + model +
+               ", in the renumbered files" + std::string(kLeft);
     case LineRewrite::ModelUnderOtherId:
-        return "its model was renumbered from ID " + decimalText(result.otherOldId) + ", not " + id;
+        return "its model " + model + " was renumbered from " + decimalText(result.otherOldId) + ", not " + id +
+               std::string(kLeft);
     }
     return {};
 }

@@ -8,9 +8,19 @@
 #include <string_view>
 #include <vector>
 
-// The model name of an object or placement line: its second comma-separated field without the spaces and tabs
-// around it (and a CR ending the line). Empty when the line has no comma.
+// Fields of object and placement lines are split as the game splits them: at every comma and every byte up to a
+// space (control bytes, CR and tab included), a run of them counting as one, leading ones skipped.
+bool isFieldBreak(char ch);
+
+// The model name of an object or placement line: its second field. Empty when the line has fewer fields.
 std::string_view modelNameOf(std::string_view line);
+
+// Where a renumbered object was defined: the caller's index of its file, and its line there (from 1).
+struct ObjectPlace {
+    std::uint32_t file = 0;
+    std::uint32_t line = 0;
+    bool operator==(const ObjectPlace&) const = default;
+};
 
 enum class Match : std::uint8_t {
     One,               // exactly one renumbered object fits: newId holds its new ID
@@ -22,19 +32,21 @@ enum class Match : std::uint8_t {
 
 struct Lookup {
     Match match = Match::None;
-    std::int32_t newId = 0;      // for Match::One
-    std::int32_t otherOldId = 0; // for Match::ModelUnderOtherId: an old ID the model was renumbered from
+    std::int32_t newId = 0;            // for Match::One
+    std::int32_t otherOldId = 0;       // for Match::ModelUnderOtherId: an old ID the model was renumbered from
+    std::string_view otherModel{};     // for Match::ModelDiffers: the model of an object of that ID, as defined
+    std::vector<ObjectPlace> places{}; // for Match::Ambiguous: where each object that fits was defined
 };
 
-// One entry per renumbered object, the model names in one shared buffer in lower case. Lookups after adding sort
+// One entry per renumbered object, the model names in one shared buffer as defined. Lookups after adding sort
 // the entries again, so add a file's objects before looking up its references. Not for use by two threads at once.
 class RenumberedObjects {
 public:
     // Entries are this many bytes each, plus the model name's bytes, plus 4 once looked up by model name.
-    static constexpr std::size_t kEntryBytes = 16;
+    static constexpr std::size_t kEntryBytes = 24;
 
     // Throws std::length_error when the model names of the run pass 4 GiB.
-    void add(std::int32_t oldId, std::string_view model, std::int32_t newId);
+    void add(std::int32_t oldId, std::string_view model, std::int32_t newId, ObjectPlace place = {});
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     void reserve(std::size_t objects) { entries_.reserve(objects); }
@@ -50,6 +62,7 @@ private:
         std::int32_t newId;
         std::uint32_t nameOffset;
         std::uint32_t nameSize;
+        ObjectPlace place;
     };
     static_assert(sizeof(Entry) == kEntryBytes);
 
@@ -74,9 +87,12 @@ enum class LineRewrite : std::uint8_t {
 
 struct RewriteResult {
     LineRewrite outcome = LineRewrite::NoId;
-    std::int32_t oldId = 0;      // the ID read from the line, unless NoId
-    std::int32_t newId = 0;      // for Replaced
-    std::int32_t otherOldId = 0; // for ModelUnderOtherId
+    std::int32_t oldId = 0;            // the ID read from the line, unless NoId
+    std::int32_t newId = 0;            // for Replaced
+    std::int32_t otherOldId = 0;       // for ModelUnderOtherId
+    std::string_view model{};          // placements: the line's model name, unless NoId
+    std::string_view otherModel{};     // for ModelDiffers
+    std::vector<ObjectPlace> places{}; // for Ambiguous
 };
 
 // A 2dfx line: its leading ID becomes the new ID of the one object renumbered from it, written as the tool writes
@@ -86,10 +102,11 @@ RewriteResult rewriteEffectLine(std::string_view line, const RenumberedObjects& 
 
 // A placement (inst) line: when its ID and model name fit exactly one renumbered object, its ID's text (sign and
 // digits) is replaced by the new ID and every other byte stays, white space, fields and a final CR alike.
-// The ID must be the whole first field, apart from spaces and tabs around it.
+// The ID must be the whole first field (see isFieldBreak), and a model name must follow.
 RewriteResult rewritePlacementLine(std::string_view line, const RenumberedObjects& objects, std::string& out);
 
 // Whether a line left as it is deserves a warning to the user: Ambiguous, ModelDiffers and ModelUnderOtherId.
 bool isWarning(LineRewrite outcome);
-// Why a line was left as it is, for that warning, for example "its ID 5120 was renumbered for another model".
-std::string whyKept(const RewriteResult& result);
+// Why a line was left as it is, for that warning, for example "its model crane_arm was renumbered from 5120, not
+// 5121; left as it is"; `files` are the names of the places' files by their index.
+std::string whyKept(const RewriteResult& result, const std::vector<std::string>& files = {});

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
+// Fields split as the game splits them: at commas and bytes up to a space, runs of them as one.
 TEST(References, ReadsTheModelNameAsTheSecondField)
 {
     const struct {
@@ -16,12 +18,17 @@ TEST(References, ReadsTheModelNameAsTheSecondField)
     } cases[] = {
         {"5120, crane_arm, cranes, crane_anim, 150, 0", "crane_arm"},
         {"5120,crane_arm,0", "crane_arm"},
-        {"5120, \t Crane Arm \t, 0", "Crane Arm"},
+        {"5120, \t Crane Arm \t, 0", "Crane"},
+        {"10006, lod_bevtree 0, -1836.99, 1", "lod_bevtree"},
         {"5120, crane_arm\r", "crane_arm"},
         {"5120, crane_arm \t\r", "crane_arm"},
-        {"5120,,0", ""},
+        {",, 5120,,\x01"
+         "crane_arm\x1f,0",
+         "crane_arm"},
+        {"5120 crane_arm", "crane_arm"},
+        {"5120,,0", "0"},
         {"5120, ", ""},
-        {"5120 crane_arm", ""},
+        {"5120", ""},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -33,13 +40,13 @@ TEST(References, ReadsTheModelNameAsTheSecondField)
 RenumberedObjects twoFilesOfARun()
 {
     RenumberedObjects objects;
-    objects.add(5200, "lamp_night", 1000);
-    objects.add(5120, "crane_arm", 1001);
-    objects.add(90, "barrel", 1002);
-    objects.add(5120, "Crane_Arm", 1003);
-    objects.add(7, "van", 1004);
-    objects.add(7, "bus", 1005);
-    objects.add(-2147483647 - 1, "lowest", 2147483647);
+    objects.add(5200, "lamp_night", 1000, {0, 2});
+    objects.add(5120, "crane_arm", 1001, {0, 3});
+    objects.add(90, "barrel", 1002, {0, 4});
+    objects.add(5120, "Crane_Arm", 1003, {1, 2});
+    objects.add(7, "van", 1004, {1, 3});
+    objects.add(7, "bus", 1005, {1, 4});
+    objects.add(-2147483647 - 1, "lowest", 2147483647, {1, 5});
     return objects;
 }
 
@@ -167,10 +174,12 @@ TEST(References, RewritesOnlyTheIdOfPlacementLines)
         {"5120, crane_arm, 0, 1, 2, 3", LineRewrite::Ambiguous, ""},
         {"5200, lamp_day, 0, 1, 2, 3", LineRewrite::ModelDiffers, ""},
         {"91, barrel, 0, 1, 2, 3", LineRewrite::ModelUnderOtherId, ""},
+        {"5200 lamp_night 0", LineRewrite::Replaced, "1000 lamp_night 0"},
+        {"5200, lamp_night 0, -1836.99", LineRewrite::Replaced, "1000, lamp_night 0, -1836.99"},
+        {"\r,,5200,,\x01lamp_night", LineRewrite::Replaced, "\r,,1000,,\x01lamp_night"},
         {"5200a, lamp_night, 0", LineRewrite::NoId, ""},
-        {"5200 lamp_night 0", LineRewrite::NoId, ""},
         {"5200", LineRewrite::NoId, ""},
-        {"\r5200, lamp_night, 0", LineRewrite::NoId, ""},
+        {"5200, ,\t", LineRewrite::NoId, ""},
         {"# 5200, lamp_night", LineRewrite::NoId, ""},
         {"", LineRewrite::NoId, ""},
     };
@@ -186,23 +195,30 @@ TEST(References, RewritesOnlyTheIdOfPlacementLines)
 TEST(References, SaysWhyAPlacementStays)
 {
     const RenumberedObjects objects = twoFilesOfARun();
+    const std::vector<std::string> files = {"docks.ide", "harbour.ide"};
     std::string out;
     const struct {
         const char* line;
         bool warned;
         const char* why;
     } cases[] = {
-        {"5120, crane_arm, 0", true, "it fits more than one renumbered object of ID 5120"},
-        {"5200, lamp_day, 0", true, "its ID 5200 was renumbered for another model"},
-        {"91, Barrel, 0", true, "its model was renumbered from ID 90, not 91"},
+        {"5120, crane_arm, 0", true,
+         "its ID 5120 and model crane_arm fit two renumbered objects (docks.ide:3, harbour.ide:2); left as it is"},
+        {"5200, Lamp_Day, 0", true,
+         "its ID 5200 belongs to lamp_night, not Lamp_Day, in the renumbered files; left "
+         "as it is"},
+        {"91, Barrel, 0", true, "its model Barrel was renumbered from 90, not 91; left as it is"},
         {"4000, tree, 0", false, "its ID 4000 was not renumbered"},
         {"x, tree, 0", false, "it has no readable ID"},
     };
     for (const auto& c : cases) {
         const RewriteResult result = rewritePlacementLine(c.line, objects, out);
         EXPECT_EQ(isWarning(result.outcome), c.warned) << c.line;
-        EXPECT_EQ(whyKept(result), c.why) << c.line;
+        EXPECT_EQ(whyKept(result, files), c.why) << c.line;
     }
+    // A 2dfx line has no model: only the ID is said.
+    EXPECT_EQ(whyKept(rewriteEffectLine("7, 0.5", objects, out), files),
+              "its ID 7 fits two renumbered objects (harbour.ide:3, harbour.ide:4); left as it is");
 }
 
 } // namespace

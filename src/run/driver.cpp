@@ -9,7 +9,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -365,8 +364,14 @@ Outcome renumberFile(RunState& state, bool firstFile)
     }
     {
         const FlushHold hold(state.intermediateWriter);
+        const auto file = static_cast<std::uint32_t>(state.objectFiles.size());
+        if (state.keepSections || state.notesObjects) {
+            state.objectFiles.push_back(state.inputName);
+        }
         if (state.keepSections) {
-            copyLinesNotingObjects(state.inputFile, state.intermediateWriter, state.objects, state.nextId);
+            copyLinesNotingObjects(state.inputFile, state.intermediateWriter, state.objects, state.nextId, file);
+        } else if (state.notesObjects) {
+            filterLinesNotingObjects(state.inputFile, state.intermediateWriter, state.objects, state.nextId, file);
         } else {
             filterObjectLines(state.inputFile, state.intermediateWriter);
         }
@@ -399,9 +404,8 @@ Outcome renumberFile(RunState& state, bool firstFile)
         const FlushHold holdProcessed(state.processedFile);
         const FlushHold holdLog(state.logFile);
         const FlushHold holdMap(state.mapFile);
-        // With kept sections the first pass noted the objects already.
-        PassReport report(state.logFile, state.mapFile, state.inputName,
-                          state.notesObjects && !state.keepSections ? &state.objects : nullptr);
+        // The first pass noted the objects already.
+        PassReport report(state.logFile, state.mapFile, state.inputName);
         const std::uint32_t renumbered =
             state.keepSections ? renumberKeepingSections(state.intermediateReader, state.processedFile, report,
                                                          state.nextId, state.objects)
@@ -515,7 +519,8 @@ std::string processedNameOf(const CommandLine& job, const std::string& input)
 }
 
 // Why the placement files can't be updated, before anything is written: one is also a file the batch reads or
-// writes, or given twice, or a binary placement file, which has no lines to update.
+// writes, or given twice, the tool's own file, no regular file, a file that can't be opened for update, or a binary
+// or UTF-16 placement file, which have no lines the tool could update.
 std::string placementProblem(const CommandLine& job, const std::map<std::string, std::size_t>& inputs,
                              const std::map<std::string, std::size_t>& outputs)
 {
@@ -538,9 +543,18 @@ std::string placementProblem(const CommandLine& job, const std::map<std::string,
         if (!isNew) {
             return quoted + " is the placement file " + quotedArgument(job.placements[first->second]) + " again";
         }
+        if (const std::string refusal = refusalOf(name); !refusal.empty()) {
+            return quoted + " can't be updated: " + escapedForConsole(refusal);
+        }
         FileStream probe;
-        if (refusalOf(name).empty() && probe.openForUpdate(name) && probe.nextBytesAre("bnry")) {
+        if (!probe.openForUpdate(name)) {
+            return quoted + " can't be opened: " + probe.failureReason();
+        }
+        if (probe.nextBytesAre("bnry")) {
             return quoted + " is a binary placement file, which the tool can't update";
+        }
+        if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
+            return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
         }
     }
     return {};
@@ -631,14 +645,18 @@ constexpr std::string_view kPlacementsKept = "; no placement file is changed and
 // Warnings about inst lines left as they are, on standard error as "NAME:LINE: why".
 class PlacementWarnings final : public PlacementReport {
 public:
-    explicit PlacementWarnings(const std::string& name) : name_(name) {}
+    PlacementWarnings(const std::string& name, const std::vector<std::string>& objectFiles)
+        : name_(name), objectFiles_(objectFiles)
+    {
+    }
     void keptWithWarning(std::uint64_t lineNumber, const RewriteResult& result) override
     {
-        errLine(escapedForConsole(name_ + ":" + std::to_string(lineNumber) + ": " + whyKept(result)));
+        errLine(escapedForConsole(name_ + ":" + std::to_string(lineNumber) + ": " + whyKept(result, objectFiles_)));
     }
 
 private:
     const std::string& name_;
+    const std::vector<std::string>& objectFiles_;
 };
 
 // Every placement file, whole or not at all: each one's new content is written beside it and flushed (the pass
@@ -662,6 +680,7 @@ Outcome updatePlacements(RunState& state, const CommandLine& job)
             return Outcome::ends(std::move(message));
         }
         reader.setLineEnds(LineEnds::Kept);
+        reader.setKindOfFile("a placement file");
         if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
             std::string message = "Could not write ";
             message.append(name).append(": its folder takes no new files, so it can't be replaced whole");
@@ -670,7 +689,7 @@ Outcome updatePlacements(RunState& state, const CommandLine& job)
         if (!stream.failure().empty()) {
             return Outcome::ends("Could not " + stream.failure() + std::string(kPlacementsKept));
         }
-        PlacementWarnings warnings(name);
+        PlacementWarnings warnings(name, state.objectFiles);
         {
             const FlushHold hold(stream);
             updated.push_back(updatePlacementLines(reader, stream, state.objects, warnings));
@@ -761,22 +780,21 @@ void sayScanProblems(const FolderScan& scan, std::string_view failureEnd)
 }
 
 // The start ID of --start free: the lowest block, from the minimum on, of as many IDs as the batch hands out that
-// no definition below the folders to avoid uses. The IDs that the batch renumbers in its own inputs are given up.
-// An input that can't be read ends the batch there anyway, so the count stops before it.
+// no definition below the folders to avoid or in the batch's own inputs uses. Only the IDs of the lines the batch
+// renumbers are given up; those of the lines it leaves as they are count wherever the input lies. An input that
+// can't be read ends the batch there anyway, so the count stops before it.
 Outcome chooseFreeStart(CommandLine& job)
 {
-    std::set<std::string> inputs;
     std::uint64_t count = 0;
     bool counting = true;
     for (const std::string& input : job.files) {
-        inputs.insert(fileIdentity(input));
         std::string failure;
         const std::optional<std::uint64_t> lines =
             counting ? renumberedLineCount(input, failure, job.keepSections) : std::nullopt;
         counting = lines.has_value();
         count += lines.value_or(0);
     }
-    FolderScan scan = scanFolders(job.avoid, inputs, job.keepSections);
+    FolderScan scan = scanFolders(job.avoid, job.files, job.keepSections);
     sayScanProblems(scan, "; its IDs would be missed, so nothing is written.");
     if (scan.failed()) {
         return Outcome::ends({});

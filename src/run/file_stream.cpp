@@ -13,8 +13,6 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 constexpr std::size_t kMemoryBufferSize = std::size_t{1} << 12;
 static_assert(kBufferSize % kNewlineBlock == 0 && kBufferSize < kMaxLineLength);
 
-constexpr const char* kLineTooLong = "a line is longer than 16 MiB, so it is not an item definition file";
-
 os::OpenOptions optionsFor(OpenRule rule)
 {
     return {.followLinks = rule != OpenRule::WorkingFile, .mayWait = rule == OpenRule::AnyFile};
@@ -310,7 +308,7 @@ bool FileStream::readLine(std::string& line)
         const auto* newline = static_cast<const char*>(std::memchr(start, '\n', avail));
         const std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : avail;
         if (length > kMaxLineLength - line.size()) {
-            fail("read", kLineTooLong);
+            fail("read", std::string("a line is longer than 16 MiB, so it is not ") + kindOfFile_);
             return false;
         }
         if (newline != nullptr) {

@@ -83,6 +83,9 @@ public:
     void discardContent();
 
     void setLineEnds(LineEnds ends) { lineEnds_ = ends; }
+    // What a file with a line longer than kMaxLineLength is not, as its failure says: "an item definition file"
+    // unless set otherwise.
+    void setKindOfFile(const char* kind) { kindOfFile_ = kind; }
     // The line end endLine writes: "\r\n" or "\n" for a file, as the platform has it; "\n" in memory.
     std::string_view lineEnd() const { return lineEnd_; }
     // Reads the next line without its line end; false (and failed) when no character is left, when the line
@@ -377,6 +380,7 @@ private:
     bool created_ = false;
     OpenRule openRule_ = OpenRule::RegularFile;
     LineEnds lineEnds_ = LineEnds::AnyPlatform;
+    const char* kindOfFile_ = "an item definition file";
     long long writePos_ = 0;
     Failure failure_; // its file is the name the stream was opened with
 

@@ -90,15 +90,19 @@ private:
     std::set<std::string> visited_;            // the identities of the folders entered
 };
 
-// Reads one file's definitions; a file that fails, or has no section keyword, is a problem of the scan.
-void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool keepSections)
+// Reads one file's definitions, all of them or, when the file can't be read to its end, none. A file that fails,
+// or has no section keyword, is a problem of the scan unless `quiet`.
+void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool keepSections, bool quiet)
 {
     const std::string& path = scan.files[index];
     FileStream stream;
     if (!stream.openForReading(path)) {
-        scan.problems.push_back({path, stream.failure()});
+        if (!quiet) {
+            scan.problems.push_back({path, stream.failure()});
+        }
         return;
     }
+    const std::size_t runsBefore = scan.definitions.runCount();
     SectionTracker sections;
     std::string line;
     std::uint32_t lineNumber = 0;
@@ -119,6 +123,12 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
     }
     stream.close();
     if (!stream.failure().empty()) {
+        scan.definitions.dropFrom(runsBefore);
+    }
+    if (quiet) {
+        return;
+    }
+    if (!stream.failure().empty()) {
         scan.problems.push_back({path, stream.failure()});
     } else if (!sections.sawSectionKeyword()) {
         scan.problems.push_back({path, {}});
@@ -132,20 +142,34 @@ bool FolderScan::failed() const
     return std::any_of(problems.begin(), problems.end(), [](const ScanProblem& p) { return !p.failure.empty(); });
 }
 
-FolderScan scanFolders(const std::vector<std::string>& folders, const std::set<std::string>& givenUp, bool keepSections)
+FolderScan scanFolders(const std::vector<std::string>& folders, const std::vector<std::string>& inputs,
+                       bool keepSections)
 {
     FolderScan scan;
     FileFinder finder(scan.problems);
     for (const std::string& folder : folders) {
         finder.walk(os::withForwardSlashes(folder));
     }
+    std::set<std::string> inputIdentities;
+    for (const std::string& input : inputs) {
+        inputIdentities.insert(fileIdentity(input));
+    }
     std::vector<bool> renumberedHere;
+    std::set<std::string> found;
     for (const auto& [path, identity] : finder.files()) {
         scan.files.push_back(path);
-        renumberedHere.push_back(givenUp.contains(identity));
+        renumberedHere.push_back(inputIdentities.contains(identity));
+        found.insert(identity);
+    }
+    const std::size_t foundBelow = scan.files.size();
+    for (const std::string& input : inputs) {
+        if (found.insert(fileIdentity(input)).second) {
+            scan.files.push_back(input);
+            renumberedHere.push_back(true);
+        }
     }
     for (std::uint32_t i = 0; i < scan.files.size(); ++i) {
-        readDefinitions(scan, i, renumberedHere[i], keepSections);
+        readDefinitions(scan, i, renumberedHere[i], keepSections, i >= foundBelow);
     }
     return scan;
 }

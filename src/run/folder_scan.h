@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +27,12 @@ struct FolderScan {
 
 // Reads every file below the folders whose name ends in ".ide" in any letter case; links to folders are not
 // followed, links to files are. Paths are those found below each folder, joined to it as given with "/". An ID
-// is defined by the leading number of a line in a section that defines IDs. In the files whose identity (see
-// fileIdentity) is in `givenUp`, the lines a batch renumbers (with `keepSections` as the batch has it) define
-// nothing. A file that fails while it is read keeps the IDs read before.
-FolderScan scanFolders(const std::vector<std::string>& folders, const std::set<std::string>& givenUp = {},
+// is defined by the leading number of a line in a section that defines IDs. A file that can't be read to its end
+// defines nothing. The `inputs` of a batch are read too, wherever they lie (see fileIdentity for what makes them
+// the same file as one found), and in them the lines the batch renumbers (with `keepSections` as the batch has it)
+// define nothing; they are added after the files found, and an input found nowhere below the folders is no
+// problem of the scan, as the batch says its own failures when it reaches it.
+FolderScan scanFolders(const std::vector<std::string>& folders, const std::vector<std::string>& inputs = {},
                        bool keepSections = false);
 
 // True for a line a batch renumbers: an object line whose leading ID reads (the caller strips a byte-order mark).

@@ -5,19 +5,14 @@
 #include "run/change_map.h"
 #include "run/console.h"
 
-PassReport::PassReport(FileStream& log, FileStream& map, std::string_view inputName, RenumberedObjects* objects)
-    : log_(log), map_(map), objects_(objects), mapName_(map.isOpen() ? csvField(inputName) : std::string())
+PassReport::PassReport(FileStream& log, FileStream& map, std::string_view inputName)
+    : log_(log), map_(map), mapName_(map.isOpen() ? csvField(inputName) : std::string())
 {
 }
 
 void PassReport::noteElsewhere(const ObjectChange& change)
 {
-    if (map_.isOpen()) {
-        writeMapRow(map_, mapName_, ++renumberedHere_, change.foundId, change.nextId);
-    }
-    if (objects_ != nullptr) {
-        objects_->add(change.foundId, modelNameOf(change.restOfLine), change.nextId);
-    }
+    writeMapRow(map_, mapName_, ++renumberedHere_, change.foundId, change.nextId);
 }
 
 void PassReport::referenceChanged(std::int32_t oldId, std::int32_t newId) { log_.effectReferenceRecord(oldId, newId); }

@@ -8,22 +8,20 @@
 #include <string_view>
 
 #include "ide/keep_sections.h"
-#include "ide/references.h"
 #include "ide/renumber.h"
 #include "run/file_stream.h"
 #include "run/tool_log.h"
 
 class PassReport final : public KeepSectionsReport {
 public:
-    // `map` gets rows only while it is open; they name `inputName`. With `objects`, each renumbered line is added
-    // to them (its ID, model name and new ID).
-    PassReport(FileStream& log, FileStream& map, std::string_view inputName, RenumberedObjects* objects = nullptr);
+    // `map` gets rows only while it is open; they name `inputName`.
+    PassReport(FileStream& log, FileStream& map, std::string_view inputName);
 
     // Called for every line of the pass, so kept where the pass can have it without a call of its own.
     void renumbered(const ObjectChange& change) override
     {
         log_.writeChangeRecord(change);
-        if (map_.isOpen() || objects_ != nullptr) {
+        if (map_.isOpen()) {
             noteElsewhere(change);
         }
     }
@@ -32,12 +30,11 @@ public:
     void referenceChanged(std::int32_t oldId, std::int32_t newId) override;
 
 private:
-    // The map row and the object kept, for a run that has them.
+    // The map row, for a run that has a map.
     void noteElsewhere(const ObjectChange& change);
 
     ToolLog log_;
     FileStream& map_;
-    RenumberedObjects* objects_;
     std::string mapName_;
     std::uint64_t renumberedHere_ = 0;
 };

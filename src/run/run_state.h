@@ -40,6 +40,8 @@ struct RunState {
     RenumberedObjects objects;
     // Placement files follow the batch: its renumbered objects are noted in `objects`.
     bool notesObjects = false;
+    // The inputs whose objects are noted, by the file index of the objects' places.
+    std::vector<std::string> objectFiles;
 
     std::int32_t nextId = 0;
     std::int32_t totalChanged = 0;

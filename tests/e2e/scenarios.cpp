@@ -799,6 +799,29 @@ Scenario keepSectionsInABatch()
     return s;
 }
 
+// Only objs, tobj and anim lines are renumbered, so a cars line before them takes no ID from the 2dfx line or the
+// placement of the object after it; the placement's fields are split as the game splits them, a comma missing.
+Scenario keepSectionsLeaveCarsOutOfTheObjects()
+{
+    const std::string input = "cars\n400, car, 1\nend\nobjs\n1200, crane_base\nend\n2dfx\n1200, 0.5\nend\n";
+    Scenario s{.name = "KeepSectionsLeaveCarsOutOfTheObjects",
+               .filesBefore = {{"maps.ide", input}, {"yard.ipl", "inst\n1200, crane_base 0, -1836.99, 1\nend\n"}},
+               .arguments = {"--keep-sections", "--start", "500", "--placement", "yard.ipl", "maps.ide"},
+               .status = 0,
+               .rawFiles = {"yard.ipl"}};
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 1)).out("yard.ipl: 1 placements updated\n").into(s);
+    s.filesAfter = {
+        {"maps.ide", input},
+        {"maps.ide(mod).ide",
+         keptSectionsText("maps.ide", "cars\n400, car, 1\nend\nobjs\n500, crane_base\nend\n2dfx\n500, 0.5\nend\n")},
+        {"yard.ipl", "inst\n500, crane_base 0, -1836.99, 1\nend\n"},
+        {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                               logHeading("maps.ide") + logChange(1200, ", crane_base", 500) +
+                               "2dfx reference 1200 --> 500\n" + logFileEnding(1) + "yard.ipl: 1 placements updated\n" +
+                               logClosing()}};
+    return s;
+}
+
 // Placement files follow the batch: an inst line gets the new ID of the one object of its ID and model name
 // (letter case ignored); lines that may mean another object are kept with a warning; all other bytes stay.
 const std::string kPlacedA = "objs\n5120, crane_arm, cranes, 150, 0\n5121, crane_hook, cranes, 150, 0\n7, tree\nend\n";
@@ -806,6 +829,10 @@ const std::string kPlacedB = "objs\n7, tree\n8, Bush\nend\n";
 const std::string kYard = "# yard\r\ninst\r\n5120, CRANE_ARM, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\r\n5121, lamp, 0\r\n"
                           "9, bush, 0\r\n7, tree, 0\r\n6000, shed, 0\r\nend\r\ncull\r\n5120, 1\r\nend\r\n";
 const std::string kPark = "inst\n8, bush, 0\n5121, crane_hook, 0";
+const std::string kYardWarnings =
+    "yard.ipl:4: its ID 5121 belongs to crane_hook, not lamp, in the renumbered files; left as it is\n"
+    "yard.ipl:5: its model bush was renumbered from 8, not 9; left as it is\n"
+    "yard.ipl:6: its ID 7 and model tree fit two renumbered objects (a.ide:4, b.ide:2); left as it is\n";
 
 std::string placedLog(std::string_view tail)
 {
@@ -831,9 +858,7 @@ Scenario placementFilesFollowTheBatch()
     Dialogue()
         .out(batchLine("a.ide", "a.ide(mod).ide", 3))
         .out(batchLine("b.ide", "b.ide(mod).ide", 2))
-        .err("yard.ipl:4: its ID 5121 was renumbered for another model\n")
-        .err("yard.ipl:5: its model was renumbered from ID 8, not 9\n")
-        .err("yard.ipl:6: it fits more than one renumbered object of ID 7\n")
+        .err(kYardWarnings)
         .out("yard.ipl: 1 placements updated\npark.ipl: 2 placements updated\n")
         .into(s);
     s.filesAfter = {{"a.ide", kPlacedA},
@@ -848,31 +873,48 @@ Scenario placementFilesFollowTheBatch()
     return s;
 }
 
-// A placement file that can't be read, after one that could: no placement file changes; the processed files stay.
+// A placement file that can't be read to its end, after one that could: no placement file changes; the processed
+// files stay.
 Scenario placementFailurePartway()
 {
+    const std::string big = "inst\n7, tree" + std::string((std::size_t{16} << 20) + 1, ' ') + "\nend\n";
     Scenario s{.name = "PlacementFailurePartwayChangesNoPlacementFile",
-               .filesBefore = {{"a.ide", kPlacedA}, {"b.ide", kPlacedB}, {"yard.ipl", kYard}, {"park.ipl", kPark}},
+               .filesBefore = {{"a.ide", kPlacedA},
+                               {"b.ide", kPlacedB},
+                               {"yard.ipl", kYard},
+                               {"park.ipl", kPark},
+                               {"big.ipl", big}},
                .arguments = {"--start", "100", "--placement", "yard.ipl", "--placement", "park.ipl", "--placement",
-                             "missing.ipl", "a.ide", "b.ide"},
+                             "big.ipl", "a.ide", "b.ide"},
                .status = 1,
-               .rawFiles = {"yard.ipl", "park.ipl"}};
+               .rawFiles = {"yard.ipl", "park.ipl", "big.ipl"}};
     Dialogue()
         .out(batchLine("a.ide", "a.ide(mod).ide", 3))
         .out(batchLine("b.ide", "b.ide(mod).ide", 2))
-        .err("yard.ipl:4: its ID 5121 was renumbered for another model\n")
-        .err("yard.ipl:5: its model was renumbered from ID 8, not 9\n")
-        .err("yard.ipl:6: it fits more than one renumbered object of ID 7\n")
-        .said("Could not open missing.ipl: No such file or directory; no placement file is changed and the run ends "
-              "here.")
+        .err(kYardWarnings)
+        .said("Could not read big.ipl: a line is longer than 16 MiB, so it is not a placement file; no placement file "
+              "is changed and the run ends here.")
         .into(s);
-    s.filesAfter = {{"a.ide", kPlacedA},
-                    {"b.ide", kPlacedB},
-                    kPlacedOutputs[0],
-                    kPlacedOutputs[1],
-                    {"yard.ipl", kYard},
-                    {"park.ipl", kPark},
-                    {"IDE_Kvoren.log", placedLog("")}};
+    s.filesAfter = {{"a.ide", kPlacedA}, {"b.ide", kPlacedB}, kPlacedOutputs[0], kPlacedOutputs[1],
+                    {"yard.ipl", kYard}, {"park.ipl", kPark}, {"big.ipl", big},  {"IDE_Kvoren.log", placedLog("")}};
+    return s;
+}
+
+// A byte-order mark before a placement file's first keyword is passed over, and kept.
+Scenario placementFileWithAByteOrderMark()
+{
+    const std::string yard = "\xEF\xBB\xBFinst\r\n1200, barrel, 0\r\nend\r\n";
+    Scenario s{.name = "PlacementFileWithAByteOrderMark",
+               .filesBefore = {{"maps.ide", kMaps}, {"yard.ipl", yard}},
+               .arguments = {"--start", "500", "--placement", "yard.ipl", "maps.ide"},
+               .status = 0,
+               .rawFiles = {"yard.ipl"}};
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).out("yard.ipl: 1 placements updated\n").into(s);
+    s.filesAfter = kMapsDoneByDefault;
+    s.filesAfter.back().bytes = kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                                logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
+                                "yard.ipl: 1 placements updated\n" + logClosing();
+    s.filesAfter.push_back({"yard.ipl", "\xEF\xBB\xBFinst\r\n500, barrel, 0\r\nend\r\n"});
     return s;
 }
 
@@ -1136,6 +1178,28 @@ Scenario idsWithAnUnreadableFile()
     return s;
 }
 
+// A file that can't be read to its end counts none of its IDs, not even those before the failure; a link that leads
+// nowhere is a file that can't be read. Either makes the status 1, clash or not.
+Scenario idsOfFilesThatCanNotBeReadWhole()
+{
+    const std::string big = "objs\n7, early\n8" + std::string((std::size_t{16} << 20) + 1, 'x') + "\n9, late\nend\n";
+    Scenario s{.name = "IdsOfFilesThatCanNotBeReadWhole",
+               .filesBefore = {{"data/big.ide", big}, {"data/people.ide", "peds\n3, man\nend\n"}},
+               .linksBefore = {{"data/gone.ide", "nowhere.ide"}},
+               .arguments = {"--ids", "data"},
+               .status = 1};
+    Dialogue()
+        .err("Could not read data/big.ide: a line is longer than 16 MiB, so it is not an item definition file; its "
+             "IDs are not counted.\n"
+             "Could not open data/gone.ide: No such file or directory; its IDs are not counted.\n")
+        .out("used   3              data/people.ide\n"
+             "free   1-2            2 IDs\n"
+             "free   4-2147483647   2147483644 IDs\n")
+        .into(s);
+    keepFilesInFolders(s);
+    return s;
+}
+
 // Each file is read once, whichever folders and links lead to it; a link to a folder is not followed. Without a
 // clash the status is 0.
 Scenario idsThroughLinksAndAFolderGivenTwice()
@@ -1232,6 +1296,52 @@ Scenario startFreeWithAnUnreadableFile()
 }
 
 namespace {
+
+// A --start free batch with kept sections over one input `input`, whose renumbered lines (`changes`) are `count`
+// from `start`: the choice said first, the processed file beside the input.
+Scenario keptFreeBatch(const std::string& name, std::vector<FileBytes> files, std::vector<std::string> arguments,
+                       const std::string& startLine, const std::string& input, const std::string& kept,
+                       const std::string& changes, int count)
+{
+    Scenario s{.name = name, .filesBefore = std::move(files), .arguments = std::move(arguments), .status = 0};
+    const std::string processed = input + "(mod).ide";
+    Dialogue().out(startLine + "\n").out(batchLine(input, processed, count)).into(s);
+    s.filesAfter = {{processed, keptSectionsText(input, kept)},
+                    {"IDE_Kvoren.log", completeLog(logCreated(processed), input, changes, count)}};
+    keepFilesInFolders(s);
+    for (const FileBytes& file : s.filesBefore) {
+        if (file.name == input && input.find('/') == std::string::npos) {
+            s.filesAfter.push_back(file);
+        }
+    }
+    return s;
+}
+
+// The IDs of the sections a batch leaves as they are count, wherever its input lies; only those it renumbers are
+// given up, a byte-order mark before the first keyword or not.
+std::vector<Scenario> startFreeCountsItsOwnInputs()
+{
+    const std::string mod = "peds\n4, man\nend\ncars\n5, car\nend\nobjs\n1200, crate\n1201, barrel\nend\n";
+    const std::string marked = "\xEF\xBB\xBFobjs\n1200, crate\n1201, barrel\nend\n";
+    const std::string inside = "cars\n5, car\nend\nobjs\n1, crate\nend\n";
+    const std::string twoChanges = logChange(1200, ", crate", 6) + logChange(1201, ", barrel", 7);
+    return {
+        keptFreeBatch("StartFreeCountsTheKeptSectionsOfAnInputOutsideTheFolders",
+                      {{"game/g.ide", "objs\n1, a\n2, b\n3, c\nend\n"}, {"mod.ide", mod}},
+                      {"--keep-sections", "--start", "free", "--avoid", "game", "mod.ide"},
+                      "Start ID 6: 6 to 7 are free", "mod.ide",
+                      "peds\n4, man\nend\ncars\n5, car\nend\nobjs\n6, crate\n7, barrel\nend\n", twoChanges, 2),
+        keptFreeBatch("StartFreeCountsTheLinesOfAnInputWithAByteOrderMark",
+                      {{"data/base.ide", "objs\n1, a\n4, b\nend\n"}, {"maps.ide", marked}},
+                      {"--keep-sections", "--start", "free", "--avoid", "data", "maps.ide"},
+                      "Start ID 2: 2 to 3 are free", "maps.ide", "objs\n2, crate\n3, barrel\nend\n",
+                      logChange(1200, ", crate", 2) + logChange(1201, ", barrel", 3), 2),
+        keptFreeBatch("StartFreeKeepsTheKeptSectionsOfAnInputBelowTheFolders", {{"data/maps2.ide", inside}},
+                      {"--keep-sections", "--start", "free", "--avoid", "data", "--min", "5", "data/maps2.ide"},
+                      "Start ID 6: 6 is free", "data/maps2.ide", "cars\n5, car\nend\nobjs\n6, crate\nend\n",
+                      logChange(1, ", crate", 6), 1),
+    };
+}
 
 // ---- A console window of the tool's own (a double-click on the .exe, a file dropped on it), which closes when the
 // tool ends: every ending but a typed "exit" waits for Enter, and a drop works in the folder of its first file.
@@ -1411,7 +1521,7 @@ Scenario idsOfAFolderNamedWithBackslashes()
 
 std::vector<Scenario> allScenarios()
 {
-    return {
+    std::vector<Scenario> scenarios = {
         completeRunWithNewLog(),
         existingLogIntermediateAndLongerProcessedFile(),
         exitAtFirstPrompt(),
@@ -1488,8 +1598,10 @@ std::vector<Scenario> allScenarios()
         twoDfxKeywordInABatch(),
         keepSectionsInTheDialogue(),
         keepSectionsInABatch(),
+        keepSectionsLeaveCarsOutOfTheObjects(),
         placementFilesFollowTheBatch(),
-        placementFailurePartway(),
+        {.name = "PlacementFailurePartwayChangesNoPlacementFile", .build = placementFailurePartway},
+        placementFileWithAByteOrderMark(),
         usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
         usageError("StartIdThatIsNoNumber", {"--start", "5x", "maps.ide"},
                    "the start ID must be a whole number from -2147483648 to 2147483647, not '5x'"),
@@ -1505,6 +1617,28 @@ std::vector<Scenario> allScenarios()
                    "the placement file 'maps.ide(mod).ide' is the processed file of 'maps.ide'"),
         usageError("PlacementThatIsTheMap", {"--start", "5", "--map", "ids.csv", "--placement", "ids.csv", "maps.ide"},
                    "the placement file 'ids.csv' is the map"),
+        usageError("PlacementThatIsTheMapInAnotherSpelling",
+                   {"--start", "5", "--map", "ids.csv", "--placement", "./ids.csv", "maps.ide"},
+                   "the placement file './ids.csv' is the map"),
+        usageError("PlacementThatIsTheLog", {"--start", "5", "--placement", "IDE_Kvoren.log", "maps.ide"},
+                   "the placement file 'IDE_Kvoren.log' can't be updated: IDE_Kvoren.log is the tool's own log "
+                   "IDE_Kvoren.log",
+                   {{"IDE_Kvoren.log", "an older log\n"}}),
+        usageError("PlacementThatIsTheIntermediateFile",
+                   {"--start", "5", "--placement", "./IDE_Process.txt", "maps.ide"},
+                   "the placement file './IDE_Process.txt' can't be updated: ./IDE_Process.txt is the tool's own "
+                   "intermediate file IDE_Process.txt"),
+        usageError("MissingPlacementFile", {"--start", "5", "--placement", "missing.ipl", "maps.ide"},
+                   "the placement file 'missing.ipl' can't be opened: No such file or directory"),
+        [] {
+            Scenario s = usageError("PlacementThatIsAPipe", {"--start", "5", "--placement", "fifo.ipl", "maps.ide"},
+                                    "the placement file 'fifo.ipl' can't be updated: fifo.ipl is a pipe, not a file");
+            s.pipesBefore = {"fifo.ipl"};
+            return s;
+        }(),
+        usageError("Utf16PlacementFile", {"--start", "5", "--placement", "yard.ipl", "maps.ide"},
+                   "the placement file 'yard.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)",
+                   {{"yard.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10)}}),
         usageError(
             "PlacementGivenTwice", {"--start", "5", "--placement", "yard.ipl", "--placement", "./yard.ipl", "maps.ide"},
             "the placement file './yard.ipl' is the placement file 'yard.ipl' again", {{"yard.ipl", "inst\nend\n"}}),
@@ -1539,6 +1673,7 @@ std::vector<Scenario> allScenarios()
         idsOfFoldersGivenTwice(),
         idsWithAnUnreadableFile(),
         idsThroughLinksAndAFolderGivenTwice(),
+        {.name = "IdsOfFilesThatCanNotBeReadWhole", .build = idsOfFilesThatCanNotBeReadWhole},
         startFreeTakesTheLowestFreeBlock(),
         startFreeFromAMinimumAboveTheUsedIds(),
         startFreeWithoutARangeLargeEnough(),
@@ -1558,4 +1693,8 @@ std::vector<Scenario> allScenarios()
         idsBelowALongPath(),
         idsOfAFolderNamedWithBackslashes(),
     };
+    for (Scenario& s : startFreeCountsItsOwnInputs()) {
+        scenarios.push_back(std::move(s));
+    }
+    return scenarios;
 }
