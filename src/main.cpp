@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "os/entry.h"
+#include "run/batch.h"
 #include "run/command_line.h"
 #include "run/console.h"
-#include "run/driver.h"
+#include "run/dialogue.h"
+#include "run/id_report.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& argument
     case CommandLine::Mode::UsageError:
         return usageError(commandLine.problem);
     case CommandLine::Mode::Dialogue:
-        return runTool(commandLine.files, commandLine.keepSections);
+        return runDialogue(commandLine);
     case CommandLine::Mode::Batch:
         return runBatch(commandLine);
     case CommandLine::Mode::Ids:

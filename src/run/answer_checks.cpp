@@ -3,7 +3,7 @@
 #include "run/answer_checks.h"
 
 #include "os/os.h"
-#include "run/run_state.h"
+#include "run/working_files.h"
 
 namespace {
 

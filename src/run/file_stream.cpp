@@ -207,6 +207,37 @@ void FileStream::close()
     longLine_ = std::string(); // a long line's memory is given back with the file
 }
 
+std::unique_ptr<FileReplacement> FileStream::closeKeepingReplacement()
+{
+    if (!open_ || !replacement_) {
+        close();
+        return nullptr;
+    }
+    flush();
+    bool ok = !failed_;
+    // The file's own descriptor goes first: a file that is open can't be replaced on every system.
+    (void)ownFile_->close();
+    ownFile_.reset();
+    const bool closed = file_->close();
+    const int closeError = os::lastError();
+    std::unique_ptr<FileReplacement> replacement = std::move(replacement_);
+    if (ok && !closed) {
+        fail("write", os::reasonFor(closeError));
+        ok = false;
+    }
+    if (!ok) {
+        replacement->abandon();
+        replacement.reset();
+    }
+    file_.reset();
+    open_ = false;
+    held_ = false;
+    failed_ = !ok;
+    refreshWriteLimit();
+    longLine_ = std::string();
+    return replacement;
+}
+
 void FileStream::abandon()
 {
     if (!replacement_) {

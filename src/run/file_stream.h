@@ -79,6 +79,11 @@ public:
     void close();
     // Closes without finishing: new content waiting to replace the file is dropped, and the file stays as it was.
     void abandon();
+    // For a stream replacing its file: flushes and closes both files, and hands over the replacement, whole and not
+    // yet in the file's place, for the caller to commit (or drop) later; nothing of the stream's is kept. Null, with
+    // the failure kept as close() keeps it, when the new content is not whole; a stream that replaces nothing is
+    // closed as close() closes it, and null returned.
+    std::unique_ptr<FileReplacement> closeKeepingReplacement();
     // Drops the file's whole content; later writes start at its first byte.
     void discardContent();
 

@@ -1,0 +1,164 @@
+// A batch's answers are given in advance, checked once in its plan: a file that the dialogue would refuse ends the
+// run. The IDs go on from one file to the next; the map and the placement files follow the last one.
+#include "run/batch.h"
+
+#include <new>
+#include <string>
+
+#include "run/answer_checks.h"
+#include "run/batch_plan.h"
+#include "run/change_map.h"
+#include "run/console.h"
+#include "run/exit_cleanup.h"
+#include "run/file_renumbering.h"
+#include "run/placement_update.h"
+#include "run/working_files.h"
+
+namespace {
+
+// The files a batch works on: its own, the one input's, and the map.
+struct BatchFiles {
+    WorkingFiles working;
+    FileJob job;
+    FileStream map;
+    // The mark that removes the map should the run end early, when the run made it.
+    int createdMapMark = -1;
+};
+
+Outcome openBatchInput(BatchFiles& files, const std::string& input)
+{
+    files.job.inputName = input;
+    if (const std::string refusal = refusalOf(input); !refusal.empty()) {
+        return Outcome::failure(Phase::File, refusal);
+    }
+    if (!files.job.input.openForUpdate(input)) {
+        ToolLog(files.working.log).inputErrorRecord(input);
+        return Outcome::failure(Phase::File, "Could not open " + input + ": " + files.job.input.failureReason());
+    }
+    if (const std::string refusal = refusalOfOpenInput(files.job); !refusal.empty()) {
+        return Outcome::failure(Phase::File, refusal);
+    }
+    return Outcome::done();
+}
+
+Outcome openBatchProcessed(BatchFiles& files, const std::string& processed)
+{
+    files.job.processedName = processed;
+    if (const std::string refusal = refusalOfProcessed(processed, files.job.inputName); !refusal.empty()) {
+        return Outcome::failure(Phase::File, refusal);
+    }
+    return openProcessedFile(files.working, files.job);
+}
+
+Outcome openMap(BatchFiles& files, const std::string& map)
+{
+    if (const std::string refusal = refusalOf(map); !refusal.empty()) {
+        return Outcome::failure(Phase::StartUp, refusal);
+    }
+    if (!files.map.openWithCreate(map)) {
+        return Outcome::failure(Phase::StartUp, "Could not open or create " + map + ": " + files.map.failureReason());
+    }
+    files.createdMapMark = files.map.created() ? removeIfRunEnds(map) : -1;
+    if (Outcome o = beginReplacement(files.working, files.map, map, false); !o.isDone()) {
+        return o;
+    }
+    writeMapHeader(files.map);
+    return Outcome::done();
+}
+
+// The map closed: its new content takes its place.
+Outcome finishMap(BatchFiles& files, const std::string& map)
+{
+    files.map.close();
+    if (Outcome o = checked(files.map); !o.isDone()) {
+        return o;
+    }
+    finishedInPlace(files.working, map);
+    sayGroupWarning(files.map);
+    keepWhenRunEnds(files.createdMapMark);
+    return Outcome::done();
+}
+
+// One input of the plan, from its opening to its line on standard output.
+Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& file, bool firstFile)
+{
+    if (Outcome o = openBatchInput(files, file.input); !o.isDone()) {
+        return o;
+    }
+    if (Outcome o = openBatchProcessed(files, file.processed); !o.isDone()) {
+        return o;
+    }
+    const std::int32_t totalBefore = numbering.totalChanged;
+    if (Outcome o = renumberFile(files.working, files.job, numbering, files.map, firstFile); !o.isDone()) {
+        return o;
+    }
+    const auto changed = static_cast<std::uint32_t>(numbering.totalChanged) - static_cast<std::uint32_t>(totalBefore);
+    outLine(escapedForConsole(file.input + " -> " + file.processed + ": " + std::to_string(changed) +
+                              " object IDs changed"));
+    writeFileEnding(files.working, numbering.totalChanged);
+    return Outcome::done();
+}
+
+// Every file of a batch, in order, then the map and the placement files.
+Outcome renumberBatch(BatchFiles& files, Numbering& numbering, const BatchPlan& plan)
+{
+    if (Outcome o = startUp(files.working); !o.isDone()) {
+        return o;
+    }
+    if (plan.map) {
+        if (Outcome o = openMap(files, *plan.map); !o.isDone()) {
+            return o;
+        }
+    }
+    numbering.nextId = plan.startId;
+    for (std::size_t i = 0; i < plan.files.size(); ++i) {
+        if (Outcome o = renumberOne(files, numbering, plan.files[i], i == 0); !o.isDone()) {
+            return o;
+        }
+    }
+    if (files.map.isOpen()) {
+        if (Outcome o = finishMap(files, *plan.map); !o.isDone()) {
+            return o;
+        }
+    }
+    if (Outcome o = updatePlacements(files.working, numbering, plan.placements); !o.isDone()) {
+        return o;
+    }
+    closeLog(files.working);
+    // Every line said on standard output must have reached it: a script reads the outcome there.
+    if (!outputComplete()) {
+        return Outcome::endsWith("Could not write to standard output; the files are processed, but not every line "
+                                 "about them was shown.");
+    }
+    return Outcome::done();
+}
+
+} // namespace
+
+int runBatch(const CommandLine& commandLine)
+{
+    BatchPlan plan;
+    if (std::string problem; !planBatch(commandLine, plan, problem)) {
+        err("ide-kvoren: " + problem + "\n" + usageHint());
+        return 2;
+    }
+    prepareProcess();
+    BatchFiles files;
+    Numbering numbering;
+    numbering.keepSections = plan.keepSections;
+    numbering.notesObjects = !plan.placements.empty();
+    Outcome outcome;
+    try {
+        outcome = refusePlantedLinks(plan);
+        if (outcome.isDone() && plan.startFree) {
+            outcome = chooseFreeStart(plan);
+        }
+        if (outcome.isDone()) {
+            outcome = renumberBatch(files, numbering, plan);
+        }
+    } catch (const std::bad_alloc&) {
+        outcome = Outcome::outOfMemory();
+    }
+    reportEnd(files.working, outcome);
+    return outcome.isDone() ? 0 : 1;
+}

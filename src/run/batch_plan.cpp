@@ -1,0 +1,160 @@
+// The batch's checks before anything is written. Identities are asked of the system once per name here; the
+// batch and the placement update read them from the plan.
+#include "run/batch_plan.h"
+
+#include <map>
+#include <utility>
+
+#include "run/answer_checks.h"
+#include "run/console.h"
+#include "run/file_renumbering.h"
+#include "run/file_stream.h"
+#include "run/folder_scan.h"
+#include "run/free_ids.h"
+#include "run/id_report.h"
+
+namespace {
+
+// Why the placement files can't be updated: one is also a file the batch reads or writes, or given twice, the
+// tool's own file, no regular file, a file that can't be opened for update, or a binary or UTF-16 placement file,
+// which have no lines the tool could update.
+std::string placementProblem(const BatchPlan& plan, const std::map<std::string, std::size_t>& inputs,
+                             const std::map<std::string, std::size_t>& outputs, const std::string& mapIdentity)
+{
+    std::map<std::string, std::size_t> placements;
+    for (std::size_t i = 0; i < plan.placements.size(); ++i) {
+        const std::string& name = plan.placements[i];
+        const std::string identity = fileIdentity(name);
+        const std::string quoted = "the placement file " + quotedArgument(name);
+        if (const auto input = inputs.find(identity); input != inputs.end()) {
+            return quoted + " is the input " + quotedArgument(plan.files[input->second].input);
+        }
+        if (const auto output = outputs.find(identity); output != outputs.end()) {
+            return quoted + " is the processed file of " + quotedArgument(plan.files[output->second].input);
+        }
+        if (plan.map && identity == mapIdentity) {
+            return quoted + " is the map";
+        }
+        const auto [first, isNew] = placements.emplace(identity, i);
+        if (!isNew) {
+            return quoted + " is the placement file " + quotedArgument(plan.placements[first->second]) + " again";
+        }
+        if (const std::string refusal = refusalOf(name); !refusal.empty()) {
+            return quoted + " can't be updated: " + escapedForConsole(refusal);
+        }
+        FileStream probe;
+        if (!probe.openForUpdate(name)) {
+            return quoted + " can't be opened: " + probe.failureReason();
+        }
+        if (probe.nextBytesAre("bnry")) {
+            return quoted + " is a binary placement file, which the tool can't update";
+        }
+        if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
+            return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
+        }
+    }
+    return {};
+}
+
+// Why the inputs and their processed files can't be as planned; the maps are filled for the checks after it.
+std::string filesProblem(const BatchPlan& plan, std::map<std::string, std::size_t>& inputs,
+                         std::map<std::string, std::size_t>& outputs)
+{
+    for (std::size_t i = 0; i < plan.files.size(); ++i) {
+        const auto [first, isNew] = inputs.emplace(plan.files[i].inputIdentity, i);
+        if (!isNew) {
+            return "the input " + quotedArgument(plan.files[i].input) + " is the input " +
+                   quotedArgument(plan.files[first->second].input) + " again";
+        }
+    }
+    for (std::size_t i = 0; i < plan.files.size(); ++i) {
+        const PlannedFile& file = plan.files[i];
+        if (const auto read = inputs.find(file.processedIdentity); read != inputs.end() && read->second != i) {
+            return "the processed file " + quotedArgument(file.processed) + " of " + quotedArgument(file.input) +
+                   " would overwrite the input " + quotedArgument(plan.files[read->second].input);
+        }
+        if (file.processedIdentity == file.inputIdentity && !folderTakesNewFiles(file.processed)) {
+            return quotedArgument(file.input) + " can't be renumbered into itself here: its folder takes no new files";
+        }
+        const auto [first, isNew] = outputs.emplace(file.processedIdentity, i);
+        if (!isNew) {
+            return quotedArgument(plan.files[first->second].input) + " and " + quotedArgument(file.input) +
+                   " would both be written to " + quotedArgument(file.processed);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& problem)
+{
+    plan = BatchPlan{.files = {},
+                     .map = commandLine.map,
+                     .placements = commandLine.placements,
+                     .keepSections = commandLine.keepSections,
+                     .startId = commandLine.startId,
+                     .startFree = commandLine.startFree,
+                     .avoid = commandLine.avoid,
+                     .minimum = commandLine.minimum};
+    for (const std::string& input : commandLine.files) {
+        const std::string processed = commandLine.output ? *commandLine.output : defaultProcessedName(input);
+        plan.files.push_back({input, processed, fileIdentity(input), fileIdentity(processed)});
+    }
+    std::map<std::string, std::size_t> inputs;
+    std::map<std::string, std::size_t> outputs;
+    problem = filesProblem(plan, inputs, outputs);
+    const std::string mapIdentity = plan.map ? fileIdentity(*plan.map) : std::string();
+    if (problem.empty() && plan.map && (inputs.contains(mapIdentity) || outputs.contains(mapIdentity))) {
+        problem = "the map " + escapedForConsole(*plan.map) + " can't be one of the files it maps";
+    }
+    if (problem.empty()) {
+        problem = placementProblem(plan, inputs, outputs, mapIdentity);
+    }
+    return problem.empty();
+}
+
+Outcome refusePlantedLinks(const BatchPlan& plan)
+{
+    std::vector<std::string> outputs;
+    for (const PlannedFile& file : plan.files) {
+        outputs.push_back(file.processed);
+    }
+    if (plan.map) {
+        outputs.push_back(*plan.map);
+    }
+    outputs.insert(outputs.end(), plan.placements.begin(), plan.placements.end());
+    for (const std::string& name : outputs) {
+        if (const std::string refusal = plantedLinkRefusal(name); !refusal.empty()) {
+            return Outcome::failure(Phase::StartUp, refusal);
+        }
+    }
+    return Outcome::done();
+}
+
+Outcome chooseFreeStart(BatchPlan& plan)
+{
+    std::uint64_t count = 0;
+    bool counting = true;
+    std::vector<std::string> inputs;
+    for (const PlannedFile& file : plan.files) {
+        inputs.push_back(file.input);
+        std::string failure;
+        const std::optional<std::uint64_t> lines =
+            counting ? renumberedLineCount(file.input, failure, plan.keepSections) : std::nullopt;
+        counting = lines.has_value();
+        count += lines.value_or(0);
+    }
+    FolderScan scan = scanFolders(plan.avoid, inputs, plan.keepSections);
+    sayScanProblems(scan, "; its IDs would be missed, so nothing is written.");
+    if (scan.failed()) {
+        return Outcome::endsWith({});
+    }
+    const std::optional<std::int32_t> start = std::move(scan.definitions).sorted().lowestFreeStart(plan.minimum, count);
+    if (!start) {
+        return Outcome::endsWith(noFreeRangeText(count, plan.minimum));
+    }
+    outLine(freeStartText(*start, count));
+    plan.startId = *start;
+    return Outcome::done();
+}

@@ -1,0 +1,48 @@
+// A batch planned once, before anything is written: every input with its processed file and their identities,
+// the map, the placement files and the start ID. The checks that end a batch with status 2 run here, once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run/command_line.h"
+#include "run/outcome.h"
+
+// One input of a batch and the file its result goes to, each with its identity (see fileIdentity).
+struct PlannedFile {
+    std::string input;
+    std::string processed;
+    std::string inputIdentity;
+    std::string processedIdentity;
+};
+
+struct BatchPlan {
+    std::vector<PlannedFile> files;      // in the order given
+    std::optional<std::string> map;      // with --map
+    std::vector<std::string> placements; // with --placement, in the order given
+    bool keepSections = false;
+    std::int32_t startId = 0; // with --start free, once chooseFreeStart has chosen it
+    bool startFree = false;
+    std::vector<std::string> avoid; // with --start free
+    std::int32_t minimum = 1;       // with --start free
+};
+
+// The plan of a command line in batch mode, or, in `problem`, why the batch can't run as asked (status 2): a file it
+// writes would be one it reads later (or has read: the same input twice), two files would be written to one, a
+// file would have to be rewritten in place where it can't be replaced whole, the map is one of the files, or a
+// placement file is one of them, given twice or can't be updated. Files are compared by identity, so any spelling
+// of a name counts. The protection at the moment a file is opened stays with the opening: this plan can't vouch
+// for a file opened later.
+bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& problem);
+
+// A link planted by another user where the batch would write: said before anything is written.
+Outcome refusePlantedLinks(const BatchPlan& plan);
+
+// With --start free: the lowest block, from the minimum on, of as many IDs as the batch hands out that no
+// definition below the folders to avoid or in the batch's own inputs uses, said on standard output and set as the
+// plan's start ID. Only the IDs of the lines the batch renumbers are given up; those of the lines it leaves as they
+// are count wherever the input lies. An input that can't be read ends the batch there anyway, so the count stops
+// before it. Without a free block, or with a file below a folder that can't be read, nothing is written.
+Outcome chooseFreeStart(BatchPlan& plan);

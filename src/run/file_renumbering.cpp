@@ -1,0 +1,183 @@
+// One file's renumbering. The passes are the core's; each step here checks the streams it used, so that the first
+// thing the system refused ends the file, said with the file it concerns.
+#include "run/file_renumbering.h"
+
+#include "ide/keep_sections.h"
+#include "ide/object_filter.h"
+#include "ide/renumber.h"
+#include "os/os.h"
+#include "run/answer_checks.h"
+#include "run/console.h"
+#include "run/exit_cleanup.h"
+#include "run/file_replacement.h"
+#include "run/pass_report.h"
+
+namespace {
+
+Outcome checkedAll(std::initializer_list<const FileStream*> streams)
+{
+    for (const FileStream* stream : streams) {
+        if (Outcome o = checked(*stream); !o.isDone()) {
+            return o;
+        }
+    }
+    return Outcome::done();
+}
+
+// The first pass: the lines to renumber go to the intermediate file, the objects are noted where something refers
+// to them.
+Outcome filterPass(WorkingFiles& files, FileJob& job, Numbering& numbering)
+{
+    {
+        const FlushHold hold(files.intermediateWriter);
+        const auto file = static_cast<std::uint32_t>(numbering.objectFiles.size());
+        if (numbering.keepSections || numbering.notesObjects) {
+            numbering.objectFiles.push_back(job.inputName);
+        }
+        if (numbering.keepSections) {
+            copyLinesNotingObjects(job.input, files.intermediateWriter, numbering.objects, numbering.nextId, file);
+        } else if (numbering.notesObjects) {
+            filterLinesNotingObjects(job.input, files.intermediateWriter, numbering.objects, numbering.nextId, file);
+        } else {
+            filterObjectLines(job.input, files.intermediateWriter);
+        }
+    }
+    return checkedAll({&job.input, &files.intermediateWriter});
+}
+
+// The processed file's new content begins beside it with its header; the intermediate file is read back.
+Outcome startProcessedFile(WorkingFiles& files, FileJob& job, const Numbering& numbering)
+{
+    if (Outcome o = beginReplacement(files, job.processed, job.processedName,
+                                     namesTheSameFile(job.processedName, job.inputName));
+        !o.isDone()) {
+        return o;
+    }
+    if (numbering.keepSections) {
+        writeProcessedComments(job.processed, job.inputName);
+    } else {
+        writeProcessedHeader(job.processed, job.inputName);
+    }
+    job.input.close();
+    files.intermediateWriter.close();
+    if (Outcome o = checked(files.intermediateWriter); !o.isDone()) {
+        return o;
+    }
+    return openOrCreate(files, files.intermediateReader, kIntermediateName);
+}
+
+// The second pass: each line gets its new ID, its change goes to the log and the map.
+Outcome renumberingPass(WorkingFiles& files, FileJob& job, Numbering& numbering, FileStream& map)
+{
+    ToolLog(files.log).writeChangeLogHeading(job.inputName);
+    {
+        const FlushHold holdProcessed(job.processed);
+        const FlushHold holdLog(files.log);
+        const FlushHold holdMap(map);
+        // The first pass noted the objects already.
+        PassReport report(files.log, map, job.inputName);
+        const std::uint32_t renumbered =
+            numbering.keepSections ? renumberKeepingSections(files.intermediateReader, job.processed, report,
+                                                             numbering.nextId, numbering.objects)
+                                   : renumberObjects(files.intermediateReader, job.processed, report, numbering.nextId);
+        numbering.totalChanged =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(numbering.totalChanged) + renumbered);
+    }
+    return checkedAll({&files.intermediateReader, &map});
+}
+
+// The processed file closed: its new content takes its place.
+Outcome finishProcessedFile(WorkingFiles& files, FileJob& job, const Numbering& numbering)
+{
+    if (!numbering.keepSections) {
+        writeProcessedEnd(job.processed);
+    }
+    job.processed.close();
+    if (Outcome o = checked(job.processed); !o.isDone()) {
+        return o;
+    }
+    finishedInPlace(files, job.processedName);
+    sayGroupWarning(job.processed);
+    keepWhenRunEnds(job.createdProcessedMark);
+    job.createdProcessedMark = -1;
+    files.sayLogFailureOnce();
+    return Outcome::done();
+}
+
+} // namespace
+
+std::string refusalOfOpenInput(FileJob& job)
+{
+    if (job.input.nextBytesAre("\xFF\xFE") || job.input.nextBytesAre("\xFE\xFF")) {
+        job.input.close();
+        return job.inputName + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
+    }
+    return {};
+}
+
+std::string refusalOfProcessed(const std::string& processed, const std::string& input)
+{
+    std::string refusal = refusalOf(processed);
+    if (refusal.empty()) {
+        refusal = plantedLinkRefusal(processed);
+    }
+    if (refusal.empty() && namesTheSameFile(processed, input) && !folderTakesNewFiles(processed)) {
+        refusal = processed + " is the input file, and its folder takes no new files: it can't be renumbered into "
+                              "itself here";
+    }
+    return refusal;
+}
+
+Outcome openProcessedFile(WorkingFiles& files, FileJob& job)
+{
+    if (Outcome o = openOrCreate(files, job.processed, job.processedName); !o.isDone()) {
+        return o;
+    }
+    job.createdProcessedMark = job.processed.created() ? removeIfRunEnds(job.processedName) : -1;
+    return Outcome::done();
+}
+
+Outcome beginReplacement(WorkingFiles& files, FileStream& stream, const std::string& name, bool isInput)
+{
+    const FileReplacement::Begun begun = stream.replaceOnClose();
+    if (Outcome o = checked(stream); !o.isDone() || begun != FileReplacement::Begun::FolderRefuses) {
+        return o;
+    }
+    if (isInput) {
+        return Outcome::loggedFailure(
+            Phase::File, "Could not write " + name + ": its folder takes no new files, so it can't be replaced whole");
+    }
+    if (!stream.created()) {
+        files.unfinishedInPlace.push_back(name);
+    }
+    return Outcome::done();
+}
+
+void finishedInPlace(WorkingFiles& files, const std::string& name) { std::erase(files.unfinishedInPlace, name); }
+
+void sayGroupWarning(const FileStream& stream)
+{
+    if (!stream.groupWarning().empty()) {
+        errLineEnd();
+        errLine(escapedForConsole(stream.groupWarning()));
+    }
+}
+
+Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, FileStream& map, bool firstFile)
+{
+    if (!firstFile) {
+        if (Outcome o = openIntermediateWriter(files); !o.isDone()) {
+            return o;
+        }
+    }
+    if (Outcome o = filterPass(files, job, numbering); !o.isDone()) {
+        return o;
+    }
+    if (Outcome o = startProcessedFile(files, job, numbering); !o.isDone()) {
+        return o;
+    }
+    if (Outcome o = renumberingPass(files, job, numbering, map); !o.isDone()) {
+        return o;
+    }
+    return finishProcessedFile(files, job, numbering);
+}

@@ -1,0 +1,66 @@
+// One file's renumbering, the same in both modes: the input and the processed file opened and checked, then the
+// filtering pass, the start of the processed file, the renumbering pass and the finish, as named steps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ide/references.h"
+#include "run/file_stream.h"
+#include "run/outcome.h"
+#include "run/working_files.h"
+
+// The files of the one input being renumbered.
+struct FileJob {
+    FileStream input;
+    FileStream processed;
+    std::string inputName;
+    std::string processedName;
+    // The mark that removes a processed file this cycle created, should the run end before it is finished.
+    int createdProcessedMark = -1;
+};
+
+// The IDs handed out so far, from one file to the next, and the objects they went to.
+struct Numbering {
+    // --keep-sections: the processed file keeps the input's sections.
+    bool keepSections = false;
+    // Placement files follow the batch: its renumbered objects are noted in `objects`.
+    bool notesObjects = false;
+    // The objects renumbered so far, for 2dfx lines and placement files; filled only when something refers to them.
+    RenumberedObjects objects;
+    // The inputs whose objects are noted, by the file index of the objects' places.
+    std::vector<std::string> objectFiles;
+    std::int32_t nextId = 0;
+    std::int32_t totalChanged = 0;
+};
+
+// The processed file of an input when no other name is given: the input's name followed by "(mod).ide".
+inline std::string defaultProcessedName(const std::string& input) { return input + "(mod).ide"; }
+
+// Why the input, once open, can't be renumbered (a UTF-16 file, which is then closed); empty when it can.
+std::string refusalOfOpenInput(FileJob& job);
+
+// Why `processed` can't take the result of `input`, beyond what refusalOf says: a link planted by another user,
+// or the input itself where no new file can be made beside it, so that it would be rewritten in place.
+std::string refusalOfProcessed(const std::string& processed, const std::string& input);
+
+// Opens or creates the processed file; one the run made is removed should the run end before it is whole.
+Outcome openProcessedFile(WorkingFiles& files, FileJob& job);
+
+// The processed file or the map starts to take its new content. Where a file can't be made beside it, it stops
+// with the system's reason; where its folder takes no new files, it is written in place (an input can't be), which
+// a run that ends early says.
+Outcome beginReplacement(WorkingFiles& files, FileStream& stream, const std::string& name, bool isInput);
+
+// A file written in place is whole: a run that ends now leaves nothing incomplete there.
+void finishedInPlace(WorkingFiles& files, const std::string& name);
+
+// A replaced file that could not keep its group says so; the run goes on.
+void sayGroupWarning(const FileStream& stream);
+
+// From the filtering pass to the processed file in its place, its changes in the log and in `map` (closed in the
+// dialogue). The processed file keeps its old bytes until its new content is whole: that is written beside it and
+// takes its place in one step. Where nothing can be made beside it (a folder that can't be written), it is
+// written in place. The first file of a run finds the intermediate file open already.
+Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, FileStream& map, bool firstFile);

@@ -1,0 +1,48 @@
+// The ID report reads and writes no file of its own: the report is all it gives, and a report that could not be
+// written whole is said so.
+#include "run/id_report.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "os/os.h"
+#include "run/console.h"
+#include "run/free_ids.h"
+
+void sayScanProblems(const FolderScan& scan, std::string_view failureEnd)
+{
+    for (const ScanProblem& problem : scan.problems) {
+        errLine(escapedForConsole(problem.failure.empty()
+                                      ? problem.path + " has no sections: not an item definition file, not counted"
+                                      : "Could not " + problem.failure + std::string(failureEnd)));
+    }
+}
+
+int runIds(const CommandLine& commandLine)
+{
+    os::openClosedStandardChannels();
+    try {
+        FolderScan scan = scanFolders(commandLine.files);
+        sayScanProblems(scan, "; its IDs are not counted.");
+        // Names go to the console: their control bytes are shown escaped, the report's own line ends are kept.
+        std::vector<std::string> shownNames;
+        for (const std::string& path : scan.files) {
+            shownNames.push_back(escapedForConsole(path));
+        }
+        const UsedIds ids = std::move(scan.definitions).sorted();
+        if (commandLine.csv) {
+            os::writeStandardOutputAsItIs();
+        }
+        out(commandLine.csv ? idsCsv(ids, shownNames, commandLine.minimum)
+                            : idsReport(ids, shownNames, commandLine.minimum));
+        if (!outputComplete()) {
+            errLine("Could not write to standard output; the report is not complete.");
+            return 1;
+        }
+        return scan.failed() || !ids.clashes().empty() ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        errLine("Out of memory: the IDs can't be counted.");
+        return 1;
+    }
+}

@@ -1,0 +1,47 @@
+// How a step of a run came out: done, "exit" typed, or the end of the run with why. The message that ends a run
+// gets the ending of the phase it failed in; reportEnd is the one place that says it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct WorkingFiles;
+
+// What a failure stops, which its message's ending says.
+enum class Phase {
+    StartUp,    // "; the run ends here." (the working folder, the tool's files, a file that can't be opened)
+    File,       // "; the file is not processed and the run ends here."
+    Placements, // "; no placement file is changed and the run ends here."
+};
+
+struct Outcome {
+    enum class Kind {
+        Done,
+        ExitAsked,
+        Ends,
+    };
+    Kind kind = Kind::Done;
+    std::string message{}; // the whole last line; empty when the step said why itself
+    bool logged = false;   // the message is recorded in the log too
+
+    static Outcome done() { return {}; }
+    static Outcome exitAsked() { return {Kind::ExitAsked}; }
+    // The run ends because of `what` ("Could not write a.ide: No space left on device"), with the phase's ending.
+    static Outcome failure(Phase phase, const std::string& what);
+    // The same, recorded in the log too.
+    static Outcome loggedFailure(Phase phase, const std::string& what);
+    // The run ends with a message whole in itself, or with none when the step said why already.
+    static Outcome endsWith(std::string message) { return {Kind::Ends, std::move(message)}; }
+    static Outcome outOfMemory();
+
+    bool isDone() const { return kind == Kind::Done; }
+    bool ends() const { return kind == Kind::Ends; }
+};
+
+// The end of a failure's message in each phase, from "; " on.
+std::string_view endingOf(Phase phase);
+
+// The one place where a run's end is said: the log's failure first if it had one, then every file written in
+// place that the run leaves unfinished, then why it ends as its last line. Names in the message may hold any
+// byte: the console shows control bytes escaped.
+void reportEnd(WorkingFiles& files, const Outcome& outcome);

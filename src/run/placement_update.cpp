@@ -1,0 +1,123 @@
+// The placement files are read on streams of their own and written through a replacement each; a failure before
+// the group is put in place leaves every one of them as it was.
+#include "run/placement_update.h"
+
+#include "ide/placements.h"
+#include "run/answer_checks.h"
+#include "run/console.h"
+#include "run/tool_log.h"
+
+namespace {
+
+// Warnings about inst lines left as they are, on standard error as "NAME:LINE: why".
+class PlacementWarnings final : public PlacementReport {
+public:
+    PlacementWarnings(const std::string& name, const std::vector<std::string>& objectFiles)
+        : name_(name), objectFiles_(objectFiles)
+    {
+    }
+    void keptWithWarning(std::uint64_t lineNumber, const RewriteResult& result) override
+    {
+        errLine(escapedForConsole(name_ + ":" + std::to_string(lineNumber) + ": " + whyKept(result, objectFiles_)));
+    }
+
+private:
+    const std::string& name_;
+    const std::vector<std::string>& objectFiles_;
+};
+
+Outcome placementsKept(const std::string& what) { return Outcome::failure(Phase::Placements, what); }
+
+// One placement file's new content, whole beside it, joined to the group; the number of its lines updated.
+Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup& group, std::uint64_t& updated)
+{
+    if (const std::string refusal = refusalOf(name); !refusal.empty()) {
+        return placementsKept(refusal);
+    }
+    // The file is read on a stream of its own: the replacing stream's reads would see the new content.
+    FileStream reader;
+    FileStream stream;
+    if (!reader.openForUpdate(name) || !stream.openForUpdate(name)) {
+        return placementsKept("Could not open " + name + ": " +
+                              (reader.isOpen() ? stream.failureReason() : reader.failureReason()));
+    }
+    reader.setLineEnds(LineEnds::Kept);
+    reader.setKindOfFile("a placement file");
+    if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
+        return placementsKept("Could not write " + name +
+                              ": its folder takes no new files, so it can't be replaced "
+                              "whole");
+    }
+    if (!stream.failure().empty()) {
+        return placementsKept("Could not " + stream.failure());
+    }
+    PlacementWarnings warnings(name, numbering.objectFiles);
+    {
+        const FlushHold hold(stream);
+        updated = updatePlacementLines(reader, stream, numbering.objects, warnings);
+    }
+    for (const FileStream* done : {&reader, &stream}) {
+        if (!done->failure().empty()) {
+            return placementsKept("Could not " + done->failure());
+        }
+    }
+    reader.close();
+    if (!group.add(stream, name)) {
+        return placementsKept("Could not " + stream.failure());
+    }
+    return Outcome::done();
+}
+
+} // namespace
+
+bool ReplacementGroup::add(FileStream& stream, const std::string& name)
+{
+    std::unique_ptr<FileReplacement> replacement = stream.closeKeepingReplacement();
+    if (!replacement) {
+        return false;
+    }
+    members_.push_back({name, std::move(replacement)});
+    return true;
+}
+
+bool ReplacementGroup::putInPlace(std::string& failure)
+{
+    for (Member& member : members_) {
+        if (!member.replacement->commit()) {
+            failure = "replace " + member.name + ": " + member.replacement->reason();
+            return false;
+        }
+        if (!member.replacement->groupWarning().empty()) {
+            groupWarnings_.push_back(member.replacement->groupWarning());
+        }
+    }
+    return true;
+}
+
+Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements)
+{
+    ReplacementGroup group;
+    std::vector<std::uint64_t> updated(placements.size());
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        if (Outcome o = updateOne(numbering, placements[i], group, updated[i]); !o.isDone()) {
+            return o;
+        }
+    }
+    std::string failure;
+    const bool inPlace = group.putInPlace(failure);
+    for (const std::string& warning : group.groupWarnings()) {
+        errLineEnd();
+        errLine(escapedForConsole(warning));
+    }
+    if (!inPlace) {
+        return Outcome::endsWith("Could not " + failure +
+                                 "; the placement files before it are updated, the others are not, and the run ends "
+                                 "here.");
+    }
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        const std::string line = placements[i] + ": " + std::to_string(updated[i]) + " placements updated";
+        outLine(escapedForConsole(line));
+        ToolLog(files.log).placementsRecord(line);
+    }
+    return Outcome::done();
+}
