@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <new>
@@ -124,6 +125,16 @@ Outcome closedInput()
 }
 
 Outcome outOfMemory() { return Outcome::ends("Out of memory: the file is not processed and the run ends here."); }
+
+// Any other exception that reaches the run, as a limit of the standard library that a file's content passed: the
+// file in hand is named with the reason, and the run ends like any failure.
+Outcome failedWith(const RunState& state, const char* reason)
+{
+    if (state.fileInHand.empty()) {
+        return Outcome::ends("The run failed: " + std::string(reason) + "; the run ends here.", true);
+    }
+    return Outcome::ends("Could not process " + state.fileInHand + ": " + reason + std::string(kNotProcessed), true);
+}
 
 Outcome folderIsBusy() { return Outcome::ends("Another run of the tool is using this folder; the run ends here."); }
 
@@ -246,6 +257,7 @@ Outcome askInputFile(RunState& state, std::deque<std::string>& firstAnswers)
         }
         sayRefusal(refusal);
     }
+    state.fileInHand = state.inputName;
     errLineEnd();
     outLine("Successfully opened " + escapedForConsole(state.inputName) + " file.");
     errLineEnd();
@@ -490,6 +502,7 @@ Outcome processOneFile(RunState& state, bool firstFile, std::deque<std::string>&
 Outcome openBatchInput(RunState& state, const std::string& input)
 {
     state.inputName = input;
+    state.fileInHand = input;
     if (const std::string refusal = refusalOf(input); !refusal.empty()) {
         return Outcome::ends(refusal + std::string(kNotProcessed));
     }
@@ -667,6 +680,7 @@ Outcome updatePlacements(RunState& state, const CommandLine& job)
     std::vector<std::unique_ptr<FileStream>> streams;
     std::vector<std::uint64_t> updated;
     for (const std::string& name : job.placements) {
+        state.fileInHand = name;
         if (const std::string refusal = refusalOf(name); !refusal.empty()) {
             return Outcome::ends(refusal + std::string(kPlacementsKept));
         }
@@ -890,6 +904,10 @@ int runTool(const std::vector<std::string>& firstAnswers, bool keepSections)
         outcome = converse(state, answers, folderNote);
     } catch (const std::bad_alloc&) {
         outcome = outOfMemory();
+    } catch (const std::exception& e) {
+        outcome = failedWith(state, e.what());
+    } catch (...) {
+        outcome = failedWith(state, "an unknown error");
     }
     reportEnd(state, outcome);
     if (ownWindow && outcome.kind == Outcome::Kind::Ends) {
@@ -921,6 +939,10 @@ int runBatch(const CommandLine& commandLine)
         }
     } catch (const std::bad_alloc&) {
         outcome = outOfMemory();
+    } catch (const std::exception& e) {
+        outcome = failedWith(state, e.what());
+    } catch (...) {
+        outcome = failedWith(state, "an unknown error");
     }
     reportEnd(state, outcome);
     return outcome.isDone() ? 0 : 1;
@@ -949,6 +971,12 @@ int runIds(const CommandLine& job)
         return scan.failed() || !ids.clashes().empty() ? 1 : 0;
     } catch (const std::bad_alloc&) {
         errLine("Out of memory: the IDs can't be counted.");
+        return 1;
+    } catch (const std::exception& e) {
+        errLine(escapedForConsole("Could not count the IDs: " + std::string(e.what()) + "."));
+        return 1;
+    } catch (...) {
+        errLine("Could not count the IDs: an unknown error.");
         return 1;
     }
 }

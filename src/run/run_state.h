@@ -33,6 +33,8 @@ struct RunState {
 
     std::string inputName;
     std::string processedName;
+    // The file the run works on now (an input, then a placement file), named by a failure that can't say it itself.
+    std::string fileInHand;
 
     // --keep-sections: the processed file keeps the input's sections.
     bool keepSections = false;
