@@ -417,7 +417,7 @@ Outcome renumberFile(RunState& state, bool firstFile)
         const FlushHold holdLog(state.logFile);
         const FlushHold holdMap(state.mapFile);
         // The first pass noted the objects already.
-        PassReport report(state.logFile, state.mapFile, state.inputName);
+        PassReport report(state.logFile, state.mapFile, state.inputName, state.objectFiles, state.inBatch);
         const std::uint32_t renumbered =
             state.keepSections ? renumberKeepingSections(state.intermediateReader, state.processedFile, report,
                                                          state.nextId, state.objects)
@@ -928,6 +928,7 @@ int runBatch(const CommandLine& commandLine)
     CommandLine job = commandLine;
     state.keepSections = job.keepSections;
     state.notesObjects = !job.placements.empty();
+    state.inBatch = true;
     Outcome outcome;
     try {
         outcome = refusePlantedLinks(job);

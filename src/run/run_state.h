@@ -36,6 +36,8 @@ struct RunState {
     // The file the run works on now (an input, then a placement file), named by a failure that can't say it itself.
     std::string fileInHand;
 
+    // A batch, not the dialogue: its warnings go to standard error too, as the dialogue's texts stay as they are.
+    bool inBatch = false;
     // --keep-sections: the processed file keeps the input's sections.
     bool keepSections = false;
     // The objects renumbered so far, for 2dfx lines and placement files; filled only when something refers to them.
