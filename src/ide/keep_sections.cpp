@@ -69,7 +69,9 @@ std::uint32_t renumberKeepingSections(LineSource& intermediate, LineSink& proces
     std::string rewritten;
     std::string_view line;
     DecimalCounter counter(nextId);
+    std::uint64_t lineNumber = 0;
     while (intermediate.nextLine(line)) {
+        ++lineNumber;
         const LineSection section = sections.next(line);
         if (section.isRenumbered()) {
             if (renumberOneLine(line, counter, processed, report) == LineOutcome::Renumbered) {
@@ -82,6 +84,9 @@ std::uint32_t renumberKeepingSections(LineSource& intermediate, LineSink& proces
                 processed.putLine(rewritten);
                 report.referenceChanged(result.oldId, result.newId);
                 continue;
+            }
+            if (result.outcome == LineRewrite::Ambiguous) {
+                report.referenceAmbiguous(lineNumber, result);
             }
         }
         processed.putLine(line);

@@ -8,10 +8,12 @@
 #include "ide/references.h"
 #include "ide/renumber.h"
 
-// What the pass reports beyond renumbered and skipped lines: each 2dfx line whose leading ID it changed.
+// What the pass reports beyond renumbered and skipped lines: each 2dfx line whose leading ID it changed, and each
+// one it left at its old ID because two or more renumbered objects had that ID (`lineNumber` counts from 1).
 class KeepSectionsReport : public RenumberReport {
 public:
     virtual void referenceChanged(std::int32_t oldId, std::int32_t newId) = 0;
+    virtual void referenceAmbiguous(std::uint64_t lineNumber, const RewriteResult& result) = 0;
 };
 
 // The first pass: copies every line of `input` to `intermediate` (a UTF-8 byte-order mark at the very start is

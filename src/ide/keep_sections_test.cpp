@@ -20,6 +20,10 @@ public:
     {
         text += "2dfx " + std::to_string(oldId) + " -> " + std::to_string(newId) + "\n";
     }
+    void referenceAmbiguous(std::uint64_t lineNumber, const RewriteResult& result) override
+    {
+        text += "2dfx kept at " + std::to_string(lineNumber) + ": " + whyKept(result, {"in.ide"}) + "\n";
+    }
     std::string text;
 };
 
@@ -77,7 +81,9 @@ TEST(KeepSections, KeepsEveryLineInItsSection)
         {"lines without an ID are kept and reported", "objs\n%odd\n\n 8, bush\nend\n2dfx\nx, 1\n9, 1\nend\n",
          "objs\n%odd\n\n100, bush\nend\n2dfx\nx, 1\n9, 1\nend\n", "skipped %odd\n8 -> 100\n"},
         {"two objects of one old ID: the 2dfx line is kept", "objs\n7, tree\n7, stump\nend\n2dfx\n7, 1\nend\n",
-         "objs\n100, tree\n101, stump\nend\n2dfx\n7, 1\nend\n", "7 -> 100\n7 -> 101\n"},
+         "objs\n100, tree\n101, stump\nend\n2dfx\n7, 1\nend\n",
+         "7 -> 100\n7 -> 101\n2dfx kept at 6: its ID 7 fits two renumbered objects (in.ide:2, in.ide:3); left as it "
+         "is\n"},
         {"lines outside sections and in unknown ones",
          "7, loose\nweird\n8, inside\nend\nobjs\n9, a\nlonely\n10, b\nend\n",
          "7, loose\nweird\n8, inside\nend\nobjs\n100, a\nlonely\n101, b\nend\n",
@@ -105,7 +111,8 @@ TEST(KeepSections, EffectsFollowObjectsOfEarlierFiles)
                                        first.nextId, objects);
     // 5120 belongs to the first file alone; 5121 now names two objects; 6000 was never renumbered.
     EXPECT_EQ(second.processed, "objs\n502, crane_hook\nend\n2dfx\n500, 1, 2\n5121, 3, 4\n6000, 5\nend\n");
-    EXPECT_EQ(second.events, "5121 -> 502\n2dfx 5120 -> 500\n");
+    EXPECT_EQ(second.events, "5121 -> 502\n2dfx 5120 -> 500\n2dfx kept at 6: its ID 5121 fits two renumbered objects "
+                             "(in.ide:3, in.ide:2); left as it is\n");
     EXPECT_EQ(objects.size(), 3U);
 }
 

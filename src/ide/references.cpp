@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 
 #include "ide/integer_text.h"
 
@@ -76,10 +77,11 @@ void RenumberedObjects::add(std::int32_t oldId, std::string_view model, std::int
 void RenumberedObjects::sortById() const
 {
     if (!sortedById_) {
-        // In place: sorting needs no memory beside the entries. Stable, so that the places of one ID stay in the
-        // order they were defined in.
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const Entry& a, const Entry& b) { return a.oldId < b.oldId; });
+        // In place: sorting needs no memory beside the entries. The objects of one ID stay in the order they were
+        // defined in, as the caller numbers its files in that order.
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            return std::tie(a.oldId, a.place.file, a.place.line) < std::tie(b.oldId, b.place.file, b.place.line);
+        });
         sortedById_ = true;
         byName_.clear();
     }
@@ -124,20 +126,27 @@ Lookup RenumberedObjects::byIdAndModel(std::int32_t oldId, std::string_view mode
     auto entry =
         std::partition_point(entries_.begin(), entries_.end(), [oldId](const Entry& e) { return e.oldId < oldId; });
     if (entry != entries_.end() && entry->oldId == oldId) {
-        Lookup found{Match::ModelDiffers};
-        found.otherModel = nameOf(*entry);
+        const auto first = entry;
+        std::size_t fitting = 0;
+        std::int32_t newId = 0;
         for (; entry != entries_.end() && entry->oldId == oldId; ++entry) {
             if (compareFolded(nameOf(*entry), model) == 0) {
-                found.places.push_back(entry->place);
-                found.newId = entry->newId;
+                ++fitting;
+                newId = entry->newId;
             }
         }
-        if (found.places.size() == 1) {
-            return {Match::One, found.newId};
+        if (fitting == 0) {
+            return {.match = Match::ModelDiffers, .otherModel = nameOf(*first)};
         }
-        if (found.places.size() > 1) {
-            found.match = Match::Ambiguous;
-            found.otherModel = {};
+        if (fitting == 1) {
+            return {Match::One, newId};
+        }
+        // Rare: only here are the places gathered.
+        Lookup found{Match::Ambiguous};
+        for (auto place = first; place != entry; ++place) {
+            if (compareFolded(nameOf(*place), model) == 0) {
+                found.places.push_back(place->place);
+            }
         }
         return found;
     }

@@ -2,6 +2,7 @@
 // run. The IDs go on from one file to the next; the map and the placement files follow the last one.
 #include "run/batch.h"
 
+#include <exception>
 #include <new>
 #include <string>
 
@@ -28,6 +29,7 @@ struct BatchFiles {
 Outcome openBatchInput(BatchFiles& files, const std::string& input)
 {
     files.job.inputName = input;
+    files.working.fileInHand = input;
     if (const std::string refusal = refusalOf(input); !refusal.empty()) {
         return Outcome::failure(Phase::File, refusal);
     }
@@ -147,6 +149,7 @@ int runBatch(const CommandLine& commandLine)
     Numbering numbering;
     numbering.keepSections = plan.keepSections;
     numbering.notesObjects = !plan.placements.empty();
+    numbering.inBatch = true;
     Outcome outcome;
     try {
         outcome = refusePlantedLinks(plan);
@@ -158,6 +161,10 @@ int runBatch(const CommandLine& commandLine)
         }
     } catch (const std::bad_alloc&) {
         outcome = Outcome::outOfMemory();
+    } catch (const std::exception& e) {
+        outcome = Outcome::unexpected(files.working.fileInHand, e.what());
+    } catch (...) {
+        outcome = Outcome::unexpected(files.working.fileInHand, "an unknown error");
     }
     reportEnd(files.working, outcome);
     return outcome.isDone() ? 0 : 1;

@@ -230,11 +230,13 @@ private:
     // --ids reads folders and writes nothing: the options of a batch make no sense with it.
     void checkIds()
     {
-        const char* batchOption = startSeen_               ? "--start"
-                                  : result_.output         ? "--output"
-                                  : result_.map            ? "--map"
-                                  : !result_.avoid.empty() ? "--avoid"
-                                                           : nullptr;
+        const char* batchOption = startSeen_                    ? "--start"
+                                  : result_.output              ? "--output"
+                                  : result_.map                 ? "--map"
+                                  : !result_.avoid.empty()      ? "--avoid"
+                                  : result_.keepSections        ? "--keep-sections"
+                                  : !result_.placements.empty() ? "--placement"
+                                                                : nullptr;
         if (batchOption != nullptr) {
             fail(std::string("options '--ids' and '") + batchOption + "' can't be combined");
         } else if (result_.files.empty()) {

@@ -169,6 +169,8 @@ TEST(CommandLine, RejectsWrongCommandLines)
         {{"--ids", "--start", "1", "d"}, "options '--ids' and '--start' can't be combined"},
         {{"--ids", "--map", "m.csv", "d"}, "options '--ids' and '--map' can't be combined"},
         {{"--ids", "--avoid", "x", "d"}, "options '--ids' and '--avoid' can't be combined"},
+        {{"--keep-sections", "--ids", "d"}, "options '--ids' and '--keep-sections' can't be combined"},
+        {{"--ids", "--placement", "y.ipl", "d"}, "options '--ids' and '--placement' can't be combined"},
         {{"--ids", "--min", "1", "--min", "2", "d"}, "'--min' given twice"},
         {{"--ids", "--min", "one", "d"},
          "the minimum must be a whole number from -2147483648 to 2147483647, not 'one'"},

@@ -3,6 +3,7 @@
 #include "run/dialogue.h"
 
 #include <deque>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -84,6 +85,7 @@ Outcome askInputFile(WorkingFiles& files, FileJob& job, std::deque<std::string>&
         }
         sayRefusal(refusal);
     }
+    files.fileInHand = job.inputName;
     errLineEnd();
     outLine("Successfully opened " + escapedForConsole(job.inputName) + " file.");
     errLineEnd();
@@ -268,6 +270,10 @@ int runDialogue(const CommandLine& commandLine)
         outcome = converse(files, dialogue, numbering, answers, folderNote);
     } catch (const std::bad_alloc&) {
         outcome = Outcome::outOfMemory();
+    } catch (const std::exception& e) {
+        outcome = Outcome::unexpected(files.working.fileInHand, e.what());
+    } catch (...) {
+        outcome = Outcome::unexpected(files.working.fileInHand, "an unknown error");
     }
     reportEnd(files.working, outcome);
     if (ownWindow && outcome.ends()) {

@@ -75,7 +75,7 @@ Outcome renumberingPass(WorkingFiles& files, FileJob& job, Numbering& numbering,
         const FlushHold holdLog(files.log);
         const FlushHold holdMap(map);
         // The first pass noted the objects already.
-        PassReport report(files.log, map, job.inputName);
+        PassReport report(files.log, map, job.inputName, numbering.objectFiles, numbering.inBatch);
         const std::uint32_t renumbered =
             numbering.keepSections ? renumberKeepingSections(files.intermediateReader, job.processed, report,
                                                              numbering.nextId, numbering.objects)

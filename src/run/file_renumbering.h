@@ -23,6 +23,8 @@ struct FileJob {
 
 // The IDs handed out so far, from one file to the next, and the objects they went to.
 struct Numbering {
+    // A batch, not the dialogue: its warnings go to standard error too, as the dialogue's texts stay as they are.
+    bool inBatch = false;
     // --keep-sections: the processed file keeps the input's sections.
     bool keepSections = false;
     // Placement files follow the batch: its renumbered objects are noted in `objects`.

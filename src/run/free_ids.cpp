@@ -94,7 +94,8 @@ std::string freeStartText(std::int32_t start, std::uint64_t count)
 {
     const std::string first = decimalText(start);
     if (count == 0) {
-        return "Start ID " + first + ": the batch hands out no ID";
+        // No ID is handed out, so none needs to be free, and the start ID may well be a used one: only that is said.
+        return "The batch renumbers no line, so it hands out no ID";
     }
     if (count == 1) {
         return "Start ID " + first + ": " + first + " is free";

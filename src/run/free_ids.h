@@ -18,7 +18,8 @@ std::string idsReport(const UsedIds& ids, const std::vector<std::string>& files,
 // ID, a free row per free range (file and line empty).
 std::string idsCsv(const UsedIds& ids, const std::vector<std::string>& files, std::int32_t minimum);
 
-// "Start ID 7000: 7000 to 7299 are free" for a block of 300 IDs from 7000; one ID or none are said as such.
+// "Start ID 7000: 7000 to 7299 are free" for a block of 300 IDs from 7000; one ID is said as such, and a batch
+// that hands out none says just that, whatever the start ID.
 std::string freeStartText(std::int32_t start, std::uint64_t count);
 // "No free range of 300 IDs from 2147483600 on: nothing is written."
 std::string noFreeRangeText(std::uint64_t count, std::int32_t minimum);

@@ -90,7 +90,7 @@ TEST(FreeIds, StartLines)
     EXPECT_EQ(freeStartText(7000, 300), "Start ID 7000: 7000 to 7299 are free");
     EXPECT_EQ(freeStartText(2147483600, 48), "Start ID 2147483600: 2147483600 to 2147483647 are free");
     EXPECT_EQ(freeStartText(-5, 1), "Start ID -5: -5 is free");
-    EXPECT_EQ(freeStartText(1, 0), "Start ID 1: the batch hands out no ID");
+    EXPECT_EQ(freeStartText(2147483645, 0), "The batch renumbers no line, so it hands out no ID");
     EXPECT_EQ(noFreeRangeText(300, 2147483600), "No free range of 300 IDs from 2147483600 on: nothing is written.");
 }
 

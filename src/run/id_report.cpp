@@ -2,6 +2,7 @@
 // written whole is said so.
 #include "run/id_report.h"
 
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -43,6 +44,12 @@ int runIds(const CommandLine& commandLine)
         return scan.failed() || !ids.clashes().empty() ? 1 : 0;
     } catch (const std::bad_alloc&) {
         errLine("Out of memory: the IDs can't be counted.");
+        return 1;
+    } catch (const std::exception& e) {
+        errLine(escapedForConsole("Could not count the IDs: " + std::string(e.what()) + "."));
+        return 1;
+    } catch (...) {
+        errLine("Could not count the IDs: an unknown error.");
         return 1;
     }
 }

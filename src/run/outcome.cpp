@@ -30,6 +30,14 @@ Outcome Outcome::loggedFailure(Phase phase, const std::string& what)
 
 Outcome Outcome::outOfMemory() { return endsWith("Out of memory: the file is not processed and the run ends here."); }
 
+Outcome Outcome::unexpected(const std::string& fileInHand, const std::string& reason)
+{
+    if (fileInHand.empty()) {
+        return loggedFailure(Phase::StartUp, "The run failed: " + reason);
+    }
+    return loggedFailure(Phase::File, "Could not process " + fileInHand + ": " + reason);
+}
+
 void reportEnd(WorkingFiles& files, const Outcome& outcome)
 {
     if (outcome.logged) {

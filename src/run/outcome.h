@@ -33,6 +33,9 @@ struct Outcome {
     // The run ends with a message whole in itself, or with none when the step said why already.
     static Outcome endsWith(std::string message) { return {Kind::Ends, std::move(message)}; }
     static Outcome outOfMemory();
+    // Any other exception that reached the run (a limit of the standard library that a file's content passed): the
+    // file in hand, when there is one, is named with the reason, and the run ends like any failure, in the log too.
+    static Outcome unexpected(const std::string& fileInHand, const std::string& reason);
 
     bool isDone() const { return kind == Kind::Done; }
     bool ends() const { return kind == Kind::Ends; }

@@ -5,9 +5,20 @@
 #include "run/change_map.h"
 #include "run/console.h"
 
-PassReport::PassReport(FileStream& log, FileStream& map, std::string_view inputName)
-    : log_(log), map_(map), mapName_(map.isOpen() ? csvField(inputName) : std::string())
+PassReport::PassReport(FileStream& log, FileStream& map, std::string_view inputName,
+                       const std::vector<std::string>& objectFiles, bool warnOnConsole)
+    : log_(log), map_(map), mapName_(map.isOpen() ? csvField(inputName) : std::string()), inputName_(inputName),
+      objectFiles_(objectFiles), warnOnConsole_(warnOnConsole)
 {
+}
+
+void PassReport::referenceAmbiguous(std::uint64_t lineNumber, const RewriteResult& result)
+{
+    const std::string warning = inputName_ + ":" + std::to_string(lineNumber) + ": " + whyKept(result, objectFiles_);
+    if (warnOnConsole_) {
+        errLine(escapedForConsole(warning));
+    }
+    log_.warningRecord(warning);
 }
 
 void PassReport::noteElsewhere(const ObjectChange& change)

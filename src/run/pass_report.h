@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ide/keep_sections.h"
 #include "ide/renumber.h"
@@ -14,8 +15,11 @@
 
 class PassReport final : public KeepSectionsReport {
 public:
-    // `map` gets rows only while it is open; they name `inputName`.
-    PassReport(FileStream& log, FileStream& map, std::string_view inputName);
+    // `map` gets rows only while it is open; they name `inputName`. A 2dfx line left at its old ID, as two renumbered
+    // objects had it, is a warning in the log, and on standard error too when `warnOnConsole`; `objectFiles` name
+    // the files of the objects' places.
+    PassReport(FileStream& log, FileStream& map, std::string_view inputName,
+               const std::vector<std::string>& objectFiles = {}, bool warnOnConsole = false);
 
     // Called for every line of the pass, so kept where the pass can have it without a call of its own.
     void renumbered(const ObjectChange& change) override
@@ -28,6 +32,8 @@ public:
     void skipped(std::string_view line) override;
     // A changed 2dfx reference: a line in the log, nothing in the map.
     void referenceChanged(std::int32_t oldId, std::int32_t newId) override;
+    // "b.ide:9: its ID 7 fits two renumbered objects (a.ide:2, b.ide:4); left as it is"
+    void referenceAmbiguous(std::uint64_t lineNumber, const RewriteResult& result) override;
 
 private:
     // The map row, for a run that has a map.
@@ -36,5 +42,8 @@ private:
     ToolLog log_;
     FileStream& map_;
     std::string mapName_;
+    std::string inputName_;
+    const std::vector<std::string>& objectFiles_;
+    bool warnOnConsole_;
     std::uint64_t renumberedHere_ = 0;
 };

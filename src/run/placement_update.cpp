@@ -99,6 +99,7 @@ Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const 
     ReplacementGroup group;
     std::vector<std::uint64_t> updated(placements.size());
     for (std::size_t i = 0; i < placements.size(); ++i) {
+        files.fileInHand = placements[i];
         if (Outcome o = updateOne(numbering, placements[i], group, updated[i]); !o.isDone()) {
             return o;
         }

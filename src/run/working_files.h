@@ -37,6 +37,8 @@ struct WorkingFiles {
     FileStream intermediateReader;
     // A failed write of the log is said once.
     bool logFailureSaid = false;
+    // The file the run works on now (an input, then a placement file), named by a failure that can't say it itself.
+    std::string fileInHand;
     // Files being written in place (their folder takes no new files): a run that ends now leaves them incomplete.
     std::vector<std::string> unfinishedInPlace;
 

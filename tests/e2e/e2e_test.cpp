@@ -456,6 +456,59 @@ TEST(ShortNames, NameTheSameFileAsTheLongName)
     fs::remove_all(root);
 }
 
+// Any other exception that reaches the run, as a standard library limit that a file's content passes (4 GiB of
+// model names), is a failure like any other: the file named, status 1, the processed file the run made removed and
+// no temporary file left. A preloaded allocator makes such a limit come at 4 MiB, which the model names of the
+// renumbered objects pass here.
+TEST(ThrownException, IsSaidWithTheFileAndLeavesNoFileOfTheRunHalfDone)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: the allocator can be replaced only in the Linux build.";
+    }
+    const std::string prefix = "env IDE_KVOREN_THROW_FROM=" + std::to_string(4 << 20) +
+                               " LD_PRELOAD=" + shellQuoted(std::string(IDE_KVOREN_THROWING_NEW)) + " ";
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    if (std::system((prefix + toolCommand() + " --version > /dev/null 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << "Skipped here: the tool can't start with the allocator preloaded (the sanitizers' runtime "
+                        "must come first).";
+    }
+    std::string input = "objs\n";
+    for (int id = 1; id <= 200000; ++id) {
+        input += std::to_string(id) + ", a_model_of_a_long_name_" + std::to_string(id) + ", txd, 1, 100\n";
+    }
+    input += "end\n";
+    const std::string said =
+        "Could not process big.ide: a block of memory larger than the test allows; the file is not processed and the "
+        "run ends here.";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string answers;
+    } rows[] = {
+        {"a batch", {"--keep-sections", "--start", "1", "--output", "out.ide", "big.ide"}, ""},
+        {"the dialogue", {"--keep-sections"}, "big.ide\nout.ide\n1\nexit\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path root = live::newTemporaryFolder("ide-thrown-");
+        ASSERT_FALSE(root.empty());
+        const Scenario scenario{
+            .name = "thrown", .filesBefore = {{"big.ide", input}}, .arguments = row.arguments, .answers = row.answers};
+        const ToolRun run =
+            runOnce(scenario, root, "> " + shellQuoted(root / "out") + " 2> " + shellQuoted(root / "err"), prefix);
+        EXPECT_EQ(run.status, 1);
+        const std::string err = readFile(root / "err");
+        EXPECT_TRUE(err.ends_with("\n" + said + "\n")) << err;
+        EXPECT_NE(run.files.at("IDE_Kvoren.log").find(said + "\n"), std::string::npos);
+        EXPECT_EQ(run.files.count("out.ide"), 0U) << "the processed file the run made is gone with it";
+        for (const auto& [name, bytes] : run.files) {
+            EXPECT_FALSE(live::isTemporaryFileName(name)) << name << " is left";
+        }
+        EXPECT_EQ(run.files.at("big.ide"), input);
+        fs::remove_all(root);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, EndToEnd, testing::ValuesIn(scenarioTable()),
                          [](const testing::TestParamInfo<const Scenario*>& info) { return info.param->name; });
 

@@ -486,6 +486,23 @@ TEST_F(FailingWorld, ReadOnlyIntermediateFileEndsTheRunBeforeTheFileIsTouched)
     EXPECT_EQ(readFile(dir / "IDE_Kvoren.log").find("Could not"), std::string::npos) << "the message is not logged";
 }
 
+// A read the system refuses is no end of the file: the file is not processed and its processed file not made.
+// Linux refuses to read /proc/self/mem from its start.
+TEST_F(FailingWorld, ReadErrorIsNoEndOfTheFile)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs /proc/self/mem.";
+    }
+    const fs::path dir = folder("work");
+    const Finished run = runTool(dir, "", {.args = "--start 1 --output out.ide /proc/self/mem"});
+    EXPECT_EQ(run.ending.status, 1) << run.ending;
+    EXPECT_EQ(run.err, "\nCould not read /proc/self/mem: Input/output error; the file is not processed and the run "
+                       "ends here.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(dir / "out.ide"));
+    EXPECT_EQ(joined(temporaryFilesIn(dir)), "");
+}
+
 // Answers that name no file are refused without being opened: a pipe would make the tool wait for ever.
 TEST_F(FailingWorld, PipesAndDevicesAreRefusedWithoutWaiting)
 {
@@ -1088,10 +1105,13 @@ TEST_F(FailingWorld, LinkPlantedByAnotherUserInASharedFolderIsNotFollowed)
         int status;
         std::string said; // a line standard error must hold
         bool followed;
+        bool throughOwnLink = false; // the planted link points at a link of the user's own, which leads to the file
     };
     const Row rows[] = {
         {"DialogueAsksAgain", kDaemon, "", "maps.ide\n\nexit\n", 1, refusal + ". Please try again.", false},
         {"BatchEndsBeforeWriting", kDaemon, "--start 5 maps.ide", "", 1, refusal + "; the run ends here.", false},
+        {"PlantedLinkToTheUsersOwnLink", kDaemon, "--start 5 maps.ide", "", 1, refusal + "; the run ends here.", false,
+         true},
         {"UsersOwnLinkIsFollowed", kNobody, "--start 5 maps.ide", "", 0, "", true},
     };
     for (const Row& row : rows) {
@@ -1107,7 +1127,12 @@ TEST_F(FailingWorld, LinkPlantedByAnotherUserInASharedFolderIsNotFollowed)
         ASSERT_EQ(::chown((shared / "maps.ide").c_str(), kNobody, kNobody), 0);
         writeFile(home / "precious.ide", "the user's precious file\n");
         ASSERT_EQ(::chown((home / "precious.ide").c_str(), kNobody, kNobody), 0);
-        fs::create_symlink("../home/precious.ide", shared / "maps.ide(mod).ide");
+        if (row.throughOwnLink) {
+            fs::create_symlink("precious.ide", home / "mylink");
+            ASSERT_EQ(::lchown((home / "mylink").c_str(), kNobody, kNobody), 0);
+        }
+        fs::create_symlink(row.throughOwnLink ? "../home/mylink" : "../home/precious.ide",
+                           shared / "maps.ide(mod).ide");
         ASSERT_EQ(::lchown((shared / "maps.ide(mod).ide").c_str(), row.linkOwner, row.linkOwner), 0);
         const Finished run = runTool(shared, row.answers, {.args = row.args, .unprivileged = true});
         EXPECT_EQ(run.ending.status, row.status) << run.ending << "\n" << run.err;

@@ -799,6 +799,49 @@ Scenario keepSectionsInABatch()
     return s;
 }
 
+// A 2dfx line whose ID two renumbered objects had stays as it is, with a warning: on standard error in a batch,
+// in the log in both; the dialogue's texts stay as they are.
+const std::string kEffectOfTwo = "objs\n7, stump\nend\n2dfx\n7, 1\nend\n";
+const std::string kEffectOfTwoWarning =
+    "b.ide:5: its ID 7 fits two renumbered objects (a.ide:2, b.ide:2); left as it is\n";
+
+Scenario ambiguousEffectInABatch()
+{
+    Scenario s{.name = "AmbiguousEffectLineIsSaidInABatch",
+               .filesBefore = {{"a.ide", "objs\n7, tree\nend\n"}, {"b.ide", kEffectOfTwo}},
+               .arguments = {"--keep-sections", "--start", "500", "a.ide", "b.ide"},
+               .status = 0};
+    Dialogue()
+        .out(batchLine("a.ide", "a.ide(mod).ide", 1))
+        .err(kEffectOfTwoWarning)
+        .out(batchLine("b.ide", "b.ide(mod).ide", 1))
+        .into(s);
+    s.filesAfter = {{"a.ide", "objs\n7, tree\nend\n"},
+                    {"b.ide", kEffectOfTwo},
+                    {"a.ide(mod).ide", keptSectionsText("a.ide", "objs\n500, tree\nend\n")},
+                    {"b.ide(mod).ide", keptSectionsText("b.ide", "objs\n501, stump\nend\n2dfx\n7, 1\nend\n")},
+                    {"IDE_Kvoren.log", kFreshLogStart + logCreated("a.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                                           logHeading("a.ide") + logChange(7, ", tree", 500) + logFileEnding(1) +
+                                           logCreated("b.ide(mod).ide") + logCreated("IDE_Process.txt") +
+                                           logOpened("IDE_Process.txt") + logHeading("b.ide") +
+                                           logChange(7, ", stump", 501) + kEffectOfTwoWarning + logFileEnding(2) +
+                                           logClosing()}};
+    return s;
+}
+
+Scenario ambiguousEffectInTheDialogue()
+{
+    const std::string input = "objs\n7, tree\n7, stump\nend\n2dfx\n7, 1\nend\n";
+    Scenario s = renumberOneFile("AmbiguousEffectLineIsOnlyLoggedInTheDialogue", input, "",
+                                 logChange(7, ", tree", 500) + logChange(7, ", stump", 501) +
+                                     "b.ide:6: its ID 7 fits two renumbered objects (b.ide:2, b.ide:3); left as it "
+                                     "is\n",
+                                 2, {.input = "b.ide"});
+    s.arguments = {"--keep-sections"};
+    s.filesAfter[1].bytes = keptSectionsText("b.ide", "objs\n500, tree\n501, stump\nend\n2dfx\n7, 1\nend\n");
+    return s;
+}
+
 // Only objs, tobj and anim lines are renumbered, so a cars line before them takes no ID from the 2dfx line or the
 // placement of the object after it; the placement's fields are split as the game splits them, a comma missing.
 Scenario keepSectionsLeaveCarsOutOfTheObjects()
@@ -1599,6 +1642,8 @@ std::vector<Scenario> allScenarios()
         keepSectionsInTheDialogue(),
         keepSectionsInABatch(),
         keepSectionsLeaveCarsOutOfTheObjects(),
+        ambiguousEffectInABatch(),
+        ambiguousEffectInTheDialogue(),
         placementFilesFollowTheBatch(),
         {.name = "PlacementFailurePartwayChangesNoPlacementFile", .build = placementFailurePartway},
         placementFileWithAByteOrderMark(),
