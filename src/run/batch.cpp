@@ -2,8 +2,6 @@
 // run. The IDs go on from one file to the next; the map and the placement files follow the last one.
 #include "run/batch.h"
 
-#include <exception>
-#include <new>
 #include <string>
 
 #include "run/answer_checks.h"
@@ -150,22 +148,17 @@ int runBatch(const CommandLine& commandLine)
     numbering.keepSections = plan.keepSections;
     numbering.notesObjects = !plan.placements.empty();
     numbering.inBatch = true;
-    Outcome outcome;
-    try {
-        outcome = refusePlantedLinks(plan);
-        if (outcome.isDone() && plan.startFree) {
-            outcome = chooseFreeStart(plan);
+    const Outcome outcome = withExceptionsCaught(files.working.fileInHand, [&] {
+        if (Outcome o = refusePlantedLinks(plan); !o.isDone()) {
+            return o;
         }
-        if (outcome.isDone()) {
-            outcome = renumberBatch(files, numbering, plan);
+        if (plan.startFree) {
+            if (Outcome o = chooseFreeStart(plan); !o.isDone()) {
+                return o;
+            }
         }
-    } catch (const std::bad_alloc&) {
-        outcome = Outcome::outOfMemory();
-    } catch (const std::exception& e) {
-        outcome = Outcome::unexpected(files.working.fileInHand, e.what());
-    } catch (...) {
-        outcome = Outcome::unexpected(files.working.fileInHand, "an unknown error");
-    }
+        return renumberBatch(files, numbering, plan);
+    });
     reportEnd(files.working, outcome);
     return outcome.isDone() ? 0 : 1;
 }

@@ -3,8 +3,6 @@
 #include "run/dialogue.h"
 
 #include <deque>
-#include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -265,16 +263,8 @@ int runDialogue(const CommandLine& commandLine)
     const bool ownWindow = os::consoleIsOwnWindow();
     std::vector<std::string> answers = commandLine.files;
     const std::string folderNote = ownWindow ? workBesideFirstFile(answers) : std::string();
-    Outcome outcome;
-    try {
-        outcome = converse(files, dialogue, numbering, answers, folderNote);
-    } catch (const std::bad_alloc&) {
-        outcome = Outcome::outOfMemory();
-    } catch (const std::exception& e) {
-        outcome = Outcome::unexpected(files.working.fileInHand, e.what());
-    } catch (...) {
-        outcome = Outcome::unexpected(files.working.fileInHand, "an unknown error");
-    }
+    const Outcome outcome = withExceptionsCaught(
+        files.working.fileInHand, [&] { return converse(files, dialogue, numbering, answers, folderNote); });
     reportEnd(files.working, outcome);
     if (ownWindow && outcome.ends()) {
         endRunNow(files);

@@ -2,6 +2,8 @@
 // gets the ending of the phase it failed in; reportEnd is the one place that says it.
 #pragma once
 
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,20 @@ struct Outcome {
     bool isDone() const { return kind == Kind::Done; }
     bool ends() const { return kind == Kind::Ends; }
 };
+
+// Runs `step`, whose exceptions end the run: out of memory, or any other with the file in hand when it came.
+template <typename Step> Outcome withExceptionsCaught(const std::string& fileInHand, Step step)
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        return Outcome::outOfMemory();
+    } catch (const std::exception& e) {
+        return Outcome::unexpected(fileInHand, e.what());
+    } catch (...) {
+        return Outcome::unexpected(fileInHand, "an unknown error");
+    }
+}
 
 // The end of a failure's message in each phase, from "; " on.
 std::string_view endingOf(Phase phase);

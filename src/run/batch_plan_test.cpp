@@ -1,0 +1,128 @@
+// Tests of a batch's plan on real files in a folder of the test's own: what makes a batch a usage error (status 2)
+// before anything is written, and what a plan holds when it can run.
+#include "run/batch_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "run/answer_checks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BatchPlanTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "ide-plan-XXXXXX").string();
+#ifdef _WIN32
+        ASSERT_EQ(_mktemp_s(pattern.data(), pattern.size() + 1), 0);
+        ASSERT_TRUE(fs::create_directory(pattern));
+#else
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+#endif
+        dir_ = pattern;
+        previous_ = fs::current_path();
+        fs::current_path(dir_);
+        put("maps.ide", "objs\n1, a\nend\n");
+        put("more.ide", "objs\n2, b\nend\n");
+        put("yard.ipl", "inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\nend\n");
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+    static void put(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    // The usage problem of a batch's command line, or empty when it can run.
+    static std::string problemOf(const std::vector<std::string>& args)
+    {
+        const CommandLine commandLine = parseCommandLine(args);
+        EXPECT_EQ(commandLine.mode, CommandLine::Mode::Batch) << commandLine.problem;
+        BatchPlan plan;
+        std::string problem;
+        const bool planned = planBatch(commandLine, plan, problem);
+        EXPECT_EQ(planned, problem.empty());
+        return problem;
+    }
+
+    fs::path dir_;
+    fs::path previous_;
+};
+
+TEST_F(BatchPlanTest, FilesThatWouldMeetAreUsageProblems)
+{
+    put("maps.ide(mod).ide", "objs\n1, a\nend\n");
+    put("binary.ipl", std::string("bnry\x01\0\0\0inst", 12));
+    put("wide.ipl", "\xFF\xFEi\0n\0s\0t\0");
+    fs::create_hard_link("maps.ide", "second.ide");
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } cases[] = {
+        {{"--start", "5", "maps.ide", "./maps.ide"}, "the input './maps.ide' is the input 'maps.ide' again"},
+        {{"--start", "5", "maps.ide", "second.ide"}, "the input 'second.ide' is the input 'maps.ide' again"},
+        {{"--start", "5", "maps.ide", "maps.ide(mod).ide"},
+         "the processed file 'maps.ide(mod).ide' of 'maps.ide' would overwrite the input 'maps.ide(mod).ide'"},
+        {{"--start", "5", "--map", "maps.ide", "maps.ide"}, "the map maps.ide can't be one of the files it maps"},
+        {{"--start", "5", "--map", "out.ide", "--output", "out.ide", "maps.ide"},
+         "the map out.ide can't be one of the files it maps"},
+        {{"--start", "5", "--placement", "./maps.ide", "maps.ide"},
+         "the placement file './maps.ide' is the input 'maps.ide'"},
+        {{"--start", "5", "--placement", "maps.ide(mod).ide", "more.ide", "maps.ide"},
+         "the placement file 'maps.ide(mod).ide' is the processed file of 'maps.ide'"},
+        {{"--start", "5", "--map", "ids.csv", "--placement", "./ids.csv", "maps.ide"},
+         "the placement file './ids.csv' is the map"},
+        {{"--start", "5", "--placement", "yard.ipl", "--placement", "./yard.ipl", "maps.ide"},
+         "the placement file './yard.ipl' is the placement file 'yard.ipl' again"},
+        {{"--start", "5", "--placement", "binary.ipl", "maps.ide"},
+         "the placement file 'binary.ipl' is a binary placement file, which the tool can't update"},
+        {{"--start", "5", "--placement", "wide.ipl", "maps.ide"},
+         "the placement file 'wide.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)"},
+        {{"--start", "5", "--placement", "IDE_Kvoren.log", "maps.ide"},
+         "the placement file 'IDE_Kvoren.log' can't be updated: IDE_Kvoren.log is the tool's own log IDE_Kvoren.log"},
+        {{"--start", "5", "--placement", "gone.ipl", "maps.ide"},
+         "the placement file 'gone.ipl' can't be opened: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(problemOf(c.args), c.problem) << c.args[c.args.size() - 2] << " " << c.args.back();
+    }
+    EXPECT_EQ(problemOf({"--start", "5", "--output", "maps.ide", "maps.ide"}), "") << "renumbered into itself";
+}
+
+TEST_F(BatchPlanTest, APlanHoldsEveryFileWithItsProcessedFileAndIdentity)
+{
+    const CommandLine commandLine = parseCommandLine(
+        {"--keep-sections", "--start", "700", "--map", "ids.csv", "--placement", "yard.ipl", "maps.ide", "more.ide"});
+    BatchPlan plan;
+    std::string problem;
+    ASSERT_TRUE(planBatch(commandLine, plan, problem)) << problem;
+    ASSERT_EQ(plan.files.size(), 2U);
+    EXPECT_EQ(plan.files[0].input, "maps.ide");
+    EXPECT_EQ(plan.files[0].processed, "maps.ide(mod).ide");
+    EXPECT_EQ(plan.files[1].processed, "more.ide(mod).ide");
+    EXPECT_EQ(plan.files[0].inputIdentity, fileIdentity("./maps.ide"));
+    EXPECT_NE(plan.files[0].inputIdentity, plan.files[1].inputIdentity);
+    EXPECT_NE(plan.files[0].processedIdentity, plan.files[1].processedIdentity);
+    EXPECT_EQ(plan.map, std::optional<std::string>("ids.csv"));
+    EXPECT_EQ(plan.placements, std::vector<std::string>{"yard.ipl"});
+    EXPECT_TRUE(plan.keepSections);
+    EXPECT_EQ(plan.startId, 700);
+    EXPECT_FALSE(plan.startFree);
+}
+
+} // namespace
