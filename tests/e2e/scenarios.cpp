@@ -3,6 +3,7 @@
 #include "scenario.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "live_tool.h"
 
@@ -1618,8 +1619,7 @@ std::vector<Scenario> allScenarios()
         startFreeWithoutARangeLargeEnough(),
         startFreeWithAnUnreadableFile(),
     };
-    for (Scenario& s : startFreeCountsItsOwnInputs()) {
-        scenarios.push_back(std::move(s));
-    }
+    std::vector<Scenario> more = startFreeCountsItsOwnInputs();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     return scenarios;
 }
