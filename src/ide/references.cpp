@@ -203,7 +203,7 @@ RewriteResult rewriteEffectLine(std::string_view line, const RenumberedObjects& 
     if (readLeadingInt(line, oldId, rest) != IntRead::Ok) {
         return {};
     }
-    const RewriteResult result = resultOf(oldId, objects.byOldId(oldId));
+    RewriteResult result = resultOf(oldId, objects.byOldId(oldId));
     if (result.outcome == LineRewrite::Replaced) {
         out.clear();
         appendDecimal(out, result.newId);

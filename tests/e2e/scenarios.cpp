@@ -3,6 +3,7 @@
 #include "scenario.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "live_tool.h"
 
@@ -1738,8 +1739,7 @@ std::vector<Scenario> allScenarios()
         idsBelowALongPath(),
         idsOfAFolderNamedWithBackslashes(),
     };
-    for (Scenario& s : startFreeCountsItsOwnInputs()) {
-        scenarios.push_back(std::move(s));
-    }
+    std::vector<Scenario> more = startFreeCountsItsOwnInputs();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     return scenarios;
 }
