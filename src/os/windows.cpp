@@ -203,26 +203,30 @@ namespace {
 
 // A working file opened through one handle that is first asked whether it is a link: a link is refused (ELOOP),
 // as POSIX refuses one with O_NOFOLLOW, and nothing is written through it.
-int openWithoutFollowing(const std::string& name, OpenFor how)
-{
+struct OpenWay {
     DWORD access = GENERIC_READ | GENERIC_WRITE;
     DWORD disposition = OPEN_EXISTING;
-    int flags = _O_RDWR | _O_BINARY;
+    int flags = _O_RDWR | _O_BINARY; // the C library's flags of the descriptor
+};
+
+OpenWay openWayFor(OpenFor how)
+{
     switch (how) {
     case OpenFor::Update:
-        break;
+        return {};
     case OpenFor::Reading:
-        access = GENERIC_READ;
-        flags = _O_RDONLY | _O_BINARY;
-        break;
+        return {GENERIC_READ, OPEN_EXISTING, _O_RDONLY | _O_BINARY};
     case OpenFor::New:
-        disposition = CREATE_NEW;
-        break;
+        return {GENERIC_READ | GENERIC_WRITE, CREATE_NEW, _O_RDWR | _O_BINARY};
     case OpenFor::WritingAsItIs:
-        access = GENERIC_WRITE;
-        flags = _O_WRONLY | _O_BINARY;
-        break;
+        return {GENERIC_WRITE, OPEN_EXISTING, _O_WRONLY | _O_BINARY};
     }
+    return {};
+}
+
+int openWithoutFollowing(const std::string& name, OpenFor how)
+{
+    const auto [access, disposition, flags] = openWayFor(how);
     const std::wstring path = systemName(name);
     HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
