@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The layer check passes on the tool's sources and fails, naming the file, on copies with a planted fault: the core
+# including the run or the seam, and _WIN32 or std::filesystem outside the seam; a test file may have them.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+check="$here/tools/check-layers"
+work="$(mktemp -d "${TMPDIR:-/tmp}/ide-layers-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $1" >&2; exit 1; }
+
+bash "$check" "$here/src" || fail "the tool's own sources"
+
+plant() { # a name for the case, the file to change below src, the line to add; expects the check to fail
+  rm -rf "$work/src"
+  cp -r "$here/src" "$work/src"
+  printf '%s\n' "$3" >> "$work/src/$2"
+  if bash "$check" "$work/src" 2> "$work/said"; then
+    fail "$1 passed the check"
+  fi
+  grep -q "$2" "$work/said" || fail "$1: the check did not name $2: $(cat "$work/said")"
+}
+plant "the core including the run" ide/sections.cpp '#include "run/console.h"'
+plant "the core including the seam" ide/lines.h '  #  include "os/os.h"'
+plant "_WIN32 in the run" run/batch.cpp '#ifdef _WIN32'
+plant "std::filesystem in the core" ide/renumber.cpp 'namespace fs = std::filesystem;'
+
+rm -rf "$work/src"
+cp -r "$here/src" "$work/src"
+printf '#ifdef _WIN32\n#endif\n#include "run/console.h"\n' >> "$work/src/ide/sections_test.cpp"
+bash "$check" "$work/src" || fail "a test file is exempt"
