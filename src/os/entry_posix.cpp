@@ -9,6 +9,6 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args;
     std::string problem;
-    (void)os::arguments(argc, argv, args, problem);
+    (void)os::arguments(argc, argv, args, &problem);
     return runProgram(args, problem);
 }

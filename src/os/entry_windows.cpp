@@ -10,6 +10,6 @@ int wmain(int argc, wchar_t** argv)
 {
     std::vector<std::string> args;
     std::string problem;
-    (void)os::arguments(argc, argv, args, problem);
+    (void)os::arguments(argc, argv, args, &problem);
     return runProgram(args, problem);
 }

@@ -158,12 +158,12 @@ std::string existingFileIdentity(const std::string& name)
 
 std::string pathKey(const std::string& path) { return path; }
 
-bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason)
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string* reason)
 {
     entries.clear();
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
-        reason = reasonFor(errno);
+        *reason = reasonFor(errno);
         return false;
     }
     for (;;) {
@@ -190,7 +190,7 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
     const int error = errno;
     (void)::closedir(dir);
     if (error != 0) {
-        reason = reasonFor(error);
+        *reason = reasonFor(error);
         return false;
     }
     return true;
@@ -224,23 +224,21 @@ int createExclusive(const std::string& path)
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 }
 
-std::string keepOwnerAndMode(int fd, int fileFd, const std::string& name)
+void keepOwnerAndMode(int fd, int fileFd, const std::string& name, std::string* warning)
 {
     struct stat file {};
     if (::fstat(fileFd, &file) != 0) {
-        return {};
+        return;
     }
-    std::string warning;
     if (::fchown(fd, file.st_uid, file.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), file.st_gid) != 0) {
         const int error = errno;
         struct stat made {};
         if (::fstat(fd, &made) == 0 && made.st_gid != file.st_gid) {
-            warning = "Could not keep the group " + groupName(file.st_gid) + " of " + name + ": " + reasonFor(error) +
-                      "; " + name + " now belongs to the group " + groupName(made.st_gid) + ".";
+            *warning = "Could not keep the group " + groupName(file.st_gid) + " of " + name + ": " + reasonFor(error) +
+                       "; " + name + " now belongs to the group " + groupName(made.st_gid) + ".";
         }
     }
     (void)::fchmod(fd, file.st_mode & 0777);
-    return warning;
 }
 
 bool renameOver(const std::string& from, const std::string& to, std::string* reason)
@@ -281,12 +279,12 @@ void releaseFolderLock()
     }
 }
 
-bool enterFolder(const std::string& folder, std::string& reason)
+bool enterFolder(const std::string& folder, std::string* reason)
 {
     if (::chdir(folder.c_str()) == 0) {
         return true;
     }
-    reason = reasonFor(errno);
+    *reason = reasonFor(errno);
     return false;
 }
 
@@ -332,7 +330,7 @@ std::string withoutWindowsQuotes(std::string name) { return name; }
 
 std::string withForwardSlashes(std::string path) { return path; }
 
-bool arguments(int argc, char** argv, std::vector<std::string>& args, std::string& /*problem*/)
+bool arguments(int argc, char** argv, std::vector<std::string>& args, std::string* /*problem*/)
 {
     args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
     return true;

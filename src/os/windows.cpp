@@ -387,7 +387,7 @@ std::string existingFileIdentity(const std::string& name)
     return identityAt(path);
 }
 
-bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string& reason)
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string* reason)
 {
     entries.clear();
     const std::string base = folder.empty() ? std::string(".") : folder;
@@ -396,7 +396,7 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
     HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
                                      FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
-        reason = reasonFor(errorNumberOf(GetLastError()));
+        *reason = reasonFor(errorNumberOf(GetLastError()));
         return false;
     }
     do {
@@ -415,7 +415,7 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
     const DWORD error = GetLastError();
     FindClose(search);
     if (error != ERROR_NO_MORE_FILES) {
-        reason = reasonFor(errorNumberOf(error));
+        *reason = reasonFor(errorNumberOf(error));
         return false;
     }
     return true;
@@ -433,7 +433,7 @@ int createExclusive(const std::string& path)
 }
 
 // Windows files have no owner or mode bits the tool could keep.
-std::string keepOwnerAndMode(int /*fd*/, int /*fileFd*/, const std::string& /*name*/) { return {}; }
+void keepOwnerAndMode(int /*fd*/, int /*fileFd*/, const std::string& /*name*/, std::string* /*warning*/) {}
 
 bool renameOver(const std::string& from, const std::string& to, std::string* reason)
 {
@@ -478,12 +478,12 @@ void releaseFolderLock()
     }
 }
 
-bool enterFolder(const std::string& folder, std::string& reason)
+bool enterFolder(const std::string& folder, std::string* reason)
 {
     if (_wchdir(wide(folder).c_str()) == 0) {
         return true;
     }
-    reason = reasonFor(errno);
+    *reason = reasonFor(errno);
     return false;
 }
 
@@ -528,15 +528,15 @@ std::string withForwardSlashes(std::string path)
     return path;
 }
 
-bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string& problem)
+bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string* problem)
 {
     args.clear();
     for (int i = 1; i < argc; ++i) {
         const std::u16string utf16(argv[i], argv[i] + std::wcslen(argv[i]));
         std::string utf8;
         if (!utf8FromUtf16(utf16, utf8)) {
-            problem = "argument " + std::to_string(i) + " ('" + shownUtf16(utf16) +
-                      "') holds an unpaired surrogate, so it is no text and can't be a name";
+            *problem = "argument " + std::to_string(i) + " ('" + shownUtf16(utf16) +
+                       "') holds an unpaired surrogate, so it is no text and can't be a name";
             return false;
         }
         args.push_back(std::move(utf8));

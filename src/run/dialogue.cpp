@@ -200,7 +200,7 @@ std::string workBesideFirstFile(std::vector<std::string>& files)
     }
     const std::string folder = os::parentOf(files.front());
     std::string reason;
-    if (!os::enterFolder(folder, reason)) {
+    if (!os::enterFolder(folder, &reason)) {
         return "Could not enter the folder " + folder + ": " + reason +
                "; the log and the intermediate file go to the folder the tool was started in.";
     }

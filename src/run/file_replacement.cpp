@@ -58,7 +58,8 @@ FileReplacement::Begun FileReplacement::begin(const std::string& name, int fileF
     }
     begun_ = true;
     cleanupSlot_ = removeIfRunEnds(temporary_);
-    pendingWarning_ = os::keepOwnerAndMode(fd_, fileFd, name);
+    pendingWarning_.clear();
+    os::keepOwnerAndMode(fd_, fileFd, name, &pendingWarning_);
     return Begun::Yes;
 }
 

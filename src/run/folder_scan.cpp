@@ -50,7 +50,7 @@ public:
         }
         std::vector<os::FolderEntry> entries;
         std::string reason;
-        if (!os::listFolder(folder, entries, reason)) {
+        if (!os::listFolder(folder, entries, &reason)) {
             problems_.push_back({folder, "read the folder " + folder + ": " + reason});
             return;
         }
