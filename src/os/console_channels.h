@@ -20,6 +20,9 @@ bool flushStandard(Channel channel);
 int readInput();
 int peekInput();
 
+// True when standard output is a terminal or a console, where text is read by a person; false for a file or a pipe.
+bool standardOutputIsConsole();
+
 // True when the console is a window of the tool's own, which closes the moment the tool ends: Windows made it for
 // the tool alone (a double-click on the .exe, a file dropped on it), and standard input reads it. Never on POSIX.
 // Test hook: the Windows seam takes the answer from IDE_KVOREN_OWN_WINDOW when that is set ("1": yes, any other

@@ -369,4 +369,6 @@ bool canBeName(std::string_view /*text*/) { return true; }
 
 bool consoleIsOwnWindow() { return false; }
 
+bool standardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
+
 } // namespace os

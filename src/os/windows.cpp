@@ -641,6 +641,8 @@ int peekInput()
     return ch;
 }
 
+bool standardOutputIsConsole() { return channels().outIsConsole; }
+
 // Explorer gives a double-clicked or dropped-on console program a console of its own; a console opened by the user
 // has its shell attached too.
 bool consoleIsOwnWindow()

@@ -26,10 +26,12 @@ int runIds(const CommandLine& commandLine)
     try {
         FolderScan scan = scanFolders(commandLine.files);
         sayScanProblems(scan, "; its IDs are not counted.");
-        // Names go to the console: their control bytes are shown escaped, the report's own line ends are kept.
+        // Names shown to a person have their control bytes escaped, the report's own line ends kept; a CSV that
+        // goes to a file or a pipe holds them as they are, each field quoted as CSV quotes it.
+        const bool asTheyAre = commandLine.csv && !os::standardOutputIsConsole();
         std::vector<std::string> shownNames;
         for (const std::string& path : scan.files) {
-            shownNames.push_back(escapedForConsole(path));
+            shownNames.push_back(asTheyAre ? path : escapedForConsole(path));
         }
         const UsedIds ids = std::move(scan.definitions).sorted();
         if (commandLine.csv) {

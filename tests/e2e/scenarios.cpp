@@ -1563,6 +1563,27 @@ Scenario idsOfAFolderNamedWithBackslashes()
     return s;
 }
 
+// A CSV that goes to a file or a pipe holds the names as they are, quoted as CSV quotes them; the text report, read
+// by a person, shows their control bytes escaped.
+Scenario idsAsCsvKeepNamesAsTheyAre()
+{
+    const std::string name = "data/new\nline, \"q\".ide";
+    Scenario s{.name = "IdsAsCsvKeepNamesAsTheyAre",
+               .filesBefore = {{name, "objs\n7, x\nend\n"}},
+               .arguments = {"--ids", "--csv", "data"},
+               .status = 0,
+               .rawOut = true,
+               .linuxNamesOnly = true};
+    Dialogue()
+        .out("kind,first,last,count,file,line\r\n"
+             "used,7,7,1,\"data/new\nline, \"\"q\"\".ide\",2\r\n"
+             "free,1,6,6,,\r\n"
+             "free,8,2147483647,2147483640,,\r\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
 std::vector<Scenario> allScenarios()
 {
     std::vector<Scenario> scenarios = {
@@ -1738,6 +1759,7 @@ std::vector<Scenario> allScenarios()
                                     "its IDs would be missed, so nothing is written.", ""),
         idsBelowALongPath(),
         idsOfAFolderNamedWithBackslashes(),
+        idsAsCsvKeepNamesAsTheyAre(),
     };
     std::vector<Scenario> more = startFreeCountsItsOwnInputs();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
