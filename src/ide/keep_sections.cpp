@@ -12,53 +12,59 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Calls `each(line, lineNumber)` for every line of the input, from 1, a byte-order mark at its start passed over.
+template <typename Each> void eachLineWithoutMark(LineSource& input, Each each)
+{
+    std::string_view line;
+    std::uint32_t lineNumber = 0;
+    while (input.nextLine(line)) {
+        if (++lineNumber == 1 && line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
+        }
+        each(line, lineNumber);
+    }
+}
+
+// Notes the object of a line whose leading ID reads, under the next ID; a line without one gets none.
+void noteObject(RenumberedObjects& objects, std::string_view line, std::int32_t& nextId, ObjectPlace place)
+{
+    std::int32_t oldId = 0;
+    std::string_view rest;
+    if (readLeadingInt(line, oldId, rest) == IntRead::Ok) {
+        objects.add(oldId, modelNameOf(line), nextId, place);
+        nextId = nextInCounter(nextId);
+    }
+}
+
 } // namespace
 
 void copyLinesNotingObjects(LineSource& input, LineSink& intermediate, RenumberedObjects& objects, std::int32_t firstId,
                             std::uint32_t file)
 {
     SectionTracker sections;
-    std::string_view line;
-    std::uint32_t lineNumber = 0;
     std::int32_t nextId = firstId;
-    while (input.nextLine(line)) {
-        if (++lineNumber == 1 && line.starts_with(kByteOrderMark)) {
-            line.remove_prefix(kByteOrderMark.size());
-        }
+    eachLineWithoutMark(input, [&](std::string_view line, std::uint32_t lineNumber) {
         if (sections.next(line).isRenumbered()) {
-            std::int32_t oldId = 0;
-            std::string_view rest;
-            if (readLeadingInt(line, oldId, rest) == IntRead::Ok) {
-                objects.add(oldId, modelNameOf(line), nextId, {file, lineNumber});
-                nextId = nextInCounter(nextId);
-            }
+            noteObject(objects, line, nextId, {file, lineNumber});
         }
         intermediate.putLine(line);
-    }
+    });
 }
 
 void filterLinesNotingObjects(LineSource& input, LineSink& intermediate, RenumberedObjects& objects,
                               std::int32_t firstId, std::uint32_t file)
 {
-    std::string_view line;
-    std::uint32_t lineNumber = 0;
     std::int32_t nextId = firstId;
-    while (input.nextLine(line)) {
-        if (++lineNumber == 1 && line.starts_with(kByteOrderMark)) {
-            line.remove_prefix(kByteOrderMark.size());
-        }
+    eachLineWithoutMark(input, [&](std::string_view line, std::uint32_t lineNumber) {
         if (!isObjectLine(line)) {
-            continue;
+            return;
         }
         intermediate.putLine(line);
         // The renumbering pass passes empty lines over and skips those without a readable ID.
-        std::int32_t oldId = 0;
-        std::string_view rest;
-        if (!line.empty() && readLeadingInt(line, oldId, rest) == IntRead::Ok) {
-            objects.add(oldId, modelNameOf(line), nextId, {file, lineNumber});
-            nextId = nextInCounter(nextId);
+        if (!line.empty()) {
+            noteObject(objects, line, nextId, {file, lineNumber});
         }
-    }
+    });
 }
 
 std::uint32_t renumberKeepingSections(LineSource& intermediate, LineSink& processed, KeepSectionsReport& report,

@@ -14,6 +14,7 @@
 
 #include "os/os.h"
 #include "os/unicode.h"
+#include "unit/temporary_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -68,14 +69,8 @@ class FileIdentityTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "ide-names-XXXXXX").string();
-#ifdef _WIN32
-        ASSERT_EQ(_mktemp_s(pattern.data(), pattern.size() + 1), 0);
-        ASSERT_TRUE(fs::create_directory(pattern));
-#else
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-#endif
-        dir_ = pattern;
+        dir_ = unit::newTemporaryFolder("ide-names-");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -9,13 +9,8 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "run/answer_checks.h"
+#include "unit/temporary_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,14 +20,8 @@ class BatchPlanTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "ide-plan-XXXXXX").string();
-#ifdef _WIN32
-        ASSERT_EQ(_mktemp_s(pattern.data(), pattern.size() + 1), 0);
-        ASSERT_TRUE(fs::create_directory(pattern));
-#else
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-#endif
-        dir_ = pattern;
+        dir_ = unit::newTemporaryFolder("ide-plan-");
+        ASSERT_FALSE(dir_.empty());
         previous_ = fs::current_path();
         fs::current_path(dir_);
         put("maps.ide", "objs\n1, a\nend\n");

@@ -2,6 +2,8 @@
 // appending, line ends, and the failure rules of opening, closing, reading and writing.
 #include "run/file_stream.h"
 
+#include "unit/temporary_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,15 +32,8 @@ class FileStreamTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        // A folder of its own, under a name no other test run can guess or clear.
-        std::string pattern = (fs::temp_directory_path() / "ide-stream-XXXXXX").string();
-#ifdef _WIN32
-        ASSERT_EQ(_mktemp_s(pattern.data(), pattern.size() + 1), 0);
-        ASSERT_TRUE(fs::create_directory(pattern));
-#else
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-#endif
-        dir_ = pattern;
+        dir_ = unit::newTemporaryFolder("ide-stream-");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { fs::remove_all(dir_); }
 
