@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ide/object_filter.h"
+#include "ide/processed_file.h"
 #include "ide/renumber.h"
 #include "run/file_stream.h"
 

@@ -100,9 +100,3 @@ std::uint32_t renumberKeepingSections(LineSource& intermediate, LineSink& proces
     nextId = counter.value();
     return renumbered;
 }
-
-void writeProcessedComments(LineSink& processed, std::string_view inputName)
-{
-    processed.putLine("#This item defination file created by Dorel-Vastik's IDE Vandrel Script.");
-    processed.putLine("#Original File location --> ", inputName);
-}

@@ -35,6 +35,3 @@ void filterLinesNotingObjects(LineSource& input, LineSink& intermediate, Renumbe
 // every other line is written unchanged. Returns how many lines were renumbered.
 std::uint32_t renumberKeepingSections(LineSource& intermediate, LineSink& processed, KeepSectionsReport& report,
                                       std::int32_t& nextId, const RenumberedObjects& objects);
-
-// The processed file's two comment lines, without "objs": with kept sections the input's keyword lines follow.
-void writeProcessedComments(LineSink& processed, std::string_view inputName);

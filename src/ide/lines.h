@@ -20,6 +20,23 @@ public:
     virtual void putLine(std::string_view head, std::string_view tail = {}) = 0;
 };
 
+// The passes' way through many lines at once, beside the line-by-line calls: a source that has it is handed the
+// work of a whole run of lines, without a call per line. The tool's file streams have both, and so has MemoryLines,
+// so that the core's tests run the path the tool runs.
+//
+// copyLinesTo(sink, keep): writes to `sink` every line left whose `keep(line)` is true, to the source's end.
+template <class Source, class Sink, class Keep>
+concept CopiesLinesTo = requires(Source& source, Sink& sink, Keep keep)
+{
+    source.copyLinesTo(sink, keep);
+};
+// forEachLine(each): calls `each(line)` for every line left, to the source's end.
+template <class Source, class Each>
+concept HandsOutLines = requires(Source& source, Each each)
+{
+    source.forEachLine(each);
+};
+
 // Where bytes go as they are: lines read with their line ends, copied or rewritten.
 class ByteSink {
 public:
@@ -52,6 +69,23 @@ public:
     void putLine(std::string_view head, std::string_view tail = {}) override
     {
         written_.append(head).append(tail).push_back('\n');
+    }
+
+    template <class Sink, class Keep> void copyLinesTo(Sink& sink, Keep keep)
+    {
+        forEachLine([&](std::string_view line) {
+            if (keep(line)) {
+                sink.putLine(line);
+            }
+        });
+    }
+
+    template <class Each> void forEachLine(Each each)
+    {
+        std::string_view line;
+        while (nextLine(line)) {
+            each(line);
+        }
     }
 
     const std::string& written() const { return written_; }

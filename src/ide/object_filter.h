@@ -44,7 +44,7 @@ template <class Source, class Sink> void filterObjectLines(Source& input, Sink& 
         intermediate.putLine(line);
     }
     const auto keep = [](std::string_view rest) { return isObjectLine(rest); };
-    if constexpr (requires { input.copyLinesTo(intermediate, keep); }) {
+    if constexpr (CopiesLinesTo<Source, Sink, decltype(keep)>) {
         // A source that copies the lines it holds to such a sink by itself, in runs.
         input.copyLinesTo(intermediate, keep);
     } else {

@@ -1,4 +1,4 @@
-// The renumbering pass and the processed file: header, one renumbered line per object, and "end".
+// The renumbering pass: one renumbered line per object line of the intermediate file, in a processed file.
 // Each object line gets the next ID of the run; every change, and every line without an ID, is reported.
 #pragma once
 
@@ -76,9 +76,6 @@ LineOutcome renumberOneLine(std::string_view line, DecimalCounter& counter, Sink
     return outcome;
 }
 
-// The two comment lines and "objs".
-void writeProcessedHeader(LineSink& processed, std::string_view inputName);
-
 // Reads `intermediate` to its end; each line with an ID gets `nextId`, which then moves on, and goes to
 // `processed`. Returns how many lines were renumbered. Source is a LineSource or a class with its nextLine, or
 // with forEachLine(each), which calls each(line) for every line; Sink and Report as for renumberOneLine. Whatever
@@ -93,7 +90,7 @@ template <class Source, class Sink, class Report>
     const auto each = [&](std::string_view line) {
         renumbered += renumberOneLine(line, counter, processed, report) == LineOutcome::Renumbered ? 1 : 0;
     };
-    if constexpr (requires { intermediate.forEachLine(each); }) {
+    if constexpr (HandsOutLines<Source, decltype(each)>) {
         // A source that hands out its lines by itself, without a call per line.
         intermediate.forEachLine(each);
     } else {
@@ -105,6 +102,3 @@ template <class Source, class Sink, class Report>
     nextId = counter.value();
     return renumbered;
 }
-
-// The closing "end" line.
-void writeProcessedEnd(LineSink& processed);

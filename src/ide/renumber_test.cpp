@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ide/processed_file.h"
+
 namespace {
 
 // Keeps what the pass reports.

@@ -4,6 +4,7 @@
 
 #include "ide/keep_sections.h"
 #include "ide/object_filter.h"
+#include "ide/processed_file.h"
 #include "ide/renumber.h"
 #include "os/os.h"
 #include "run/answer_checks.h"
