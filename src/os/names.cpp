@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -89,12 +90,7 @@ bool reparsePointIsLink(unsigned long tag)
         0x8000001EUL, // storage sync
         0x80000021UL, // cloud placeholder
     };
-    for (const unsigned long known : kContentOfTheirOwn) {
-        if (tag == known) {
-            return false;
-        }
-    }
-    return true;
+    return std::find(std::begin(kContentOfTheirOwn), std::end(kContentOfTheirOwn), tag) == std::end(kContentOfTheirOwn);
 }
 
 bool isWindowsDeviceName(std::string_view name)

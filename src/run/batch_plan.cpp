@@ -2,6 +2,7 @@
 // batch and the placement update read them from the plan.
 #include "run/batch_plan.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -116,10 +117,9 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
 
 Outcome refusePlantedLinks(const BatchPlan& plan)
 {
-    std::vector<std::string> outputs;
-    for (const PlannedFile& file : plan.files) {
-        outputs.push_back(file.processed);
-    }
+    std::vector<std::string> outputs(plan.files.size());
+    std::transform(plan.files.begin(), plan.files.end(), outputs.begin(),
+                   [](const PlannedFile& file) { return file.processed; });
     if (plan.map) {
         outputs.push_back(*plan.map);
     }

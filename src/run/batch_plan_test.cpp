@@ -57,7 +57,7 @@ TEST_F(BatchPlanTest, FilesThatWouldMeetAreUsageProblems)
 {
     put("maps.ide(mod).ide", "objs\n1, a\nend\n");
     put("binary.ipl", std::string("bnry\x01\0\0\0inst", 12));
-    put("wide.ipl", "\xFF\xFEi\0n\0s\0t\0");
+    put("wide.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10));
     fs::create_hard_link("maps.ide", "second.ide");
     const struct {
         std::vector<std::string> args;

@@ -2,6 +2,7 @@
 // written whole is said so.
 #include "run/id_report.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <string>
@@ -29,10 +30,9 @@ int runIds(const CommandLine& commandLine)
         // Names shown to a person have their control bytes escaped, the report's own line ends kept; a CSV that
         // goes to a file or a pipe holds them as they are, each field quoted as CSV quotes it.
         const bool asTheyAre = commandLine.csv && !os::standardOutputIsConsole();
-        std::vector<std::string> shownNames;
-        for (const std::string& path : scan.files) {
-            shownNames.push_back(asTheyAre ? path : escapedForConsole(path));
-        }
+        std::vector<std::string> shownNames(scan.files.size());
+        std::transform(scan.files.begin(), scan.files.end(), shownNames.begin(),
+                       [&](const std::string& path) { return asTheyAre ? path : escapedForConsole(path); });
         const UsedIds ids = std::move(scan.definitions).sorted();
         if (commandLine.csv) {
             os::writeStandardOutputAsItIs();

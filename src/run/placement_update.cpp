@@ -28,6 +28,11 @@ private:
 
 Outcome placementsKept(const std::string& what) { return Outcome::failure(Phase::Placements, what); }
 
+Outcome keptIfFailed(const FileStream& stream)
+{
+    return stream.failure().empty() ? Outcome::done() : placementsKept("Could not " + stream.failure());
+}
+
 // One placement file's new content, whole beside it, joined to the group; the number of its lines updated.
 Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup& group, std::uint64_t& updated)
 {
@@ -57,8 +62,8 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
         updated = updatePlacementLines(reader, stream, numbering.objects, warnings);
     }
     for (const FileStream* done : {&reader, &stream}) {
-        if (!done->failure().empty()) {
-            return placementsKept("Could not " + done->failure());
+        if (Outcome o = keptIfFailed(*done); !o.isDone()) {
+            return o;
         }
     }
     reader.close();

@@ -2,7 +2,9 @@
 // them at a user's file.
 #include "run/working_files.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "os/os.h"
 #include "run/console.h"
@@ -14,15 +16,15 @@ Outcome folderIsBusy() { return Outcome::failure(Phase::StartUp, "Another run of
 
 Outcome refuseLinkedWorkingFiles()
 {
-    for (const char* name : {kLogName, kIntermediateName}) {
-        if (os::isSymbolicLink(name) || os::hasSecondName(name)) {
-            return Outcome::failure(Phase::StartUp,
-                                    std::string(name) +
-                                        " is a symbolic link or has a second name, which the tool does not write "
-                                        "through. Remove it, or run the tool in another folder");
-        }
+    const auto linked = [](const char* name) { return os::isSymbolicLink(name) || os::hasSecondName(name); };
+    const std::initializer_list<const char*> names = {kLogName, kIntermediateName};
+    const auto* found = std::find_if(names.begin(), names.end(), linked);
+    if (found == names.end()) {
+        return Outcome::done();
     }
-    return Outcome::done();
+    return Outcome::failure(Phase::StartUp, std::string(*found) +
+                                                " is a symbolic link or has a second name, which the tool does not "
+                                                "write through. Remove it, or run the tool in another folder");
 }
 
 } // namespace
