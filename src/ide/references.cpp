@@ -189,9 +189,11 @@ std::string objectsAt(const std::vector<ObjectPlace>& places, const std::vector<
     for (std::size_t i = 0; i < places.size(); ++i) {
         text += i == 0 ? "" : ", ";
         text += places[i].file < files.size() ? files[places[i].file] : "?";
-        text += ":" + std::to_string(places[i].line);
+        text += ':';
+        text += std::to_string(places[i].line);
     }
-    return text + ")";
+    text += ')';
+    return text;
 }
 
 } // namespace
