@@ -8,7 +8,7 @@
 #include "ide/integer_text.h"
 #include "ide/object_filter.h"
 #include "ide/renumber.h"
-#include "run/file_stream.h"
+#include "run/line_writer.h"
 #include "run/pass_report.h"
 
 namespace {
@@ -52,7 +52,7 @@ void idReading(benchmark::State& state)
 BENCHMARK(idReading);
 
 // A stream on the null device that holds its flushes, so that the benchmarks pay for full buffers only.
-bool openNullDevice(FileStream& stream, benchmark::State& state)
+bool openNullDevice(LineWriter& stream, benchmark::State& state)
 {
     stream.setOpenRule(OpenRule::AnyFile);
     if (!stream.openForUpdate("/dev/null")) {
@@ -66,7 +66,7 @@ bool openNullDevice(FileStream& stream, benchmark::State& state)
 // Reading the line's ID and writing it renumbered.
 void lineRebuild(benchmark::State& state)
 {
-    FileStream processed;
+    LineWriter processed;
     if (!openNullDevice(processed, state)) {
         return;
     }
@@ -86,11 +86,11 @@ BENCHMARK(lineRebuild);
 
 void changeRecordFormatting(benchmark::State& state)
 {
-    FileStream log;
+    LineWriter log;
     if (!openNullDevice(log, state)) {
         return;
     }
-    FileStream noMap;
+    LineWriter noMap;
     PassReport report(log, noMap, "in.ide");
     // The change of a common line, which starts with its ID's text.
     const DecimalCounter nextId(500);

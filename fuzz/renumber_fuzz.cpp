@@ -11,7 +11,7 @@
 #include "ide/object_filter.h"
 #include "ide/processed_file.h"
 #include "ide/renumber.h"
-#include "run/file_stream.h"
+#include "run/line_reader.h"
 
 namespace {
 
@@ -162,10 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The tool's own streams, over memory: the input read as any system's file, the intermediate file read back
     // as this system writes it.
-    FileStream inputFile;
-    FileStream intermediateWriter;
-    FileStream intermediateReader;
-    FileStream processedFile;
+    LineReader inputFile;
+    LineWriter intermediateWriter;
+    LineReader intermediateReader;
+    LineWriter processedFile;
     inputFile.openInMemory(std::string(input));
     intermediateWriter.openInMemory();
     processedFile.openInMemory();

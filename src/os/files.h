@@ -70,7 +70,7 @@ public:
 std::unique_ptr<File> systemFile(int fd);
 
 // A file in memory: reads deliver `content`; writes go to `*written` at the file's position, which the caller
-// owns and which outlives the file.
+// owns and which outlives the file (null for a file that is only read).
 std::unique_ptr<File> memoryFile(std::string content, std::string* written);
 
 // The error number of an open that refused a symbolic link (followLinks false), or 0 where none exists.

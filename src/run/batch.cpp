@@ -19,7 +19,7 @@ namespace {
 struct BatchFiles {
     WorkingFiles working;
     FileJob job;
-    FileStream map;
+    LineWriter map;
     // The mark that removes the map should the run end early, when the run made it.
     int createdMapMark = -1;
 };

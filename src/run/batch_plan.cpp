@@ -9,10 +9,10 @@
 #include "run/answer_checks.h"
 #include "run/console.h"
 #include "run/file_renumbering.h"
-#include "run/file_stream.h"
 #include "run/folder_scan.h"
 #include "run/free_ids.h"
 #include "run/id_report.h"
+#include "run/line_reader.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string placementProblem(const BatchPlan& plan, const std::map<std::string, 
         if (const std::string refusal = refusalOf(name); !refusal.empty()) {
             return quoted + " can't be updated: " + escapedForConsole(refusal);
         }
-        FileStream probe;
+        LineReader probe;
         if (!probe.openForUpdate(name)) {
             return quoted + " can't be opened: " + probe.failureReason();
         }

@@ -28,13 +28,13 @@ std::string csvField(std::string_view text)
     return field;
 }
 
-void writeMapHeader(FileStream& map)
+void writeMapHeader(LineWriter& map)
 {
     map.write("file,index,old_id,new_id");
     map.write(kRowEnd);
 }
 
-void writeMapRow(FileStream& map, std::string_view file, std::uint64_t index, std::int32_t oldId, std::int32_t newId)
+void writeMapRow(LineWriter& map, std::string_view file, std::uint64_t index, std::int32_t oldId, std::int32_t newId)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "run/file_stream.h"
+#include "run/line_writer.h"
 
 // A CSV field: as it is, or in double quotes (a quote doubled) when it holds a comma, quote, CR or LF.
 std::string csvField(std::string_view text);
 
 // The header row "file,index,old_id,new_id".
-void writeMapHeader(FileStream& map);
+void writeMapHeader(LineWriter& map);
 // One row; `file` is already a CSV field.
-void writeMapRow(FileStream& map, std::string_view file, std::uint64_t index, std::int32_t oldId, std::int32_t newId);
+void writeMapRow(LineWriter& map, std::string_view file, std::uint64_t index, std::int32_t oldId, std::int32_t newId);

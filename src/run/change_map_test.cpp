@@ -27,7 +27,7 @@ TEST(ChangeMap, FieldsAreQuotedOnlyWhenCsvNeedsIt)
 
 TEST(ChangeMap, HeaderAndRowsEndWithCrlf)
 {
-    FileStream map;
+    LineWriter map;
     map.openInMemory();
     writeMapHeader(map);
     writeMapRow(map, csvField("a, b.ide"), 1, -2147483647 - 1, 2147483647);

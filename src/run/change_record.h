@@ -9,7 +9,7 @@
 #include "ide/integer_text.h"
 #include "ide/renumber.h"
 #include "run/byte_copy.h"
-#include "run/file_stream.h"
+#include "run/line_writer.h"
 
 namespace change_record {
 
@@ -122,7 +122,7 @@ struct BufferSink {
 
 // Writes a record piece by piece: for a record larger than the write buffer.
 struct StreamSink {
-    FileStream& file;
+    LineWriter& file;
     template <std::size_t N> void fixed(const FixedText<N>& part) { file.write(part.view()); }
     void decimal(std::string_view part) { file.write(part); }
     void rest(std::string_view part) { file.write(part); }
@@ -131,7 +131,7 @@ struct StreamSink {
 
 // Lays the record into the room the stream gives, or writes it piece by piece when it is larger than that.
 template <class Texts>
-void writeTo(FileStream& file, std::string_view foundId, std::string_view restOfLine, std::string_view nextId)
+void writeTo(LineWriter& file, std::string_view foundId, std::string_view restOfLine, std::string_view nextId)
 {
     SizeSink size;
     layChangeRecord<Texts>(size, foundId, restOfLine, nextId);
@@ -149,7 +149,7 @@ void writeTo(FileStream& file, std::string_view foundId, std::string_view restOf
 } // namespace change_record
 
 // Writes the change record of `change` to `log`, with the log's line ends.
-inline void writeChangeRecord(FileStream& log, const ObjectChange& change)
+inline void writeChangeRecord(LineWriter& log, const ObjectChange& change)
 {
     using change_record::ChangeRecordTexts;
     // The line's own text of its ID where it has one, so that no ID is formatted. Its text is copied by a storage's

@@ -159,7 +159,7 @@ void finishFile(WorkingFiles& files, const Numbering& numbering)
 struct DialogueFiles {
     WorkingFiles working;
     FileJob job;
-    FileStream noMap;
+    LineWriter noMap;
 };
 
 Outcome processOneFile(DialogueFiles& files, DialogueState& dialogue, Numbering& numbering, bool firstFile,
@@ -212,8 +212,10 @@ std::string workBesideFirstFile(std::vector<std::string>& files)
 // let go, so that the user may take the files and start another run while the window shows how this one ended.
 void endRunNow(DialogueFiles& files)
 {
-    for (FileStream* stream : {&files.working.intermediateReader, &files.job.processed,
-                               &files.working.intermediateWriter, &files.working.log, &files.job.input}) {
+    const std::initializer_list<OpenedFile*> streams = {&files.working.intermediateReader, &files.job.processed,
+                                                        &files.working.intermediateWriter, &files.working.log,
+                                                        &files.job.input};
+    for (OpenedFile* stream : streams) {
         stream->abandon();
     }
     removeUnfinishedFiles();

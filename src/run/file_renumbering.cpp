@@ -15,9 +15,9 @@
 
 namespace {
 
-Outcome checkedAll(std::initializer_list<const FileStream*> streams)
+Outcome checkedAll(std::initializer_list<const OpenedFile*> streams)
 {
-    for (const FileStream* stream : streams) {
+    for (const OpenedFile* stream : streams) {
         if (Outcome o = checked(*stream); !o.isDone()) {
             return o;
         }
@@ -68,7 +68,7 @@ Outcome startProcessedFile(WorkingFiles& files, FileJob& job, const Numbering& n
 }
 
 // The second pass: each line gets its new ID, its change goes to the log and the map.
-Outcome renumberingPass(WorkingFiles& files, FileJob& job, Numbering& numbering, FileStream& map)
+Outcome renumberingPass(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map)
 {
     ToolLog(files.log).writeChangeLogHeading(job.inputName);
     {
@@ -138,7 +138,7 @@ Outcome openProcessedFile(WorkingFiles& files, FileJob& job)
     return Outcome::done();
 }
 
-Outcome beginReplacement(WorkingFiles& files, FileStream& stream, const std::string& name, bool isInput)
+Outcome beginReplacement(WorkingFiles& files, LineWriter& stream, const std::string& name, bool isInput)
 {
     const FileReplacement::Begun begun = stream.replaceOnClose();
     if (Outcome o = checked(stream); !o.isDone() || begun != FileReplacement::Begun::FolderRefuses) {
@@ -156,7 +156,7 @@ Outcome beginReplacement(WorkingFiles& files, FileStream& stream, const std::str
 
 void finishedInPlace(WorkingFiles& files, const std::string& name) { std::erase(files.unfinishedInPlace, name); }
 
-void sayGroupWarning(const FileStream& stream)
+void sayGroupWarning(const LineWriter& stream)
 {
     if (!stream.groupWarning().empty()) {
         errLineEnd();
@@ -164,7 +164,7 @@ void sayGroupWarning(const FileStream& stream)
     }
 }
 
-Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, FileStream& map, bool firstFile)
+Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map, bool firstFile)
 {
     if (!firstFile) {
         if (Outcome o = openIntermediateWriter(files); !o.isDone()) {

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "ide/references.h"
-#include "run/file_stream.h"
+#include "run/line_reader.h"
 #include "run/outcome.h"
 #include "run/working_files.h"
 
 // The files of the one input being renumbered.
 struct FileJob {
-    FileStream input;
-    FileStream processed;
+    LineReader input;
+    LineWriter processed;
     std::string inputName;
     std::string processedName;
     // The mark that removes a processed file this cycle created, should the run end before it is finished.
@@ -53,16 +53,16 @@ Outcome openProcessedFile(WorkingFiles& files, FileJob& job);
 // The processed file or the map starts to take its new content. Where a file can't be made beside it, it stops
 // with the system's reason; where its folder takes no new files, it is written in place (an input can't be), which
 // a run that ends early says.
-Outcome beginReplacement(WorkingFiles& files, FileStream& stream, const std::string& name, bool isInput);
+Outcome beginReplacement(WorkingFiles& files, LineWriter& stream, const std::string& name, bool isInput);
 
 // A file written in place is whole: a run that ends now leaves nothing incomplete there.
 void finishedInPlace(WorkingFiles& files, const std::string& name);
 
 // A replaced file that could not keep its group says so; the run goes on.
-void sayGroupWarning(const FileStream& stream);
+void sayGroupWarning(const LineWriter& stream);
 
 // From the filtering pass to the processed file in its place, its changes in the log and in `map` (closed in the
 // dialogue). The processed file keeps its old bytes until its new content is whole: that is written beside it and
 // takes its place in one step. Where nothing can be made beside it (a folder that can't be written), it is
 // written in place. The first file of a run finds the intermediate file open already.
-Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, FileStream& map, bool firstFile);
+Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map, bool firstFile);

@@ -13,7 +13,7 @@
 #include "ide/sections.h"
 #include "os/os.h"
 #include "run/answer_checks.h"
-#include "run/file_stream.h"
+#include "run/line_reader.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ private:
 void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool keepSections, bool quiet)
 {
     const std::string& path = scan.files[index];
-    FileStream stream;
+    LineReader stream;
     if (!stream.openForReading(path)) {
         if (!quiet) {
             scan.problems.push_back({path, stream.failure()});
@@ -190,7 +190,7 @@ bool batchRenumbersKeepingSections(std::string_view line, const LineSection& sec
 
 std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::string& failure, bool keepSections)
 {
-    FileStream stream;
+    LineReader stream;
     if (!stream.openForReading(file)) {
         failure = stream.failure();
         return std::nullopt;

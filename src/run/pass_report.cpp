@@ -5,7 +5,7 @@
 #include "run/change_map.h"
 #include "run/console.h"
 
-PassReport::PassReport(FileStream& log, FileStream& map, std::string_view inputName,
+PassReport::PassReport(LineWriter& log, LineWriter& map, std::string_view inputName,
                        const std::vector<std::string>& objectFiles, bool warnOnConsole)
     : log_(log), map_(map), mapName_(map.isOpen() ? csvField(inputName) : std::string()), inputName_(inputName),
       objectFiles_(objectFiles), warnOnConsole_(warnOnConsole)

@@ -10,7 +10,7 @@
 
 #include "ide/keep_sections.h"
 #include "ide/renumber.h"
-#include "run/file_stream.h"
+#include "run/line_writer.h"
 #include "run/tool_log.h"
 
 class PassReport final : public KeepSectionsReport {
@@ -18,7 +18,7 @@ public:
     // `map` gets rows only while it is open; they name `inputName`. A 2dfx line left at its old ID, as two renumbered
     // objects had it, is a warning in the log, and on standard error too when `warnOnConsole`; `objectFiles` name
     // the files of the objects' places.
-    PassReport(FileStream& log, FileStream& map, std::string_view inputName,
+    PassReport(LineWriter& log, LineWriter& map, std::string_view inputName,
                const std::vector<std::string>& objectFiles = {}, bool warnOnConsole = false);
 
     // Called for every line of the pass, so kept where the pass can have it without a call of its own.
@@ -40,7 +40,7 @@ private:
     void noteElsewhere(const ObjectChange& change);
 
     ToolLog log_;
-    FileStream& map_;
+    LineWriter& map_;
     std::string mapName_;
     std::string inputName_;
     const std::vector<std::string>& objectFiles_;

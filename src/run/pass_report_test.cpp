@@ -2,6 +2,8 @@
 // and after renumbering, change records, skipped lines on the console and in the log, lines beyond the buffer.
 #include "run/pass_report.h"
 
+#include "run/line_reader.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,10 +18,10 @@ struct PassResult {
 
 PassResult renumbered(const std::string& intermediate, std::int32_t startId)
 {
-    FileStream reader;
-    FileStream processed;
-    FileStream log;
-    FileStream map;
+    LineReader reader;
+    LineWriter processed;
+    LineWriter log;
+    LineWriter map;
     reader.setLineEnds(LineEnds::ThisPlatform); // as the tool reads its intermediate file back
     reader.openInMemory(intermediate);
     processed.openInMemory();

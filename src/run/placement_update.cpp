@@ -28,7 +28,7 @@ private:
 
 Outcome placementsKept(const std::string& what) { return Outcome::failure(Phase::Placements, what); }
 
-Outcome keptIfFailed(const FileStream& stream)
+Outcome keptIfFailed(const OpenedFile& stream)
 {
     return stream.failure().empty() ? Outcome::done() : placementsKept("Could not " + stream.failure());
 }
@@ -40,8 +40,8 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
         return placementsKept(refusal);
     }
     // The file is read on a stream of its own: the replacing stream's reads would see the new content.
-    FileStream reader;
-    FileStream stream;
+    LineReader reader;
+    LineWriter stream;
     if (!reader.openForUpdate(name) || !stream.openForUpdate(name)) {
         return placementsKept("Could not open " + name + ": " +
                               (reader.isOpen() ? stream.failureReason() : reader.failureReason()));
@@ -61,7 +61,7 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
         const FlushHold hold(stream);
         updated = updatePlacementLines(reader, stream, numbering.objects, warnings);
     }
-    for (const FileStream* done : {&reader, &stream}) {
+    for (const OpenedFile* done : std::initializer_list<const OpenedFile*>{&reader, &stream}) {
         if (Outcome o = keptIfFailed(*done); !o.isDone()) {
             return o;
         }
@@ -75,7 +75,7 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
 
 } // namespace
 
-bool ReplacementGroup::add(FileStream& stream, const std::string& name)
+bool ReplacementGroup::add(LineWriter& stream, const std::string& name)
 {
     std::unique_ptr<FileReplacement> replacement = stream.closeKeepingReplacement();
     if (!replacement) {

@@ -9,7 +9,7 @@
 
 #include "run/file_renumbering.h"
 #include "run/file_replacement.h"
-#include "run/file_stream.h"
+#include "run/line_writer.h"
 #include "run/outcome.h"
 #include "run/working_files.h"
 
@@ -21,7 +21,7 @@ class ReplacementGroup {
 public:
     // Closes `stream`, which replaces the file `name`, and keeps its replacement; false, with the stream's failure,
     // when the new content is not whole.
-    bool add(FileStream& stream, const std::string& name);
+    bool add(LineWriter& stream, const std::string& name);
     // Puts every file in place in the order they joined. False at the first that fails: `failure` says what the
     // system refused ("replace NAME: REASON"), the ones before it are in place, the others as they were.
     bool putInPlace(std::string& failure);

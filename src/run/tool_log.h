@@ -8,14 +8,14 @@
 
 #include "ide/renumber.h"
 #include "run/change_record.h"
-#include "run/file_stream.h"
+#include "run/line_writer.h"
 
 // The local time as year-month-day.hours:minutes:seconds, or a placeholder when it can't be had.
 std::string timestampNow();
 
 class ToolLog {
 public:
-    explicit ToolLog(FileStream& file) : file_(file) {}
+    explicit ToolLog(LineWriter& file) : file_(file) {}
 
     // How openOrCreate found each file.
     void openedRecord(std::string_view name);
@@ -47,7 +47,7 @@ public:
     void closingLines();
 
 private:
-    FileStream& file_;
+    LineWriter& file_;
 };
 
 // The text the tool shows and logs for a line that holds no readable ID.

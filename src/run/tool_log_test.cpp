@@ -23,7 +23,7 @@ std::vector<std::string> linesOf(const std::string& text)
 
 TEST(ToolLog, HeaderHasTimestampLineAndBannerOfFixedWidth)
 {
-    FileStream file;
+    LineWriter file;
     file.openInMemory();
     ToolLog(file).writeLogHeader("2016-03-05.14:07:09");
     const std::vector<std::string> lines = linesOf(file.memory());
@@ -67,7 +67,7 @@ TEST(ToolLog, TimestampReadsYearMonthDayDotTime)
 
 TEST(ToolLog, OpeningAndEndingRecords)
 {
-    FileStream file;
+    LineWriter file;
     file.openInMemory();
     ToolLog log(file);
     log.openedRecord("a.ide");
@@ -106,7 +106,7 @@ TEST(ToolLog, OpeningAndEndingRecords)
 
 TEST(ToolLog, WritesNothingWhileTheLogIsClosed)
 {
-    FileStream file;
+    LineWriter file;
     file.openInMemory();
     file.close();
     ToolLog log(file);

@@ -75,7 +75,7 @@ Outcome startUp(WorkingFiles& files)
     return openIntermediateWriter(files);
 }
 
-Outcome openOrCreate(WorkingFiles& files, FileStream& stream, const std::string& name)
+Outcome openOrCreate(WorkingFiles& files, OpenedFile& stream, const std::string& name)
 {
     ToolLog log(files.log);
     const bool opened = stream.openForUpdate(name);
@@ -109,7 +109,7 @@ Outcome openIntermediateWriter(WorkingFiles& files)
     return checked(files.intermediateWriter);
 }
 
-Outcome checked(const FileStream& stream, Phase phase)
+Outcome checked(const OpenedFile& stream, Phase phase)
 {
     if (!stream.failure().empty()) {
         return Outcome::loggedFailure(phase, "Could not " + stream.failure());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/file_stream.h"
+#include "run/line_reader.h"
 #include "run/outcome.h"
 #include "run/tool_log.h"
 
@@ -32,9 +32,9 @@ private:
 struct WorkingFiles {
     WorkingFiles();
 
-    FileStream log;
-    FileStream intermediateWriter;
-    FileStream intermediateReader;
+    LineWriter log;
+    LineWriter intermediateWriter;
+    LineReader intermediateReader;
     // A failed write of the log is said once.
     bool logFailureSaid = false;
     // The file the run works on now (an input, then a placement file), named by a failure that can't say it itself.
@@ -56,13 +56,13 @@ Outcome startUp(WorkingFiles& files);
 
 // Opens `name` on `stream` for update, or creates it, and logs how; the run ends, saying why, when neither works.
 // The log is the folder's lock where the folder itself can't be locked.
-Outcome openOrCreate(WorkingFiles& files, FileStream& stream, const std::string& name);
+Outcome openOrCreate(WorkingFiles& files, OpenedFile& stream, const std::string& name);
 
 // The intermediate file opened anew and emptied, for the next file's first pass.
 Outcome openIntermediateWriter(WorkingFiles& files);
 
 // The run ends when the system refused something on the stream; it says what, on the console and in the log.
-Outcome checked(const FileStream& stream, Phase phase = Phase::File);
+Outcome checked(const OpenedFile& stream, Phase phase = Phase::File);
 
 // The log's ending block of one file, without its closing lines, and the intermediate file's deletion.
 void writeFileEnding(WorkingFiles& files, std::int32_t totalChanged);

@@ -1,0 +1,137 @@
+// Reads go through one buffer of a fixed size, a multiple of the blocks the line ends are found in; a line that
+// goes on past the buffer is put together in a buffer of its own.
+#include "run/line_reader.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kBufferSize = std::size_t{1} << 18;
+static_assert(kBufferSize % kNewlineBlock == 0 && kBufferSize < kMaxLineLength);
+
+} // namespace
+
+LineReader::~LineReader()
+{
+    if (open_) {
+        close();
+    }
+}
+
+void LineReader::openInMemory(std::string content)
+{
+    startInMemory(os::memoryFile(std::move(content), nullptr));
+    startReading();
+}
+
+void LineReader::onOpened() { startReading(); }
+
+void LineReader::startReading()
+{
+    readPos_ = 0;
+    readEnd_ = 0;
+    readEof_ = false;
+}
+
+void LineReader::close()
+{
+    if (!open_) {
+        markFailed();
+        return;
+    }
+    // Nothing was written, so nothing of a failed close is lost.
+    (void)file_->close();
+    file_.reset();
+    open_ = false;
+    longLine_ = std::string(); // a long line's memory is given back with the file
+}
+
+void LineReader::abandon()
+{
+    if (open_) {
+        close();
+    }
+}
+
+bool LineReader::fillReadBuffer()
+{
+    if (readEof_) {
+        return false;
+    }
+    if (readBuf_.size() != kBufferSize) {
+        readBuf_.resize(kBufferSize);
+    }
+    const long long got = file_->readSome(readBuf_.data(), kBufferSize);
+    if (got <= 0) {
+        if (got < 0) {
+            fail("read", os::reasonFor(os::lastError()));
+        }
+        readEof_ = true;
+        return false;
+    }
+    readPos_ = 0;
+    readEnd_ = static_cast<std::size_t>(got);
+    return true;
+}
+
+bool LineReader::nextBytesAre(std::string_view bytes)
+{
+    if (!open_ || failed_ || (readPos_ == readEnd_ && !fillReadBuffer())) {
+        return false;
+    }
+    return std::string_view(readBuf_).substr(readPos_, readEnd_ - readPos_).starts_with(bytes);
+}
+
+bool LineReader::stripsCr() const
+{
+    // A memory stream stands for a platform whose line end is "\n".
+    return lineEnds_ == LineEnds::AnyPlatform || (lineEnds_ == LineEnds::ThisPlatform && lineEnd_ == "\r\n");
+}
+
+bool LineReader::readLineAroundBuffer(std::string_view& line)
+{
+    if (!readLine(longLine_)) {
+        return false;
+    }
+    line = longLine_;
+    return true;
+}
+
+bool LineReader::readLine(std::string& line)
+{
+    if (!open_ || failed_) {
+        markFailed();
+        return false;
+    }
+    line.clear();
+    bool any = false;
+    for (;;) {
+        if (readPos_ == readEnd_ && !fillReadBuffer()) {
+            break;
+        }
+        const char* start = readBuf_.data() + readPos_;
+        const std::size_t avail = readEnd_ - readPos_;
+        const auto* newline = static_cast<const char*>(std::memchr(start, '\n', avail));
+        const std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : avail;
+        if (length > kMaxLineLength - line.size()) {
+            fail("read", std::string("a line is longer than 16 MiB, so it is not ") + kindOfFile_);
+            return false;
+        }
+        if (newline != nullptr) {
+            line.append(start, lineEnds_ == LineEnds::Kept ? length + 1 : length);
+            readPos_ += length + 1;
+            if (stripsCr() && !line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            return true;
+        }
+        line.append(start, avail);
+        readPos_ = readEnd_;
+        any = true;
+    }
+    if (!any || failed_) {
+        markFailed();
+        return false;
+    }
+    return true;
+}
