@@ -4,7 +4,8 @@
 
 #include <string>
 
-// Marks the file to be removed if the run ends early; returns the mark, or -1 when no mark is left.
+// Marks the file to be removed if the run ends early, however many are marked; returns the mark, or -1 when there
+// is no memory for it.
 int removeIfRunEnds(const std::string& path);
 // The file is finished (or gone): it stays when the run ends.
 void keepWhenRunEnds(int mark);

@@ -385,6 +385,41 @@ TEST(FailingLastSteps, AreSaidAndLeaveEveryFileWholeOrAsItWas)
     }
 }
 
+// A run ended by a signal while it holds the new content of many files (six placement files, each whole beside
+// its file) removes every temporary file it made, however many: the signal comes as the first of them is put in
+// place.
+TEST(KilledWithManyFilesInHand, LeavesNoTemporaryFile)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs strace and POSIX signals.";
+    }
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    if (std::system("strace -V > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Skipped here: strace is missing.";
+    }
+    Scenario scenario{.name = "killed", .filesBefore = {{"maps.ide", "objs\n1, a\n2, b\nend\n"}}};
+    scenario.arguments = {"--keep-sections", "--start", "500"};
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".ipl";
+        scenario.filesBefore.push_back({name, "inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\nend\n"});
+        scenario.arguments.insert(scenario.arguments.end(), {"--placement", name});
+    }
+    scenario.arguments.push_back("maps.ide");
+    // The processed file's rename is the first; the placement files' follow.
+    const std::string prefix = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                               "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
+                               "-e inject=rename,renameat,renameat2:signal=SIGTERM:when=2 ";
+    const fs::path root = live::newTemporaryFolder("ide-killed-");
+    ASSERT_FALSE(root.empty());
+    const ToolRun run = runOnce(scenario, root, "> /dev/null 2> /dev/null", prefix);
+    EXPECT_NE(run.status, 0);
+    for (const auto& [name, bytes] : run.files) {
+        EXPECT_FALSE(live::isTemporaryFileName(name)) << name << " is left";
+    }
+    EXPECT_EQ(run.files.count("maps.ide(mod).ide"), 1U) << "the processed file was done before the signal";
+    fs::remove_all(root);
+}
+
 // Out of memory the tool says so and ends with status 1; the processed file keeps its bytes, and nothing is left
 // half-written. An address-space limit makes the memory run out while the tool holds a long line: the tool
 // starts in less than 8 MiB, and a line of 15 MiB takes about 30 MiB while its buffer grows.
