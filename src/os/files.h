@@ -80,6 +80,10 @@ int linkRefusedError();
 
 // Creates a new file at `path` for writing only, never opening one that is there; -1 with lastError() else.
 int createExclusive(const std::string& path);
+// Gives the existing file `existing` the second name `newName` (a hard link), never replacing a file that is there;
+// false with lastError() set (EEXIST when the name is taken; another error where the system or the file system
+// makes no hard links).
+bool makeHardLink(const std::string& existing, const std::string& newName);
 // Gives the file open on `fd` the owner and group where the system allows it, else the group, and the permission
 // bits without setuid, setgid and sticky, of the file open on `fileFd`. Sets `warning` to what to say when the group
 // could not be kept (naming `name`), and leaves it as it is otherwise.

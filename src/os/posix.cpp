@@ -219,6 +219,11 @@ bool isFolderRefusal(int error, const std::string& folder)
     return (error == EACCES || error == EPERM || error == EROFS) && !folderTakesNewFiles(folder);
 }
 
+bool makeHardLink(const std::string& existing, const std::string& newName)
+{
+    return ::link(existing.c_str(), newName.c_str()) == 0;
+}
+
 int createExclusive(const std::string& path)
 {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -322,6 +327,32 @@ void onFatalSignals(void (*cleanup)())
         sigemptyset(&action.sa_mask);
         (void)::sigaction(signal, &action, nullptr);
     }
+}
+
+namespace {
+
+sigset_t fatalSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
+} // namespace
+
+FatalSignalsHeld::FatalSignalsHeld()
+{
+    const sigset_t set = fatalSignals();
+    (void)::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+FatalSignalsHeld::~FatalSignalsHeld()
+{
+    const sigset_t set = fatalSignals();
+    (void)::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 void removeFileNow(const char* path) { (void)::unlink(path); }

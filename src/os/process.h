@@ -37,6 +37,15 @@ void writeStandardOutputAsItIs();
 // the process as they would have; signals that are ignored stay ignored. A file-size limit is ignored, so that a
 // write beyond it fails like any other.
 void onFatalSignals(void (*cleanup)());
+// Holds the fatal signals (POSIX: interrupts, hang-ups, broken pipes, quits, terminations; Windows: Ctrl-C and
+// Ctrl-Break) while it lives, for steps that must not be cut in two; one that came meanwhile is taken when it ends.
+class FatalSignalsHeld {
+public:
+    FatalSignalsHeld();
+    ~FatalSignalsHeld();
+    FatalSignalsHeld(const FatalSignalsHeld&) = delete;
+    FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+};
 // Removes a file from a signal handler: no allocation.
 void removeFileNow(const char* path);
 

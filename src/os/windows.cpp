@@ -427,6 +427,15 @@ bool folderTakesNewFiles(const std::string& /*folder*/) { return true; } // Wind
 
 bool isFolderRefusal(int error, const std::string& /*folder*/) { return error == EACCES; }
 
+bool makeHardLink(const std::string& existing, const std::string& newName)
+{
+    if (CreateHardLinkW(systemName(newName).c_str(), systemName(existing).c_str(), nullptr) != 0) {
+        return true;
+    }
+    (void)failedWith(GetLastError());
+    return false;
+}
+
 int createExclusive(const std::string& path)
 {
     return _wopen(systemName(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -509,6 +518,16 @@ void writeStandardOutputAsItIs()
 }
 
 void onFatalSignals(void (* /*cleanup*/)()) {}
+
+namespace {
+
+BOOL WINAPI holdControlKeys(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE; }
+
+} // namespace
+
+FatalSignalsHeld::FatalSignalsHeld() { (void)SetConsoleCtrlHandler(holdControlKeys, TRUE); }
+
+FatalSignalsHeld::~FatalSignalsHeld() { (void)SetConsoleCtrlHandler(holdControlKeys, FALSE); }
 
 void removeFileNow(const char* path) { (void)_wunlink(wide(path).c_str()); }
 

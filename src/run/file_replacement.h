@@ -7,11 +7,18 @@
 // The pattern of the temporary files' names, in the folder of the file they replace; the Xs are chosen anew
 // for each file, so that no two runs share one and no file of someone else's is ever reused.
 inline constexpr const char* kTemporaryNamePattern = ".ide-kvoren-XXXXXX.tmp";
+// The pattern of the second names under which a group of files keeps each one's old content while it puts them
+// in place, so that it can put them back.
+inline constexpr const char* kOldNamePattern = ".ide-kvoren-XXXXXX.old";
 
 class FileReplacement {
 public:
     FileReplacement() = default;
-    ~FileReplacement() { abandon(); }
+    ~FileReplacement()
+    {
+        abandon();
+        dropOldContent();
+    }
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
@@ -40,6 +47,16 @@ public:
     // Removes the temporary file (closing it if it was not handed over); the file stays as it was.
     void abandon();
 
+    // Before a commit that may have to be undone: the file's old content gets a second name of the run's own beside
+    // it (kOldNamePattern), a hard link, or a whole copy where the system makes none; false with reason().
+    bool keepOldContent();
+    // After a commit: the old content back in the file's place, from its second name; false with reason().
+    bool putBack();
+    // The second name of the old content removed, when there is one.
+    void dropOldContent();
+    // The name of the file the new content replaces (a link followed).
+    const std::string& target() const { return target_; }
+
 private:
     int fd_ = -1;
     bool begun_ = false;
@@ -49,6 +66,8 @@ private:
     std::string pendingWarning_;
     std::string groupWarning_;
     int cleanupSlot_ = -1;
+    std::string old_;
+    int oldSlot_ = -1;
 };
 
 // True when the folder of the file `name` lets this run make new files in it; false when it has no right to,

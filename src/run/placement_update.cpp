@@ -3,6 +3,7 @@
 #include "run/placement_update.h"
 
 #include "ide/placements.h"
+#include "os/os.h"
 #include "run/answer_checks.h"
 #include "run/console.h"
 #include "run/tool_log.h"
@@ -85,13 +86,39 @@ bool ReplacementGroup::add(LineWriter& stream, const std::string& name)
     return true;
 }
 
-bool ReplacementGroup::putInPlace(std::string& failure)
+bool ReplacementGroup::putInPlace(std::string& failure, std::vector<std::string>& stillNew)
 {
+    const os::FatalSignalsHeld held;
     for (Member& member : members_) {
-        if (!member.replacement->commit()) {
-            failure = "replace " + member.name + ": " + member.replacement->reason();
+        if (!member.replacement->keepOldContent()) {
+            failure =
+                "Could not keep the old content of " + member.name + " beside it: " + member.replacement->reason();
             return false;
         }
+    }
+    std::size_t replaced = 0;
+    for (; replaced < members_.size(); ++replaced) {
+        FileReplacement& replacement = *members_[replaced].replacement;
+        if (!replacement.commit()) {
+            failure = "Could not replace " + members_[replaced].name + ": " + replacement.reason();
+            break;
+        }
+    }
+    if (replaced < members_.size()) {
+        std::string notBack;
+        for (std::size_t i = 0; i < replaced; ++i) {
+            if (!members_[i].replacement->putBack()) {
+                notBack += (notBack.empty() ? "" : ", ") + members_[i].name + ": " + members_[i].replacement->reason();
+                stillNew.push_back(members_[i].name);
+            }
+        }
+        if (!notBack.empty()) {
+            failure += ", nor put back " + notBack;
+        }
+        return false;
+    }
+    for (const Member& member : members_) {
+        member.replacement->dropOldContent();
         if (!member.replacement->groupWarning().empty()) {
             groupWarnings_.push_back(member.replacement->groupWarning());
         }
@@ -110,15 +137,21 @@ Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const 
         }
     }
     std::string failure;
-    const bool inPlace = group.putInPlace(failure);
+    std::vector<std::string> stillNew;
+    if (!group.putInPlace(failure, stillNew)) {
+        if (stillNew.empty()) {
+            return placementsKept(failure);
+        }
+        std::string names;
+        for (const std::string& name : stillNew) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        return Outcome::endsWith(failure + "; " + names + (stillNew.size() == 1 ? " holds" : " hold") +
+                                 " the new content, the other placement files the old, and the run ends here.");
+    }
     for (const std::string& warning : group.groupWarnings()) {
         errLineEnd();
         errLine(escapedForConsole(warning));
-    }
-    if (!inPlace) {
-        return Outcome::endsWith("Could not " + failure +
-                                 "; the placement files before it are updated, the others are not, and the run ends "
-                                 "here.");
     }
     for (std::size_t i = 0; i < placements.size(); ++i) {
         const std::string line = placements[i] + ": " + std::to_string(updated[i]) + " placements updated";

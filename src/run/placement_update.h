@@ -22,9 +22,13 @@ public:
     // Closes `stream`, which replaces the file `name`, and keeps its replacement; false, with the stream's failure,
     // when the new content is not whole.
     bool add(LineWriter& stream, const std::string& name);
-    // Puts every file in place in the order they joined. False at the first that fails: `failure` says what the
-    // system refused ("replace NAME: REASON"), the ones before it are in place, the others as they were.
-    bool putInPlace(std::string& failure);
+    // Puts every file in place, all or none: each one's old content is first kept under a second name of the run's
+    // own beside it, then the files take their new content in the order they joined; when one can't, those before
+    // it get their old content back. The fatal signals are held meanwhile and taken after. False when the group is
+    // not in place: `failure` says what the system refused ("Could not replace NAME: REASON"), and `stillNew`
+    // names the files that hold the new content all the same, as putting them back failed too (`failure` then
+    // says that as well).
+    bool putInPlace(std::string& failure, std::vector<std::string>& stillNew);
     // After putInPlace: the warnings of files that could not keep their group, in order.
     const std::vector<std::string>& groupWarnings() const { return groupWarnings_; }
 

@@ -420,6 +420,65 @@ TEST(KilledWithManyFilesInHand, LeavesNoTemporaryFile)
     fs::remove_all(root);
 }
 
+// The placement files are put in place all or none: a rename refused partway puts the ones before it back, and a
+// signal while they are put in place is taken once all of them are.
+TEST(PlacementGroup, IsPutInPlaceAllOrNone)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs strace and POSIX signals.";
+    }
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    if (std::system("strace -V > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Skipped here: strace is missing.";
+    }
+    const std::string before = "inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\nend\n";
+    const std::string after = "inst\n500, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\nend\n";
+    Scenario scenario{.name = "group", .filesBefore = {{"maps.ide", "objs\n1, a\nend\n"}}};
+    scenario.arguments = {"--keep-sections", "--start", "500"};
+    for (const char* name : {"p1.ipl", "p2.ipl", "p3.ipl"}) {
+        scenario.filesBefore.push_back({name, before});
+        scenario.arguments.insert(scenario.arguments.end(), {"--placement", name});
+    }
+    scenario.arguments.push_back("maps.ide");
+    const std::string strace = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                               "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
+                               "-e inject=rename,renameat,renameat2:";
+    // The processed file's rename is the first; the placement files' are the second to the fourth.
+    const struct {
+        std::string inject;
+        std::string expected; // what every placement file holds after the run
+        std::string said;     // the last line of standard error, when the run ends with one
+    } rows[] = {
+        {"error=EACCES:when=3", before,
+         "Could not replace p2.ipl: Permission denied; no placement file is changed and the run ends here."},
+        {"error=EACCES:when=4", before,
+         "Could not replace p3.ipl: Permission denied; no placement file is changed and the run ends here."},
+        {"signal=SIGTERM:when=2", after, ""},
+        {"signal=SIGTERM:when=3", after, ""},
+        {"signal=SIGTERM:when=4", after, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.inject);
+        const fs::path root = live::newTemporaryFolder("ide-group-");
+        ASSERT_FALSE(root.empty());
+        const ToolRun run =
+            runOnce(scenario, root, "> /dev/null 2> " + shellQuoted(root / "err"), strace + row.inject + " ");
+        EXPECT_NE(run.status, 0);
+        if (!row.said.empty()) {
+            EXPECT_EQ(run.status, 1);
+            const std::string err = readFile(root / "err");
+            EXPECT_TRUE(("\n" + err).ends_with("\n" + row.said + "\n")) << err;
+        }
+        for (const char* name : {"p1.ipl", "p2.ipl", "p3.ipl"}) {
+            EXPECT_EQ(run.files.count(name) == 1 ? comparable(run.files.at(name)) : "", row.expected) << name;
+        }
+        for (const auto& [name, bytes] : run.files) {
+            EXPECT_FALSE(live::isTemporaryFileName(name) || name.ends_with(".old")) << name << " is left";
+        }
+        fs::remove_all(root);
+    }
+}
+
 // Out of memory the tool says so and ends with status 1; the processed file keeps its bytes, and nothing is left
 // half-written. An address-space limit makes the memory run out while the tool holds a long line: the tool
 // starts in less than 8 MiB, and a line of 15 MiB takes about 30 MiB while its buffer grows.
