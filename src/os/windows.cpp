@@ -201,8 +201,24 @@ std::string nameOf(const std::filesystem::path& path) { return utf8Of(path.nativ
 
 namespace {
 
-// A working file opened through one handle that is first asked whether it is a link: a link is refused (ELOOP),
-// as POSIX refuses one with O_NOFOLLOW, and nothing is written through it.
+// What an open handle of a name opened with FILE_FLAG_OPEN_REPARSE_POINT is: the file itself, a link, or a
+// reparse point with content of its own.
+enum class Reparse {
+    None,
+    Link,
+    Content,
+};
+
+Reparse reparseOf(HANDLE handle)
+{
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) == 0 ||
+        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return Reparse::None;
+    }
+    return reparsePointIsLink(tag.ReparseTag) ? Reparse::Link : Reparse::Content;
+}
+
 struct OpenWay {
     DWORD access = GENERIC_READ | GENERIC_WRITE;
     DWORD disposition = OPEN_EXISTING;
@@ -224,6 +240,8 @@ OpenWay openWayFor(OpenFor how)
     return {};
 }
 
+// A working file opened through one handle that is first asked whether it is a link: a link is refused (ELOOP),
+// as POSIX refuses one with O_NOFOLLOW, and nothing is written through it.
 int openWithoutFollowing(const std::string& name, OpenFor how)
 {
     const auto [access, disposition, flags] = openWayFor(how);
@@ -233,11 +251,9 @@ int openWithoutFollowing(const std::string& name, OpenFor how)
     if (handle == INVALID_HANDLE_VALUE) {
         return failedWith(GetLastError());
     }
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) != 0 &&
-        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    if (const Reparse reparse = reparseOf(handle); reparse != Reparse::None) {
         CloseHandle(handle);
-        if (reparsePointIsLink(tag.ReparseTag)) {
+        if (reparse == Reparse::Link) {
             errno = ELOOP;
             return -1;
         }
@@ -264,9 +280,7 @@ bool isLinkItself(const std::wstring& path)
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
     }
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    const bool link = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) != 0 &&
-                      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && reparsePointIsLink(tag.ReparseTag);
+    const bool link = reparseOf(handle) == Reparse::Link;
     CloseHandle(handle);
     return link;
 }
@@ -342,8 +356,7 @@ bool isSymbolicLink(const std::string& name) { return isLinkItself(systemName(na
 
 bool hasSecondName(const std::string& name)
 {
-    HANDLE handle = CreateFileW(systemName(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = openToAsk(systemName(name));
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
     }
