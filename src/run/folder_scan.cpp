@@ -150,21 +150,20 @@ FolderScan scanFolders(const std::vector<std::string>& folders, const std::vecto
     for (const std::string& folder : folders) {
         finder.walk(os::withForwardSlashes(folder));
     }
-    std::set<std::string> inputIdentities;
-    for (const std::string& input : inputs) {
-        inputIdentities.insert(fileIdentity(input));
-    }
+    std::vector<std::string> inputIdentities(inputs.size());
+    std::transform(inputs.begin(), inputs.end(), inputIdentities.begin(), fileIdentity);
+    const std::set<std::string> givenUp(inputIdentities.begin(), inputIdentities.end());
     std::vector<bool> renumberedHere;
     std::set<std::string> found;
     for (const auto& [path, identity] : finder.files()) {
         scan.files.push_back(path);
-        renumberedHere.push_back(inputIdentities.contains(identity));
+        renumberedHere.push_back(givenUp.contains(identity));
         found.insert(identity);
     }
     const std::size_t foundBelow = scan.files.size();
-    for (const std::string& input : inputs) {
-        if (found.insert(fileIdentity(input)).second) {
-            scan.files.push_back(input);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (found.insert(inputIdentities[i]).second) {
+            scan.files.push_back(inputs[i]);
             renumberedHere.push_back(true);
         }
     }
