@@ -1,5 +1,5 @@
 // The seam's names and folders: what a name leads to, links and second names, paths, a file's identity and a name's
-// key, folder listings, the shared folders' links, and the rules for names that hold on every system.
+// key, folder listings and the rules for names that hold on every system.
 #pragma once
 
 #include <optional>
@@ -62,9 +62,6 @@ struct FolderEntry {
 // The names in a folder but "." and "..", in no set order; false with the system's reason when it can't be read.
 bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string* reason);
 
-// True when the symbolic link `link` lies in a shared folder (sticky and writable by all) and belongs neither
-// to the user running the tool nor to the folder's owner. Never on Windows.
-bool isLinkOfAnotherUserInASharedFolder(const std::string& link);
 // True when the folder (empty: the working folder) lets this process make files in it.
 bool folderTakesNewFiles(const std::string& folder);
 // True when a failed creation in `folder` with `error` was the folder's refusal, not a missing part or a lack of

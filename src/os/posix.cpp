@@ -196,19 +196,6 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
     return true;
 }
 
-bool isLinkOfAnotherUserInASharedFolder(const std::string& link)
-{
-    struct stat info {};
-    if (::lstat(link.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return false;
-    }
-    const std::string parent = parentOf(link);
-    struct stat folder {};
-    const bool shared = ::stat(parent.empty() ? "." : parent.c_str(), &folder) == 0 &&
-                        (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return shared && info.st_uid != ::geteuid() && info.st_uid != folder.st_uid;
-}
-
 bool folderTakesNewFiles(const std::string& folder)
 {
     return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;

@@ -434,8 +434,6 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
     return true;
 }
 
-bool isLinkOfAnotherUserInASharedFolder(const std::string& /*link*/) { return false; }
-
 bool folderTakesNewFiles(const std::string& /*folder*/) { return true; } // Windows says so when a file is made
 
 bool isFolderRefusal(int error, const std::string& /*folder*/) { return error == EACCES; }

@@ -3,6 +3,7 @@
 #include "run/answer_checks.h"
 
 #include "os/os.h"
+#include "run/opened_file.h"
 #include "run/working_files.h"
 
 namespace {
@@ -53,14 +54,11 @@ const char* kindOfNonFile(const std::string& name)
 
 std::string plantedLinkRefusal(const std::string& name)
 {
-    bool planted = false;
-    (void)followLinks(name, [&](const std::string& link) {
-        planted = os::isLinkOfAnotherUserInASharedFolder(link);
-        return !planted;
-    });
-    return planted ? name + " is a symbolic link that another user made in a shared folder, which the tool does not "
-                            "follow"
-                   : std::string();
+    os::Place place;
+    std::string reason;
+    return os::findPlace(name, true, place, &reason) == os::Found::LinkOfAnotherUser
+               ? name + " is " + kLinkOfAnotherUser
+               : std::string();
 }
 
 std::string fileIdentity(const std::string& name)

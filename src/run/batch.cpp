@@ -55,10 +55,11 @@ Outcome openMap(BatchFiles& files, const std::string& map)
     if (const std::string refusal = refusalOf(map); !refusal.empty()) {
         return Outcome::failure(Phase::StartUp, refusal);
     }
+    files.map.refuseLinksOfOthers();
     if (!files.map.openWithCreate(map)) {
         return Outcome::failure(Phase::StartUp, "Could not open or create " + map + ": " + files.map.failureReason());
     }
-    files.createdMapMark = files.map.created() ? removeIfRunEnds(map) : -1;
+    files.createdMapMark = files.map.created() ? removeIfRunEnds(files.map.placePath()) : -1;
     if (Outcome o = beginReplacement(files.working, files.map, map, false); !o.isDone()) {
         return o;
     }

@@ -131,10 +131,12 @@ std::string refusalOfProcessed(const std::string& processed, const std::string& 
 
 Outcome openProcessedFile(WorkingFiles& files, FileJob& job)
 {
+    job.processed.refuseLinksOfOthers();
     if (Outcome o = openOrCreate(files, job.processed, job.processedName); !o.isDone()) {
         return o;
     }
-    job.createdProcessedMark = job.processed.created() ? removeIfRunEnds(job.processedName) : -1;
+    // A file made through the user's own link is removed where it is, never the link.
+    job.createdProcessedMark = job.processed.created() ? removeIfRunEnds(job.processed.placePath()) : -1;
     return Outcome::done();
 }
 

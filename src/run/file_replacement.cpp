@@ -24,23 +24,23 @@ std::string uniqueName(const char* pattern)
     return name;
 }
 
-// A whole copy of the file `from` as the new file `to`, with its owner and mode where the system allows them;
+// A whole copy of the file at `from` as the new file `to`, with its owner and mode where the system allows them;
 // false with the system's reason, `to` then gone. EEXIST when `to` is taken.
-bool copyWhole(const std::string& from, const std::string& to, int& error)
+bool copyWhole(const os::Place& from, const os::Place& to, int& error)
 {
-    const int in = os::openFile(from, os::OpenFor::Reading, {});
+    const int in = os::openAt(from, os::OpenFor::Reading, {});
     if (in < 0) {
         error = os::lastError();
         return false;
     }
-    const int out = os::createExclusive(to);
+    const int out = os::createExclusiveAt(to);
     if (out < 0) {
         error = os::lastError();
         (void)os::closeFile(in);
         return false;
     }
     std::string ignored;
-    os::keepOwnerAndMode(out, in, from, &ignored);
+    os::keepOwnerAndMode(out, in, from.path, &ignored);
     std::string block(std::size_t{1} << 18, '\0');
     bool ok = true;
     for (;;) {
@@ -63,46 +63,39 @@ bool copyWhole(const std::string& from, const std::string& to, int& error)
     error = error != 0 || closed ? error : os::lastError();
     (void)os::closeFile(in);
     if (!ok || !closed) {
-        (void)os::removeFile(to);
+        (void)os::removeAt(to);
         return false;
     }
     return true;
 }
 
-// The file a name stands for: a symbolic link is followed to the file it names.
-std::string targetOf(const std::string& name)
-{
-    return os::isSymbolicLink(name) ? os::resolvedPath(os::absolutePath(name)) : name;
-}
-
 } // namespace
 
-FileReplacement::Begun FileReplacement::begin(const std::string& name, int fileFd)
+FileReplacement::Begun FileReplacement::begin(const os::Place& place, const std::string& name, int fileFd)
 {
     abandon();
     reason_.clear();
     groupWarning_.clear();
-    target_ = targetOf(name);
-    const std::string folder = os::parentOf(target_);
+    target_ = place;
     constexpr int kTries = 100;
     int error = 0;
     for (int i = 0; i < kTries && fd_ < 0; ++i) {
-        temporary_ = os::joined(folder, uniqueName(kTemporaryNamePattern));
-        fd_ = os::createExclusive(temporary_);
+        temporary_ = os::besideIt(target_, uniqueName(kTemporaryNamePattern));
+        fd_ = os::createExclusiveAt(temporary_);
         error = fd_ < 0 ? os::lastError() : 0;
         if (fd_ < 0 && error != EEXIST) {
             break;
         }
     }
     if (fd_ < 0) {
-        if (os::isFolderRefusal(error, folder)) {
+        if (os::isFolderRefusal(error, os::parentOf(target_.path))) {
             return Begun::FolderRefuses;
         }
         reason_ = os::reasonFor(error);
         return Begun::Failed;
     }
     begun_ = true;
-    cleanupSlot_ = removeIfRunEnds(temporary_);
+    cleanupSlot_ = removeIfRunEnds(temporary_.path);
     pendingWarning_.clear();
     os::keepOwnerAndMode(fd_, fileFd, name, &pendingWarning_);
     return Begun::Yes;
@@ -118,7 +111,7 @@ int FileReplacement::takeDescriptor()
 void FileReplacement::removeOwnEmptyFile(int fileFd)
 {
     if (begun_) {
-        (void)os::removeEmptyFileOpenOn(target_, fileFd);
+        (void)os::removeEmptyFileAt(target_, fileFd);
     }
 }
 
@@ -128,11 +121,11 @@ bool FileReplacement::commit()
         return true;
     }
     begun_ = false;
-    const bool renamed = os::renameOver(temporary_, target_, &reason_);
+    const bool renamed = os::renameAt(temporary_, target_, &reason_);
     if (renamed) {
         groupWarning_ = pendingWarning_;
     } else {
-        (void)os::removeFile(temporary_);
+        (void)os::removeAt(temporary_);
     }
     keepWhenRunEnds(cleanupSlot_);
     cleanupSlot_ = -1;
@@ -149,7 +142,7 @@ void FileReplacement::abandon()
         (void)os::closeFile(fd_);
         fd_ = -1;
     }
-    (void)os::removeFile(temporary_);
+    (void)os::removeAt(temporary_);
     keepWhenRunEnds(cleanupSlot_);
     cleanupSlot_ = -1;
 }
@@ -157,41 +150,40 @@ void FileReplacement::abandon()
 bool FileReplacement::keepOldContent()
 {
     dropOldContent();
-    const std::string folder = os::parentOf(target_);
     constexpr int kTries = 100;
     int error = 0;
     bool kept = false;
     // A hard link where the system makes one; else a whole copy.
     for (int i = 0; i < kTries && !kept; ++i) {
-        old_ = os::joined(folder, uniqueName(kOldNamePattern));
-        kept = os::makeHardLink(target_, old_);
+        old_ = os::besideIt(target_, uniqueName(kOldNamePattern));
+        kept = os::hardLinkAt(target_, old_);
         error = kept ? 0 : os::lastError();
         if (!kept && error != EEXIST) {
             break;
         }
     }
     for (int i = 0; i < kTries && !kept && error != 0; ++i) {
-        old_ = os::joined(folder, uniqueName(kOldNamePattern));
+        old_ = os::besideIt(target_, uniqueName(kOldNamePattern));
         kept = copyWhole(target_, old_, error);
         if (!kept && error != EEXIST) {
             break;
         }
     }
     if (!kept) {
-        old_.clear();
+        old_ = {};
         reason_ = os::reasonFor(error);
         return false;
     }
-    oldSlot_ = removeIfRunEnds(old_);
+    oldSlot_ = removeIfRunEnds(old_.path);
     return true;
 }
 
 bool FileReplacement::putBack()
 {
-    if (old_.empty() || !os::renameOver(old_, target_, &reason_)) {
+    if (!old_.found() || !os::renameAt(old_, target_, &reason_)) {
         return false;
     }
-    old_.clear();
+    old_ = {};
     keepWhenRunEnds(oldSlot_);
     oldSlot_ = -1;
     return true;
@@ -199,13 +191,19 @@ bool FileReplacement::putBack()
 
 void FileReplacement::dropOldContent()
 {
-    if (old_.empty()) {
+    if (!old_.found()) {
         return;
     }
-    (void)os::removeFile(old_);
-    old_.clear();
+    (void)os::removeAt(old_);
+    old_ = {};
     keepWhenRunEnds(oldSlot_);
     oldSlot_ = -1;
 }
 
-bool folderTakesNewFiles(const std::string& name) { return os::folderTakesNewFiles(os::parentOf(targetOf(name))); }
+bool folderTakesNewFiles(const std::string& name)
+{
+    os::Place place;
+    std::string reason;
+    const bool found = os::findPlace(name, false, place, &reason) == os::Found::Yes;
+    return os::folderTakesNewFiles(os::parentOf(found ? place.path : name));
+}

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "os/places.h"
+
 // The pattern of the temporary files' names, in the folder of the file they replace; the Xs are chosen anew
 // for each file, so that no two runs share one and no file of someone else's is ever reused.
 inline constexpr const char* kTemporaryNamePattern = ".ide-kvoren-XXXXXX.tmp";
@@ -28,10 +30,11 @@ public:
         Failed,        // anything else (no space, no inodes, too many open files, no folder): see reason()
     };
 
-    // Makes a new temporary file in the folder of the file `name`, which is open on `fileFd` (a symbolic link is
-    // followed to the file it names, so the link stays a link), with that file's permission bits and, where the
-    // system allows it, its owner and group. Nothing that is already there is opened, reused or removed.
-    Begun begin(const std::string& name, int fileFd);
+    // Makes a new temporary file in the folder of `place`, where the file `name` leads (so a link stays a link) and
+    // which is open on `fileFd`, with that file's permission bits and, where the system allows it, its owner and
+    // group. Nothing that is already there is opened, reused or removed; every later step works in that folder
+    // without resolving the name again.
+    Begun begin(const os::Place& place, const std::string& name, int fileFd);
     // Hands the temporary file's descriptor, for the new content, to the caller, who closes it before commit.
     int takeDescriptor();
     // Why begin failed, or why commit did.
@@ -54,19 +57,17 @@ public:
     bool putBack();
     // The second name of the old content removed, when there is one.
     void dropOldContent();
-    // The name of the file the new content replaces (a link followed).
-    const std::string& target() const { return target_; }
 
 private:
     int fd_ = -1;
     bool begun_ = false;
-    std::string target_;
-    std::string temporary_;
+    os::Place target_;
+    os::Place temporary_;
     std::string reason_;
     std::string pendingWarning_;
     std::string groupWarning_;
     int cleanupSlot_ = -1;
-    std::string old_;
+    os::Place old_;
     int oldSlot_ = -1;
 };
 

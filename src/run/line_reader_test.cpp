@@ -2,7 +2,7 @@
 // bulk as they are read one by one, an opened file left as it was, and the failures of opening and reading.
 #include "run/line_reader.h"
 
-#include "unit/temporary_folder.h"
+#include "unit/folder_test.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LineReaderTest : public testing::Test {
+class LineReaderTest : public unit::FolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = unit::newTemporaryFolder("ide-reader-");
-        ASSERT_FALSE(dir_.empty());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const char* name) const { return (dir_ / name).string(); }
-    void put(const char* name, const std::string& bytes) const { std::ofstream(path(name), std::ios::binary) << bytes; }
-    std::string get(const char* name) const
-    {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path dir_;
+    LineReaderTest() : FolderTest("ide-reader-") {}
 };
 
 TEST_F(LineReaderTest, AStreamThatWasOnlyReadLeavesItsFileAsItWas)

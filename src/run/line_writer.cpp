@@ -62,8 +62,15 @@ FileReplacement::Begun LineWriter::replaceOnClose()
     if (!open_ || file_->descriptor() < 0 || failed_ || written_ || replacement_) {
         return FileReplacement::Begun::Failed;
     }
+    if (!place_.found()) {
+        std::string reason;
+        if (os::findPlace(failure_.file, refusesLinksOfOthers_, place_, &reason) != os::Found::Yes) {
+            fail("write", reason.empty() ? "it is " + std::string(kLinkOfAnotherUser) : reason);
+            return FileReplacement::Begun::Failed;
+        }
+    }
     auto replacement = std::make_unique<FileReplacement>();
-    const FileReplacement::Begun begun = replacement->begin(failure_.file, file_->descriptor());
+    const FileReplacement::Begun begun = replacement->begin(place_, failure_.file, file_->descriptor());
     if (begun == FileReplacement::Begun::Failed) {
         fail("write", replacement->reason());
     }

@@ -3,7 +3,7 @@
 #include "run/line_writer.h"
 
 #include "run/line_reader.h"
-#include "unit/temporary_folder.h"
+#include "unit/folder_test.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +29,9 @@ constexpr std::string_view kEol = "\r\n";
 constexpr std::string_view kEol = "\n";
 #endif
 
-class LineWriterTest : public testing::Test {
+class LineWriterTest : public unit::FolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = unit::newTemporaryFolder("ide-writer-");
-        ASSERT_FALSE(dir_.empty());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const char* name) const { return (dir_ / name).string(); }
-    void put(const char* name, const std::string& bytes) const { std::ofstream(path(name), std::ios::binary) << bytes; }
-    std::string get(const char* name) const
-    {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    LineWriterTest() : FolderTest("ide-writer-") {}
 
     // The names of this run's temporary files in a folder of the test's, by their pattern.
     std::vector<std::string> temporaryFiles(const fs::path& folder) const
@@ -61,8 +48,6 @@ protected:
         }
         return names;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(LineWriterTest, UpdateOpenKeepsContentUntilAWrittenStreamIsClosed)

@@ -13,7 +13,7 @@ os::OpenOptions optionsFor(OpenRule rule)
 
 } // namespace
 
-bool OpenedFile::openFile(const std::string& name, Access access)
+bool OpenedFile::openFile(const std::string& name, Access access, const os::Place* place)
 {
     if (open_) {
         markFailed();
@@ -22,22 +22,39 @@ bool OpenedFile::openFile(const std::string& name, Access access)
     failure_ = {};
     failure_.file = name;
     created_ = false;
+    place_ = {};
+    const bool given = place != nullptr && place->found();
+    const bool atPlace = given || (access != Access::Reading && openRule_ == OpenRule::RegularFile);
+    if (given) {
+        place_ = *place;
+    } else if (atPlace) {
+        std::string reason;
+        const os::Found found = os::findPlace(name, refusesLinksOfOthers_, place_, &reason);
+        if (found != os::Found::Yes) {
+            fail("open", found == os::Found::LinkOfAnotherUser ? "it is " + std::string(kLinkOfAnotherUser) : reason);
+            return false;
+        }
+    }
     const os::OpenOptions options = optionsFor(openRule_);
+    const auto open = [&](os::OpenFor how) {
+        return atPlace ? os::openAt(place_, how, options) : os::openFile(name, how, options);
+    };
     int fd = -1;
     if (access == Access::Create) {
         // A new file is made only where nothing is, open for reading and writing; a file that is there is
         // opened as it is, so that its bytes stay until new ones are written.
-        fd = os::openFile(name, os::OpenFor::New, options);
+        fd = open(os::OpenFor::New);
         created_ = fd >= 0;
         if (fd < 0 && os::lastError() == EEXIST) {
-            fd = os::openFile(name, os::OpenFor::WritingAsItIs, options);
+            fd = open(os::OpenFor::WritingAsItIs);
         }
     } else {
-        fd = os::openFile(name, access == Access::Reading ? os::OpenFor::Reading : os::OpenFor::Update, options);
+        fd = open(access == Access::Reading ? os::OpenFor::Reading : os::OpenFor::Update);
     }
     if (fd < 0) {
         const int error = os::lastError();
-        const bool link = error != 0 && error == os::linkRefusedError() && openRule_ == OpenRule::WorkingFile;
+        const bool link =
+            error != 0 && error == os::linkRefusedError() && (openRule_ == OpenRule::WorkingFile || atPlace);
         fail("open", link ? "it is a symbolic link, which the tool does not follow" : os::reasonFor(error));
         return false;
     }

@@ -10,6 +10,10 @@
 #include "os/os.h"
 #include "run/failure.h"
 
+// What a symbolic link is that the tool does not follow to write through it.
+inline constexpr const char* kLinkOfAnotherUser =
+    "a symbolic link that another user made in a shared folder, which the tool does not follow";
+
 // Which files a stream agrees to open. A file that breaks the rule is closed again at once, unread and unwritten.
 enum class OpenRule {
     AnyFile,     // devices too (used by measurements that write to the null device)
@@ -26,6 +30,11 @@ public:
 
     // Opens an existing file for reading and writing at its first byte; truncates nothing.
     bool openForUpdate(const std::string& name) { return openFile(name, Access::Update); }
+    // Opens the file `other` is open on, where its name led when `other` was opened, as openForUpdate does.
+    bool openForUpdateAt(const OpenedFile& other)
+    {
+        return openFile(other.failure_.file, Access::Update, &other.place_);
+    }
     // Opens a file for writing, creating it when missing; an existing file keeps its bytes until written. A file
     // it creates can be read too, so that a reader whose file went missing finds a new, empty one.
     bool openWithCreate(const std::string& name) { return openFile(name, Access::Create); }
@@ -44,6 +53,12 @@ public:
     const std::string& failureReason() const { return failure_.reason; }
 
     void setOpenRule(OpenRule rule) { openRule_ = rule; }
+    // From now on a file opened for writing is not reached through a symbolic link that another user made in a
+    // shared folder (sticky and writable by all): the open fails, naming it.
+    void refuseLinksOfOthers() { refusesLinksOfOthers_ = true; }
+    // The path of the file the stream was opened on: the name it was opened with, or, when that is a symbolic link
+    // the stream followed, the path the link leads to.
+    const std::string& placePath() const { return place_.found() ? place_.path : failure_.file; }
     // The line end of the file: "\r\n" or "\n" for a file, as the platform has it; "\n" in memory.
     std::string_view lineEnd() const { return lineEnd_; }
 
@@ -59,7 +74,9 @@ protected:
 
     // Opens `name` under the open rule and, when that works, calls onOpened(); a stream that is open already is
     // only marked failed. False, with the failure kept, when the system or the rule refuses the file.
-    bool openFile(const std::string& name, Access access);
+    // A stream that may write (Update, Create) under the RegularFile rule finds where the name leads once, every
+    // link on the way read on a descriptor (at `place`, when given, instead), and opens the file there.
+    bool openFile(const std::string& name, Access access, const os::Place* place = nullptr);
     // Takes `file` as the stream's file, open and not failed, with its line end.
     void startOn(std::unique_ptr<os::File> file);
     // Takes a file in memory as the stream's file: no name, nothing made, no failure kept.
@@ -87,6 +104,8 @@ protected:
     bool failed_ = false;
     bool created_ = false;
     OpenRule openRule_ = OpenRule::RegularFile;
+    bool refusesLinksOfOthers_ = false;
+    os::Place place_; // where the name led, for a stream opened at a place; else nothing
     Failure failure_; // its file is the name the stream was opened with
     std::string_view lineEnd_ = "\n";
 };

@@ -40,12 +40,14 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
     if (const std::string refusal = refusalOf(name); !refusal.empty()) {
         return placementsKept(refusal);
     }
-    // The file is read on a stream of its own: the replacing stream's reads would see the new content.
+    // The file is read on a stream of its own, opened where the replacing stream's name led: the replacing
+    // stream's reads would see the new content.
     LineReader reader;
     LineWriter stream;
-    if (!reader.openForUpdate(name) || !stream.openForUpdate(name)) {
+    stream.refuseLinksOfOthers();
+    if (!stream.openForUpdate(name) || !reader.openForUpdateAt(stream)) {
         return placementsKept("Could not open " + name + ": " +
-                              (reader.isOpen() ? stream.failureReason() : reader.failureReason()));
+                              (stream.isOpen() ? reader.failureReason() : stream.failureReason()));
     }
     reader.setLineEnds(LineEnds::Kept);
     reader.setKindOfFile("a placement file");

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/mount.h>
@@ -1150,6 +1151,98 @@ TEST_F(FailingWorld, LinkPlantedByAnotherUserInASharedFolderIsNotFollowed)
     }
 }
 
+// A link another user plants in a shared folder after the start-up checks, while the run is stopped before it opens
+// the map or a placement file, is not followed either: where each name leads is looked at, on descriptors, when the
+// file is opened, and its replacement is made there without looking at the name again.
+TEST_F(FailingWorld, LinkPlantedWhileTheRunIsStoppedIsNotFollowed)
+{
+    if (const std::string reason = unprivilegedSkipReason("links of other users need root to make"); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    if (std::system("strace -V > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Skipped here: strace is missing.";
+    }
+    constexpr uid_t kDaemon = 1;
+    const std::string planted = ": it is a symbolic link that another user made in a shared folder, which the tool "
+                                "does not follow";
+    const std::string args = "--start free --avoid ../avoid --map ../shared/ids.csv --placement ../shared/p.ipl "
+                             "maps.ide";
+    const std::string placements = "inst\n1200, barrel, 0\nend\n";
+    // A tree of its own for each run: the tool works in work/, the shared folder is sticky and writable by all.
+    const auto makeTree = [&](const std::string& name) {
+        const fs::path base = folder(name, true);
+        for (const char* sub : {"work", "avoid", "shared", "priv"}) {
+            fs::create_directories(base / sub);
+        }
+        writeFile(base / "work/maps.ide", kMaps);
+        writeFile(base / "avoid/a.ide", "objs\n1, a, t, 1, 100\nend\n");
+        writeFile(base / "avoid/zz.ide", "objs\n2, z, t, 1, 100\nend\n");
+        writeFile(base / "priv/victim.csv", "someone's table\n");
+        writeFile(base / "priv/target.ipl", "someone's placements\n");
+        EXPECT_EQ(::chmod((base / "priv/target.ipl").c_str(), 04755), 0);
+        EXPECT_EQ(::chmod((base / "shared").c_str(), 01777), 0);
+        writeFile(base / "shared/p.ipl", placements);
+        EXPECT_EQ(::chown((base / "shared/p.ipl").c_str(), kDaemon, kDaemon), 0);
+        EXPECT_EQ(::chmod((base / "shared/p.ipl").c_str(), 0666), 0);
+        return base;
+    };
+    const std::string environment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+    // Which opening stops the run: the one of the last file the free-ID scan reads, counted on a run that goes
+    // through, after the start-up checks and before the map and the placement files are opened.
+    const fs::path reference = makeTree("Reference");
+    const Finished through = runTool(reference / "work", "",
+                                     {.args = args,
+                                      .environment = environment,
+                                      .wrapper = "strace -o " + shellQuoted(reference / "trace") + " -e trace=openat"});
+    ASSERT_EQ(through.ending.status, 0) << through.ending << "\n" << through.err;
+    std::istringstream trace(readFile(reference / "trace"));
+    int stopAt = 0;
+    for (std::string line; std::getline(trace, line);) {
+        stopAt += line.starts_with("openat(") ? 1 : 0;
+        if (line.find("zz.ide") != std::string::npos) {
+            break;
+        }
+    }
+    struct Row {
+        std::string name;
+        std::string plant;  // the name in shared/ that becomes the planted link
+        std::string target; // the file in priv/ it leads to
+        std::string said;
+    };
+    const Row rows[] = {
+        {"MapPlantedAfterTheFreeIdScan", "ids.csv", "victim.csv",
+         "Could not open or create ../shared/ids.csv" + planted},
+        {"PlacementFilePlantedBeforeItIsOpened", "p.ipl", "target.ipl", "Could not open ../shared/p.ipl" + planted},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path base = makeTree(row.name);
+        LiveTool tool(base / "work",
+                      {.args = args,
+                       .environment = environment,
+                       .wrapper = "strace -o " + shellQuoted(base / "trace") +
+                                  " -e trace=openat -e inject=openat:signal=SIGSTOP:when=" + std::to_string(stopAt)});
+        ASSERT_TRUE(tool.started());
+        for (const Clock::time_point deadline = Clock::now() + kPatience;
+             readFile(base / "trace").find("stopped by SIGSTOP") == std::string::npos;) {
+            ASSERT_TRUE(Clock::now() < deadline) << "the run never stopped";
+            (void)tool.pump(0);
+            ::usleep(1000);
+        }
+        fs::remove(base / "shared" / row.plant);
+        fs::create_symlink("../priv/" + row.target, base / "shared" / row.plant);
+        ASSERT_EQ(::lchown((base / "shared" / row.plant).c_str(), kDaemon, kDaemon), 0);
+        tool.signalGroup(SIGCONT);
+        const Ending ending = tool.waitForEnd();
+        EXPECT_EQ(ending.status, 1) << ending << "\n" << tool.err();
+        EXPECT_NE(comparable(tool.err()).find("\n" + row.said), std::string::npos) << tool.err();
+        EXPECT_EQ(readFile(base / "priv/victim.csv"), "someone's table\n");
+        EXPECT_EQ(readFile(base / "priv/target.ipl"), "someone's placements\n");
+        EXPECT_EQ(modeOf(base / "priv/target.ipl"), 04755U);
+        EXPECT_EQ(joined(temporaryFilesIn(base / "shared")) + joined(temporaryFilesIn(base / "priv")), "");
+    }
+}
+
 // A folder that takes no new files: the input can't be renumbered into itself there (it would be rewritten in
 // place), but another file there is written in place, and a failure says it is left incomplete.
 TEST_F(FailingWorld, FolderThatTakesNoNewFilesNeverHasItsInputRewrittenInPlace)
@@ -1232,6 +1325,37 @@ TEST_F(FailingWorld, FolderThatTakesNoNewFilesNeverHasItsInputRewrittenInPlace)
 }
 
 // A processed file that can't be made on a read-only mount is said with the system's reason for it.
+// A placement file the system won't let be replaced (a file mounted over itself, as a container's bind mount is)
+// leaves the whole group as it was: the files replaced before it are put back.
+TEST_F(FailingWorld, BusyPlacementFileLeavesTheWholeGroupAsItWas)
+{
+    if (const std::string reason = mountSkipReason(folder("probe")); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    const std::string before = "inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\nend\n";
+    const fs::path dir = folder("busy");
+    writeFile(dir / "maps.ide", "objs\n1, a\nend\n");
+    for (const char* name : {"p1.ipl", "p2.ipl", "p3.ipl"}) {
+        writeFile(dir / name, before);
+    }
+    const std::string busy = (dir / "p2.ipl").string();
+    ASSERT_EQ(::mount(busy.c_str(), busy.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    const Finished run = runTool(
+        dir, "",
+        {.args = "--keep-sections --start 500 --placement p1.ipl --placement p2.ipl --placement p3.ipl maps.ide"});
+    (void)::umount(busy.c_str());
+    EXPECT_EQ(run.ending.status, 1) << run.ending;
+    EXPECT_TRUE(run.err.ends_with("\nCould not replace p2.ipl: Device or resource busy; no placement file is changed "
+                                  "and the run ends here.\n"))
+        << run.err;
+    for (const char* name : {"p1.ipl", "p2.ipl", "p3.ipl"}) {
+        EXPECT_EQ(readFile(dir / name), before) << name;
+    }
+    for (const auto& [name, bytes] : filesIn(dir)) {
+        EXPECT_FALSE(live::isTemporaryFileName(name) || name.ends_with(".old")) << name << " is left";
+    }
+}
+
 TEST_F(FailingWorld, ProcessedFileOnAReadOnlyMountSaysSo)
 {
     if (const std::string reason = mountSkipReason(folder("probe")); !reason.empty()) {

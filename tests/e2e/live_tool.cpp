@@ -217,7 +217,8 @@ LiveTool::LiveTool(const fs::path& dir, const Launch& launch) : ownGroup_(launch
     const std::string script = "cd " + shellQuoted(dir) + " && exec " +
                                (launch.environment.empty() ? std::string() : "env " + launch.environment + " ") +
                                (launch.unprivileged ? unprivilegedPrefix(launch.groups) : std::string()) +
-                               toolCommand() + (launch.args.empty() ? "" : " " + launch.args);
+                               (launch.wrapper.empty() ? std::string() : launch.wrapper + " ") + toolCommand() +
+                               (launch.args.empty() ? "" : " " + launch.args);
     pid_ = ::fork();
     if (pid_ == 0) {
         // Only calls that are safe between fork and exec. The pipes' own descriptors close on exec.
@@ -310,6 +311,13 @@ void LiveTool::signal(int number) const
 {
     if (pid_ > 0) {
         ::kill(pid_, number);
+    }
+}
+
+void LiveTool::signalGroup(int number) const
+{
+    if (pid_ > 0 && ownGroup_) {
+        ::kill(-pid_, number);
     }
 }
 

@@ -110,6 +110,7 @@ private:
 struct Launch {
     std::string args{};        // after the command: the batch form's options and files
     std::string environment{}; // assignments ("NAME=value ...") for the tool's environment
+    std::string wrapper{};     // a command the tool is started under ("strace ..."), or none
     std::optional<rlim_t> fileSizeLimit{};
     std::vector<int> ignoredSignals{};
     std::optional<mode_t> umask{};
@@ -152,6 +153,8 @@ public:
 
     // Sends the signal to the tool itself.
     void signal(int number) const;
+    // Sends the signal to every process of the tool's own group: the tool and a wrapper it was started under.
+    void signalGroup(int number) const;
 
     // Takes what the tool wrote, waiting for it at most `waitMs` milliseconds; false when nothing came.
     bool pump(int waitMs);
