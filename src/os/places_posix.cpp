@@ -245,8 +245,8 @@ Found findPlace(const std::string& name, bool refuseLinksOfOthers, Place& place,
     std::string last;
     while (!parts.empty()) {
         std::string part = std::move(parts.front());
+        const bool isLast = parts.size() == 1;
         parts.pop_front();
-        const bool isLast = parts.empty();
         // Only a link or a folder on the way is opened; the last name, when it is neither, takes no descriptor.
         struct stat info {};
         if (::fstatat(folder.fd, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {

@@ -7,16 +7,14 @@
 
 namespace os {
 
-struct HeldFolder {
-    std::string path;
-};
+// Nothing to hold: every call goes by the path.
+struct HeldFolder {};
 
 Found findPlace(const std::string& name, bool /*refuseLinksOfOthers*/, Place& place, std::string* /*reason*/)
 {
     const std::string target = isSymbolicLink(name) ? resolvedPath(absolutePath(name)) : name;
     const std::size_t slash = target.find_last_of("/\\");
-    place = {std::make_shared<HeldFolder>(HeldFolder{parentOf(target)}),
-             slash == std::string::npos ? target : target.substr(slash + 1), target};
+    place = {std::make_shared<HeldFolder>(), slash == std::string::npos ? target : target.substr(slash + 1), target};
     return Found::Yes;
 }
 

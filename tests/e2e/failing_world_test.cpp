@@ -1159,6 +1159,7 @@ TEST_F(FailingWorld, LinkPlantedWhileTheRunIsStoppedIsNotFollowed)
     if (const std::string reason = unprivilegedSkipReason("links of other users need root to make"); !reason.empty()) {
         GTEST_SKIP() << "Skipped here: " << reason << ".";
     }
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
     if (std::system("strace -V > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "Skipped here: strace is missing.";
     }
@@ -1170,7 +1171,7 @@ TEST_F(FailingWorld, LinkPlantedWhileTheRunIsStoppedIsNotFollowed)
     const std::string placements = "inst\n1200, barrel, 0\nend\n";
     // A tree of its own for each run: the tool works in work/, the shared folder is sticky and writable by all.
     const auto makeTree = [&](const std::string& name) {
-        const fs::path base = folder(name, true);
+        fs::path base = folder(name, true);
         for (const char* sub : {"work", "avoid", "shared", "priv"}) {
             fs::create_directories(base / sub);
         }
