@@ -633,6 +633,8 @@ Scenario batchOfSeveralFilesWithMap()
                .status = 0,
                .rawFiles = {"ids.csv"}};
     Dialogue()
+        .err("Start ID -1: the batch's IDs -1 to 4 go below 0 and meet 2 reserved IDs (the first 2); it goes on "
+             "with them, as given.\n")
         .out(batchLine("maps.ide", "maps.ide(mod).ide", 2))
         .out(batchLine("more.ide", "more.ide(mod).ide", 3))
         .skipped("%skipped")
@@ -1157,11 +1159,15 @@ Scenario idsOfAFolderTree()
     Scenario s = idsScenario("IdsOfAFolderTreeWithAClash", {"--ids", "data"}, 1);
     Dialogue()
         .err(kNotesSaid)
-        .out("used   1-4            data/default.ide, data/people.ide\n"
-             "used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "free   5-1199         1195 IDs\n"
-             "free   1202-2147483647  2147482446 IDs\n")
+        .out("used      1-4            data/default.ide, data/people.ide\n"
+             "used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      5-289          285 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-1199       800 IDs\n"
+             "free      1202-19999     18798 IDs\n")
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1180,8 +1186,10 @@ Scenario idsAsCsvFromAMinimum()
              "used,1201,1201,1,data/maps/harbour.ide,3\r\n"
              "clash,1201,1201,1,data/maps/PROPS.IDE,3\r\n"
              "clash,1201,1201,1,data/maps/harbour.ide,3\r\n"
+             "reserved,290,319,30,,\r\n"
+             "reserved,374,399,26,,\r\n"
              "free,1100,1199,100,,\r\n"
-             "free,1202,2147483647,2147482446,,\r\n")
+             "free,1202,19999,18798,,\r\n")
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1194,11 +1202,15 @@ Scenario idsOfFoldersGivenTwice()
     Scenario s = idsScenario("IdsOfFoldersGivenTwiceReadEachFileOnce", {"--ids", "data/maps", "./data", "data"}, 1);
     Dialogue()
         .err("./data/notes.ide has no sections: not an item definition file, not counted\n")
-        .out("used   1-4            ./data/default.ide, ./data/people.ide\n"
-             "used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "free   5-1199         1195 IDs\n"
-             "free   1202-2147483647  2147482446 IDs\n")
+        .out("used      1-4            ./data/default.ide, ./data/people.ide\n"
+             "used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      5-289          285 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-1199       800 IDs\n"
+             "free      1202-19999     18798 IDs\n")
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1213,10 +1225,16 @@ Scenario idsWithAnUnreadableFile()
     Dialogue()
         .err("Could not read the folder gone: No such file or directory; its IDs are not counted.\n"
              "Could not open data/maps/locked.ide: Permission denied; its IDs are not counted.\n")
-        .out("used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "free   1-1199         1199 IDs\n"
-             "free   1202-2147483647  2147482446 IDs\n")
+        .out("used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+             "reserved  2-3            2 IDs\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      1              1 ID\n"
+             "free      4-289          286 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-1199       800 IDs\n"
+             "free      1202-19999     18798 IDs\n")
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1236,9 +1254,14 @@ Scenario idsOfFilesThatCanNotBeReadWhole()
         .err("Could not read data/big.ide: a line is longer than 16 MiB, so it is not an item definition file; its "
              "IDs are not counted.\n"
              "Could not open data/gone.ide: No such file or directory; its IDs are not counted.\n")
-        .out("used   3              data/people.ide\n"
-             "free   1-2            2 IDs\n"
-             "free   4-2147483647   2147483644 IDs\n")
+        .out("used      3              data/people.ide\n"
+             "reserved  2              1 ID\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      1              1 ID\n"
+             "free      4-289          286 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-19999      19600 IDs\n")
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1254,9 +1277,14 @@ Scenario idsThroughLinksAndAFolderGivenTwice()
                .arguments = {"--ids", "more", "more/", "./more"},
                .status = 0};
     Dialogue()
-        .out("used   3-4            more/people.ide\n"
-             "free   1-2            2 IDs\n"
-             "free   5-2147483647   2147483643 IDs\n")
+        .out("used      3-4            more/people.ide\n"
+             "reserved  2              1 ID\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      1              1 ID\n"
+             "free      5-289          285 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-19999      19600 IDs\n")
         .into(s);
     keepFilesInFolders(s);
     s.filesAfter.push_back({"more/zz-again.ide", s.filesBefore.front().bytes}); // read through its link
@@ -1311,10 +1339,10 @@ Scenario startFreeWithoutARangeLargeEnough()
 {
     Scenario s{.name = "StartFreeWithoutARangeLargeEnough",
                .filesBefore = kDataTree,
-               .arguments = {"--start", "free", "--avoid", "data", "--min", "2147483647", "maps.ide"},
+               .arguments = {"--start", "free", "--avoid", "data", "--min", "19999", "maps.ide"},
                .status = 1};
     s.filesBefore.push_back({"maps.ide", kMaps});
-    Dialogue().err(kNotesSaid).said("No free range of 2 IDs from 2147483647 on: nothing is written.").into(s);
+    Dialogue().err(kNotesSaid).said("No free range of 2 IDs from 19999 to 19999: nothing is written.").into(s);
     s.filesAfter = {{"maps.ide", kMaps}};
     keepFilesInFolders(s);
     return s;
@@ -1376,10 +1404,10 @@ std::vector<Scenario> startFreeCountsItsOwnInputs()
                       "Start ID 6: 6 to 7 are free", "mod.ide",
                       "peds\n4, man\nend\ncars\n5, car\nend\nobjs\n6, crate\n7, barrel\nend\n", twoChanges, 2),
         keptFreeBatch("StartFreeCountsTheLinesOfAnInputWithAByteOrderMark",
-                      {{"data/base.ide", "objs\n1, a\n4, b\nend\n"}, {"maps.ide", marked}},
+                      {{"data/base.ide", "objs\n1, a\n4, b\n7, c\nend\n"}, {"maps.ide", marked}},
                       {"--keep-sections", "--start", "free", "--avoid", "data", "maps.ide"},
-                      "Start ID 2: 2 to 3 are free", "maps.ide", "objs\n2, crate\n3, barrel\nend\n",
-                      logChange(1200, ", crate", 2) + logChange(1201, ", barrel", 3), 2),
+                      "Start ID 5: 5 to 6 are free", "maps.ide", "objs\n5, crate\n6, barrel\nend\n",
+                      logChange(1200, ", crate", 5) + logChange(1201, ", barrel", 6), 2),
         keptFreeBatch("StartFreeKeepsTheKeptSectionsOfAnInputBelowTheFolders", {{"data/maps2.ide", inside}},
                       {"--keep-sections", "--start", "free", "--avoid", "data", "--min", "5", "data/maps2.ide"},
                       "Start ID 6: 6 is free", "data/maps2.ide", "cars\n5, car\nend\nobjs\n6, crate\nend\n",
@@ -1505,9 +1533,15 @@ Scenario idsThroughFolderLoopsAndAHardLink()
                .arguments = {"--ids", "data"},
                .status = 0};
     Dialogue()
-        .out("used   10             data/a.ide\n"
-             "free   1-9            9 IDs\n"
-             "free   11-2147483647  2147483637 IDs\n")
+        .out("used      10             data/a.ide\n"
+             "reserved  2-3            2 IDs\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      1              1 ID\n"
+             "free      4-9            6 IDs\n"
+             "free      11-289         279 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-19999      19600 IDs\n")
         .into(s);
     s.filesAfter = {{"data/a.ide", defines}, {"data/sub/hl.ide", defines}};
     return s;
@@ -1539,10 +1573,16 @@ Scenario idsBelowALongPath()
                .arguments = {"--ids", "data"},
                .status = 0};
     Dialogue()
-        .out("used   5              " + deep +
+        .out("used      5              " + deep +
              "/deep.ide\n"
-             "free   1-4            4 IDs\n"
-             "free   6-2147483647   2147483642 IDs\n")
+             "reserved  2-3            2 IDs\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      1              1 ID\n"
+             "free      4              1 ID\n"
+             "free      6-289          284 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-19999      19600 IDs\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -1554,10 +1594,16 @@ Scenario idsOfAFolderNamedWithBackslashes()
     Scenario s = idsScenario("IdsOfAFolderNamedWithBackslashes", {"--ids", "data\\maps"}, 1);
     s.windowsNamesOnly = true;
     Dialogue()
-        .out("used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "free   1-1199         1199 IDs\n"
-             "free   1202-2147483647  2147482446 IDs\n")
+        .out("used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+             "reserved  2-3            2 IDs\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      1              1 ID\n"
+             "free      4-289          286 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-1199       800 IDs\n"
+             "free      1202-19999     18798 IDs\n")
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1577,8 +1623,14 @@ Scenario idsAsCsvKeepNamesAsTheyAre()
     Dialogue()
         .out("kind,first,last,count,file,line\r\n"
              "used,7,7,1,\"data/new\nline, \"\"q\"\".ide\",2\r\n"
-             "free,1,6,6,,\r\n"
-             "free,8,2147483647,2147483640,,\r\n")
+             "reserved,2,3,2,,\r\n"
+             "reserved,290,319,30,,\r\n"
+             "reserved,374,399,26,,\r\n"
+             "free,1,1,1,,\r\n"
+             "free,4,6,3,,\r\n"
+             "free,8,289,282,,\r\n"
+             "free,320,373,54,,\r\n"
+             "free,400,19999,19600,,\r\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -1752,8 +1804,13 @@ std::vector<Scenario> allScenarios()
         hardLinkAsASecondInput(),
         idsThroughFolderLoopsAndAHardLink(),
         entriesThatCannotBeExamined("IdsOfEntriesThatCannotBeExamined", {"--ids", "data"}, "its IDs are not counted.",
-                                    "used   1              data/a.ide\n"
-                                    "free   2-2147483647   2147483646 IDs\n"),
+                                    "used      1              data/a.ide\n"
+                                    "reserved  2-3            2 IDs\n"
+                                    "reserved  290-319        30 IDs\n"
+                                    "reserved  374-399        26 IDs\n"
+                                    "free      4-289          286 IDs\n"
+                                    "free      320-373        54 IDs\n"
+                                    "free      400-19999      19600 IDs\n"),
         entriesThatCannotBeExamined("StartFreeBesideEntriesThatCannotBeExamined",
                                     {"--start", "free", "--avoid", "data", "mine.ide"},
                                     "its IDs would be missed, so nothing is written.", ""),
