@@ -1135,6 +1135,26 @@ const std::vector<FileBytes> kDataTree = {
 };
 const std::string kNotesSaid = "data/notes.ide has no sections: not an item definition file, not counted\n";
 
+// The reserved and free rows of the data tree, which defines 1-4 and 1200-1201.
+const std::string kDataTreeIdsLeft = "reserved  290-319        30 IDs\n"
+                                     "reserved  374-399        26 IDs\n"
+                                     "free      5-289          285 IDs\n"
+                                     "free      320-373        54 IDs\n"
+                                     "free      400-1199       800 IDs\n"
+                                     "free      1202-19999     18798 IDs\n";
+
+// The report of the data tree's maps folder.
+const std::string kMapsFolderIds = "used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+                                   "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+                                   "reserved  2-3            2 IDs\n"
+                                   "reserved  290-319        30 IDs\n"
+                                   "reserved  374-399        26 IDs\n"
+                                   "free      1              1 ID\n"
+                                   "free      4-289          286 IDs\n"
+                                   "free      320-373        54 IDs\n"
+                                   "free      400-1199       800 IDs\n"
+                                   "free      1202-19999     18798 IDs\n";
+
 // The files below folders that a scenario starts with and that the run must leave as they were.
 void keepFilesInFolders(Scenario& s)
 {
@@ -1161,13 +1181,8 @@ Scenario idsOfAFolderTree()
         .err(kNotesSaid)
         .out("used      1-4            data/default.ide, data/people.ide\n"
              "used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "reserved  290-319        30 IDs\n"
-             "reserved  374-399        26 IDs\n"
-             "free      5-289          285 IDs\n"
-             "free      320-373        54 IDs\n"
-             "free      400-1199       800 IDs\n"
-             "free      1202-19999     18798 IDs\n")
+             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n" +
+             kDataTreeIdsLeft)
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1204,13 +1219,8 @@ Scenario idsOfFoldersGivenTwice()
         .err("./data/notes.ide has no sections: not an item definition file, not counted\n")
         .out("used      1-4            ./data/default.ide, ./data/people.ide\n"
              "used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "reserved  290-319        30 IDs\n"
-             "reserved  374-399        26 IDs\n"
-             "free      5-289          285 IDs\n"
-             "free      320-373        54 IDs\n"
-             "free      400-1199       800 IDs\n"
-             "free      1202-19999     18798 IDs\n")
+             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n" +
+             kDataTreeIdsLeft)
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1225,16 +1235,7 @@ Scenario idsWithAnUnreadableFile()
     Dialogue()
         .err("Could not read the folder gone: No such file or directory; its IDs are not counted.\n"
              "Could not open data/maps/locked.ide: Permission denied; its IDs are not counted.\n")
-        .out("used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "reserved  2-3            2 IDs\n"
-             "reserved  290-319        30 IDs\n"
-             "reserved  374-399        26 IDs\n"
-             "free      1              1 ID\n"
-             "free      4-289          286 IDs\n"
-             "free      320-373        54 IDs\n"
-             "free      400-1199       800 IDs\n"
-             "free      1202-19999     18798 IDs\n")
+        .out(kMapsFolderIds)
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1593,18 +1594,7 @@ Scenario idsOfAFolderNamedWithBackslashes()
 {
     Scenario s = idsScenario("IdsOfAFolderNamedWithBackslashes", {"--ids", "data\\maps"}, 1);
     s.windowsNamesOnly = true;
-    Dialogue()
-        .out("used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "reserved  2-3            2 IDs\n"
-             "reserved  290-319        30 IDs\n"
-             "reserved  374-399        26 IDs\n"
-             "free      1              1 ID\n"
-             "free      4-289          286 IDs\n"
-             "free      320-373        54 IDs\n"
-             "free      400-1199       800 IDs\n"
-             "free      1202-19999     18798 IDs\n")
-        .into(s);
+    Dialogue().out(kMapsFolderIds).into(s);
     keepFilesInFolders(s);
     return s;
 }
