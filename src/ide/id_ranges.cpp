@@ -20,6 +20,44 @@ void IdDefinitions::add(std::uint32_t file, std::uint32_t line, std::int32_t id)
     runs_.push_back({id, id, file, line});
 }
 
+std::vector<IdRange> joinedRanges(std::vector<IdRange> ranges)
+{
+    std::sort(ranges.begin(), ranges.end(),
+              [](const IdRange& a, const IdRange& b) { return std::tie(a.first, a.last) < std::tie(b.first, b.last); });
+    std::vector<IdRange> joined;
+    for (const IdRange& range : ranges) {
+        if (!joined.empty() && std::int64_t{range.first} <= std::int64_t{joined.back().last} + 1) {
+            joined.back().last = std::max(joined.back().last, range.last);
+        } else {
+            joined.push_back(range);
+        }
+    }
+    return joined;
+}
+
+std::vector<IdRange> withoutIds(const std::vector<IdRange>& ranges, std::vector<IdRange> taken)
+{
+    taken = joinedRanges(std::move(taken));
+    std::vector<IdRange> left;
+    auto next = taken.begin();
+    for (const IdRange& range : ranges) {
+        std::int64_t from = range.first; // the lowest ID of the range not yet known to be taken
+        while (next != taken.end() && next->last < from) {
+            ++next;
+        }
+        for (auto t = next; t != taken.end() && t->first <= range.last; ++t) {
+            if (t->first > from) {
+                left.push_back({static_cast<std::int32_t>(from), t->first - 1});
+            }
+            from = std::max<std::int64_t>(from, std::int64_t{t->last} + 1);
+        }
+        if (from <= range.last) {
+            left.push_back({static_cast<std::int32_t>(from), range.last});
+        }
+    }
+    return left;
+}
+
 UsedIds IdDefinitions::sorted() && { return UsedIds(std::move(runs_)); }
 
 UsedIds::UsedIds(std::vector<IdDefinitions::Run> runs) : runs_(std::move(runs))
@@ -41,24 +79,6 @@ template <class Visit> void UsedIds::forEachMerged(Visit visit) const
         }
         visit(range, begin, end);
         begin = end;
-    }
-}
-
-template <class Visit> void UsedIds::forEachFree(std::int32_t minimum, Visit visit) const
-{
-    std::int64_t from = minimum; // the lowest ID not yet known to be used
-    bool more = true;
-    forEachMerged([&](const IdRange& used, std::size_t, std::size_t) {
-        if (!more || used.last < from) {
-            return;
-        }
-        if (used.first > from) {
-            more = visit(IdRange{static_cast<std::int32_t>(from), used.first - 1});
-        }
-        from = std::int64_t{used.last} + 1;
-    });
-    if (more && from <= kHighestId) {
-        visit(IdRange{static_cast<std::int32_t>(from), kHighestId});
     }
 }
 
@@ -117,29 +137,63 @@ std::vector<Clash> UsedIds::clashes() const
     return found;
 }
 
-std::vector<IdRange> UsedIds::freeRanges(std::int32_t minimum) const
+std::vector<IdRange> UsedIds::definedRanges() const
 {
     std::vector<IdRange> ranges;
-    forEachFree(minimum, [&](const IdRange& range) {
-        ranges.push_back(range);
-        return true;
-    });
+    forEachMerged([&](const IdRange& ids, std::size_t, std::size_t) { ranges.push_back(ids); });
     return ranges;
 }
 
-std::optional<std::int32_t> UsedIds::lowestFreeStart(std::int32_t minimum, std::uint64_t count) const
+std::vector<IdRange> UsedIds::freeRanges(const IdBounds& bounds) const
+{
+    if (bounds.minimum > bounds.maximum) {
+        return {};
+    }
+    std::vector<IdRange> taken = definedRanges();
+    taken.insert(taken.end(), bounds.reserved.begin(), bounds.reserved.end());
+    return withoutIds({{bounds.minimum, bounds.maximum}}, std::move(taken));
+}
+
+std::vector<IdRange> UsedIds::unusedReserved(const std::vector<IdRange>& reserved) const
+{
+    return withoutIds(reserved, definedRanges());
+}
+
+std::optional<std::int32_t> UsedIds::lowestFreeStart(const IdBounds& bounds, std::uint64_t count) const
 {
     if (count == 0) {
-        return minimum;
+        return bounds.minimum;
     }
-    std::optional<std::int32_t> start;
-    forEachFree(minimum, [&](const IdRange& range) {
-        if (range.count() >= count) {
-            start = range.first;
+    const std::vector<IdRange> free = freeRanges(bounds);
+    const auto large = std::find_if(free.begin(), free.end(), [count](const IdRange& r) { return r.count() >= count; });
+    return large == free.end() ? std::nullopt : std::optional<std::int32_t>(large->first);
+}
+
+DefinedIn UsedIds::definedIn(const IdRange& range) const
+{
+    DefinedIn found;
+    forEachMerged([&](const IdRange& used, std::size_t begin, std::size_t end) {
+        const std::int64_t first = std::max(used.first, range.first);
+        const std::int64_t last = std::min(used.last, range.last);
+        if (first > last) {
+            return;
         }
-        return !start.has_value();
+        if (found.count == 0) {
+            found.first = static_cast<std::int32_t>(first);
+            bool placed = false;
+            for (std::size_t i = begin; i < end; ++i) {
+                const IdDefinitions::Run& run = runs_[i];
+                const IdPlace place{run.file, static_cast<std::uint32_t>(run.line + (first - run.first))};
+                if (run.first <= first && first <= run.last &&
+                    (!placed || std::tie(place.file, place.line) < std::tie(found.place.file, found.place.line))) {
+                    found.place = place;
+                    placed = true;
+                }
+            }
+        }
+        found.count += static_cast<std::uint64_t>(last - first) + 1;
     });
-    return start;
+    return found;
 }
 
 std::vector<FileRun> UsedIds::fileRuns() const

@@ -1,5 +1,6 @@
 // The IDs that the item definition files of a folder define: used ranges across files, clashes, free ranges and
-// the lowest free block for a start ID. Kept as runs of consecutive IDs on consecutive lines, never as a bitmap.
+// the lowest free block for a start ID within bounds. Kept as runs of consecutive IDs on consecutive lines, never
+// as a bitmap.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +24,19 @@ struct IdRange {
     std::uint64_t count() const { return static_cast<std::uint64_t>(std::int64_t{last} - first) + 1; }
     bool operator==(const IdRange&) const = default;
 };
+
+// The IDs that count as free: from `minimum` to `maximum`, none of the `reserved` ones (ascending, joined).
+struct IdBounds {
+    std::int32_t minimum = 1;
+    std::int32_t maximum = kHighestId;
+    std::vector<IdRange> reserved{};
+};
+
+// The ranges in ascending order, those that overlap or touch joined into one.
+std::vector<IdRange> joinedRanges(std::vector<IdRange> ranges);
+
+// The IDs of `ranges` (ascending, joined) that none of `taken` holds; `taken` may be in any order and overlap.
+std::vector<IdRange> withoutIds(const std::vector<IdRange>& ranges, std::vector<IdRange> taken);
 
 // IDs next to each other merged across files, with every file defining IDs in them (ascending, once each).
 struct UsedRange {
@@ -71,16 +85,29 @@ private:
     std::vector<Run> runs_;
 };
 
+// How many IDs of a range definitions use, and the lowest of them with its first place (by file, then line).
+struct DefinedIn {
+    std::uint64_t count = 0;
+    std::int32_t first = 0;
+    IdPlace place{};
+    bool operator==(const DefinedIn&) const = default;
+};
+
 // The sorted definitions and what they tell. All results are in ascending order of IDs.
 class UsedIds {
 public:
     std::vector<UsedRange> usedRanges() const;
+    // The IDs that definitions use, as joined ranges.
+    std::vector<IdRange> definedRanges() const;
     std::vector<Clash> clashes() const;
-    // The IDs from `minimum` to 2147483647 that no definition uses.
-    std::vector<IdRange> freeRanges(std::int32_t minimum = 1) const;
-    // The lowest start >= minimum of `count` consecutive free IDs that end at 2147483647 at the latest; `minimum`
-    // itself for a count of 0; nothing when no free range is that large.
-    std::optional<std::int32_t> lowestFreeStart(std::int32_t minimum, std::uint64_t count) const;
+    // The IDs within the bounds that no definition uses.
+    std::vector<IdRange> freeRanges(const IdBounds& bounds = {}) const;
+    // The parts of the reserved ranges (ascending, joined) that no definition uses.
+    std::vector<IdRange> unusedReserved(const std::vector<IdRange>& reserved) const;
+    // The lowest start of `count` consecutive free IDs within the bounds; the minimum itself for a count of 0;
+    // nothing when no free range is that large.
+    std::optional<std::int32_t> lowestFreeStart(const IdBounds& bounds, std::uint64_t count) const;
+    DefinedIn definedIn(const IdRange& range) const;
     // Every file's runs, ordered by first ID, then file.
     std::vector<FileRun> fileRuns() const;
 
@@ -90,8 +117,6 @@ private:
 
     // Calls visit(range, firstRun, endRun) for each merged used range, with the runs it is made of.
     template <class Visit> void forEachMerged(Visit visit) const;
-    // Calls visit(range) for each free range from minimum on, until visit returns false.
-    template <class Visit> void forEachFree(std::int32_t minimum, Visit visit) const;
 
     std::vector<IdDefinitions::Run> runs_; // by first ID, then file, then line
 };

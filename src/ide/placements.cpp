@@ -28,13 +28,13 @@ std::uint64_t updatePlacementLines(LineSource& placements, ByteSink& out, const 
         const LineSection section = sections.next(body);
         if (section.kind == LineKind::Content && section.section == Keyword::Inst) {
             const RewriteResult result = rewritePlacementLine(body, objects, rewritten);
-            if (result.outcome == LineRewrite::Replaced) {
+            if (isWarning(result.outcome)) {
+                report.warned(lineNumber, result);
+            }
+            if (isRewritten(result.outcome)) {
                 out.putBytes(rewritten, hasNewline ? "\n" : "");
                 ++updated;
                 continue;
-            }
-            if (isWarning(result.outcome)) {
-                report.keptWithWarning(lineNumber, result);
             }
         }
         out.putBytes(line);

@@ -7,16 +7,17 @@
 #include "ide/lines.h"
 #include "ide/references.h"
 
-// What the pass reports: each inst line it left as it is although it may refer to a renumbered object.
+// What the pass reports: each inst line it left as it is although it may refer to a renumbered object, and each it
+// updated by its ID alone.
 class PlacementReport {
 public:
     virtual ~PlacementReport() = default;
     // `lineNumber` counts from 1; `result` says why (see whyKept).
-    virtual void keptWithWarning(std::uint64_t lineNumber, const RewriteResult& result) = 0;
+    virtual void warned(std::uint64_t lineNumber, const RewriteResult& result) = 0;
 };
 
 // Reads `placements` to its end, each line with its line end ("\n", "\r\n", or none for a last line), and writes
-// each to `out`: an inst line that fits exactly one object of `objects` with the new ID, every other line byte for
+// each to `out`: an inst line that fits exactly one object of `objects` with its new ID, every other line byte for
 // byte. A UTF-8 byte-order mark at the very start is not part of the first line, and is copied too. Returns how
 // many lines got a new ID.
 std::uint64_t updatePlacementLines(LineSource& placements, ByteSink& out, const RenumberedObjects& objects,

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +39,7 @@ public:
 
 class Warnings final : public PlacementReport {
 public:
-    void keptWithWarning(std::uint64_t lineNumber, const RewriteResult& result) override
+    void warned(std::uint64_t lineNumber, const RewriteResult& result) override
     {
         text += std::to_string(lineNumber) + ": " + whyKept(result, {"a.ide", "b.ide"}) + "\n";
     }
@@ -86,6 +88,46 @@ TEST(Placements, UpdatesInstLinesAndKeepsEveryOtherByte)
     const RenumberedObjects objects = runObjects();
     for (const Case& c : cases) {
         RawLines in(c.input);
+        Bytes out;
+        Warnings warnings;
+        EXPECT_EQ(updatePlacementLines(in, out, objects, warnings), c.updated) << c.what;
+        EXPECT_EQ(out.text, c.output) << c.what;
+        EXPECT_EQ(warnings.text, c.warnings) << c.what;
+    }
+}
+
+// A placement whose old ID was renumbered for one object alone follows it by its ID, whatever its model name, once
+// the definitions outside the run are known and none of them has that ID; otherwise the model name decides.
+TEST(Placements, FollowAnObjectByItsIdWhereNoOtherDefinitionHasIt)
+{
+    const std::string yard = "inst\n5120, crane_base, 0\n5121, crane_hook, 0\n7, bush, 0\n9, bush, 0\nend\n";
+    const std::string byModel = "inst\n5120, crane_base, 0\n501, crane_hook, 0\n7, bush, 0\n9, bush, 0\nend\n";
+    const std::string differs = "2: its ID 5120 belongs to crane_arm, not crane_base, in the renumbered files; left as "
+                                "it is\n";
+    const std::string twoObjects = "4: its ID 7 belongs to tree, not bush, in the renumbered files; left as it is\n"
+                                   "5: its model bush was renumbered from 8, not 9; left as it is\n";
+    const struct {
+        const char* what;
+        std::optional<std::vector<IdRange>> elsewhere;
+        std::string output;
+        std::string warnings;
+        std::uint64_t updated;
+    } cases[] = {
+        {"definitions elsewhere unknown (no --avoid)", std::nullopt, byModel, differs + twoObjects, 1},
+        {"no definition elsewhere has 5120", std::vector<IdRange>{{1, 5119}, {5121, 5121}, {7, 9}},
+         "inst\n500, crane_base, 0\n501, crane_hook, 0\n7, bush, 0\n9, bush, 0\nend\n",
+         "2: its model crane_base is not the crane_arm its ID 5120 is defined with; updated by its ID, as the game "
+         "places it\n" +
+             twoObjects,
+         2},
+        {"a definition elsewhere has 5120", std::vector<IdRange>{{5000, 5200}}, byModel, differs + twoObjects, 1},
+    };
+    for (const auto& c : cases) {
+        RenumberedObjects objects = runObjects();
+        if (c.elsewhere) {
+            objects.setIdsDefinedElsewhere(*c.elsewhere);
+        }
+        RawLines in(yard);
         Bytes out;
         Warnings warnings;
         EXPECT_EQ(updatePlacementLines(in, out, objects, warnings), c.updated) << c.what;

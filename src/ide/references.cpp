@@ -102,6 +102,16 @@ void RenumberedObjects::sortByName() const
     });
 }
 
+bool RenumberedObjects::noneElsewhere(std::int32_t id) const
+{
+    if (!definedElsewhere_) {
+        return false;
+    }
+    const auto range = std::partition_point(definedElsewhere_->begin(), definedElsewhere_->end(),
+                                            [id](const IdRange& r) { return r.last < id; });
+    return range == definedElsewhere_->end() || range->first > id;
+}
+
 Lookup RenumberedObjects::byOldId(std::int32_t oldId) const
 {
     sortById();
@@ -136,6 +146,9 @@ Lookup RenumberedObjects::byIdAndModel(std::int32_t oldId, std::string_view mode
             }
         }
         if (fitting == 0) {
+            if (std::next(first) == entry && noneElsewhere(oldId)) {
+                return {.match = Match::OneByIdAlone, .newId = first->newId, .otherModel = nameOf(*first)};
+            }
             return {.match = Match::ModelDiffers, .otherModel = nameOf(*first)};
         }
         if (fitting == 1) {
@@ -175,6 +188,11 @@ RewriteResult resultOf(std::int32_t oldId, Lookup lookup)
         return {.outcome = LineRewrite::ModelDiffers, .oldId = oldId, .otherModel = lookup.otherModel};
     case Match::ModelUnderOtherId:
         return {LineRewrite::ModelUnderOtherId, oldId, 0, lookup.otherOldId};
+    case Match::OneByIdAlone:
+        return {.outcome = LineRewrite::ReplacedById,
+                .oldId = oldId,
+                .newId = lookup.newId,
+                .otherModel = lookup.otherModel};
     }
     return {LineRewrite::NotRenumbered, oldId};
 }
@@ -234,7 +252,7 @@ RewriteResult rewritePlacementLine(std::string_view line, const RenumberedObject
     }
     RewriteResult result = resultOf(oldId, objects.byIdAndModel(oldId, model));
     result.model = model;
-    if (result.outcome == LineRewrite::Replaced) {
+    if (isRewritten(result.outcome)) {
         out.assign(line.substr(0, idStart));
         appendDecimal(out, result.newId);
         out += line.substr(idEnd);
@@ -242,10 +260,15 @@ RewriteResult rewritePlacementLine(std::string_view line, const RenumberedObject
     return result;
 }
 
+bool isRewritten(LineRewrite outcome)
+{
+    return outcome == LineRewrite::Replaced || outcome == LineRewrite::ReplacedById;
+}
+
 bool isWarning(LineRewrite outcome)
 {
     return outcome == LineRewrite::Ambiguous || outcome == LineRewrite::ModelDiffers ||
-           outcome == LineRewrite::ModelUnderOtherId;
+           outcome == LineRewrite::ModelUnderOtherId || outcome == LineRewrite::ReplacedById;
 }
 
 std::string whyKept(const RewriteResult& result, const std::vector<std::string>& files)
@@ -269,6 +292,9 @@ std::string whyKept(const RewriteResult& result, const std::vector<std::string>&
     case LineRewrite::ModelUnderOtherId:
         return "its model " + model + " was renumbered from " + decimalText(result.otherOldId) + ", not " + id +
                std::string(kLeft);
+    case LineRewrite::ReplacedById:
+        return "its model " + model + " is not the " + std::string(result.otherModel) + " its ID " + id +
+               " is defined with; updated by its ID, as the game places it";
     }
     return {};
 }

@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ide/id_ranges.h"
 
 // Fields of object and placement lines are split as the game splits them: at every comma and every byte up to a
 // space (control bytes, CR and tab included), a run of them counting as one, leading ones skipped.
@@ -27,14 +30,16 @@ enum class Match : std::uint8_t {
     None,              // the ID was not renumbered (nor, for a placement, its model under another ID)
     Ambiguous,         // two or more renumbered objects fit
     ModelDiffers,      // placements only: the ID was renumbered, but for objects of other model names
+    OneByIdAlone,      // placements only: the ID was renumbered for one object of another model name, and no
+                       // definition elsewhere has it: newId holds its new ID, otherModel its model
     ModelUnderOtherId, // placements only: the model was renumbered, under another old ID (otherOldId)
 };
 
 struct Lookup {
     Match match = Match::None;
-    std::int32_t newId = 0;            // for Match::One
+    std::int32_t newId = 0;            // for Match::One and Match::OneByIdAlone
     std::int32_t otherOldId = 0;       // for Match::ModelUnderOtherId: an old ID the model was renumbered from
-    std::string_view otherModel{};     // for Match::ModelDiffers: the model of an object of that ID, as defined
+    std::string_view otherModel{};     // for ModelDiffers and OneByIdAlone: the model of an object of that ID
     std::vector<ObjectPlace> places{}; // for Match::Ambiguous: where each object that fits was defined
 };
 
@@ -51,9 +56,15 @@ public:
     bool empty() const { return entries_.empty(); }
     void reserve(std::size_t objects) { entries_.reserve(objects); }
 
+    // The IDs that definitions outside the run use (ascending, joined). Once they are known, an ID renumbered for
+    // one object alone that none of them has is that object's, whatever model name a placement gives: the game
+    // places by the ID. Until then the model name decides.
+    void setIdsDefinedElsewhere(std::vector<IdRange> ids) { definedElsewhere_ = std::move(ids); }
+
     // By the old ID alone, as a 2dfx line refers to its object: One, None or Ambiguous.
     Lookup byOldId(std::int32_t oldId) const;
-    // By the old ID and the model name, letter case ignored (ASCII), as a placement refers to its object.
+    // By the old ID and the model name, letter case ignored (ASCII), as a placement refers to its object; by the
+    // old ID alone where it is the one object's (see setIdsDefinedElsewhere).
     Lookup byIdAndModel(std::int32_t oldId, std::string_view model) const;
 
 private:
@@ -69,11 +80,14 @@ private:
     std::string_view nameOf(const Entry& entry) const { return {names_.data() + entry.nameOffset, entry.nameSize}; }
     void sortById() const;
     void sortByName() const;
+    // Whether the ID is known to be the renumbered objects' alone.
+    bool noneElsewhere(std::int32_t id) const;
 
     mutable std::vector<Entry> entries_;        // in the order added, then sorted by old ID while sortedById_ holds
     mutable std::vector<std::uint32_t> byName_; // indices into entries_ in model name order, built when first needed
     mutable bool sortedById_ = true;
     std::string names_;
+    std::optional<std::vector<IdRange>> definedElsewhere_;
 };
 
 enum class LineRewrite : std::uint8_t {
@@ -82,16 +96,18 @@ enum class LineRewrite : std::uint8_t {
     NotRenumbered,     // no renumbered object fits: left as it is, no warning
     Ambiguous,         // two renumbered objects fit: left as it is
     ModelDiffers,      // placements: the ID was renumbered for another model
+    ReplacedById,      // placements: `out` holds the line with the new ID of the one object of its old ID, which
+                       // has another model name (otherModel)
     ModelUnderOtherId, // placements: the model was renumbered under another ID
 };
 
 struct RewriteResult {
     LineRewrite outcome = LineRewrite::NoId;
     std::int32_t oldId = 0;            // the ID read from the line, unless NoId
-    std::int32_t newId = 0;            // for Replaced
+    std::int32_t newId = 0;            // for Replaced and ReplacedById
     std::int32_t otherOldId = 0;       // for ModelUnderOtherId
     std::string_view model{};          // placements: the line's model name, unless NoId
-    std::string_view otherModel{};     // for ModelDiffers
+    std::string_view otherModel{};     // for ModelDiffers and ReplacedById
     std::vector<ObjectPlace> places{}; // for Ambiguous
 };
 
@@ -100,13 +116,17 @@ struct RewriteResult {
 // `out` is written only on LineRewrite::Replaced; its buffer is reused from line to line.
 RewriteResult rewriteEffectLine(std::string_view line, const RenumberedObjects& objects, std::string& out);
 
-// A placement (inst) line: when its ID and model name fit exactly one renumbered object, its ID's text (sign and
-// digits) is replaced by the new ID and every other byte stays, white space, fields and a final CR alike.
+// A placement (inst) line: when its ID and model name fit exactly one renumbered object, or its ID alone does (see
+// RenumberedObjects::byIdAndModel), its ID's text (sign and digits) is replaced by the new ID and every other byte
+// stays, white space, fields and a final CR alike.
 // The ID must be the whole first field (see isFieldBreak), and a model name must follow.
 RewriteResult rewritePlacementLine(std::string_view line, const RenumberedObjects& objects, std::string& out);
 
-// Whether a line left as it is deserves a warning to the user: Ambiguous, ModelDiffers and ModelUnderOtherId.
+// Whether the line got a new ID in `out`: Replaced and ReplacedById.
+bool isRewritten(LineRewrite outcome);
+// Whether a line deserves a warning to the user: left as it is (Ambiguous, ModelDiffers, ModelUnderOtherId) or
+// updated by its ID alone (ReplacedById).
 bool isWarning(LineRewrite outcome);
-// Why a line was left as it is, for that warning, for example "its model crane_arm was renumbered from 5120, not
-// 5121; left as it is"; `files` are the names of the places' files by their index.
+// Why a line was left as it is or updated by its ID alone, for that warning, for example "its model crane_arm was
+// renumbered from 5120, not 5121; left as it is"; `files` are the names of the places' files by their index.
 std::string whyKept(const RewriteResult& result, const std::vector<std::string>& files = {});

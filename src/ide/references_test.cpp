@@ -107,6 +107,41 @@ TEST(References, FindsObjectsByIdAndModelInAnyLetterCase)
     }
 }
 
+// Once the IDs defined outside the run are known, an ID renumbered for one object alone that none of them has
+// finds that object whatever the model name; an ID of two objects, or one defined elsewhere too, does not.
+TEST(References, FindsTheOneObjectOfAnIdByItsIdAlone)
+{
+    RenumberedObjects objects = twoFilesOfARun();
+    objects.setIdsDefinedElsewhere({{90, 90}, {5000, 5119}, {5121, 5121}});
+    const struct {
+        std::int32_t oldId;
+        const char* model;
+        Match match;
+        std::int32_t newId;
+    } cases[] = {
+        {5200, "lamp", Match::OneByIdAlone, 1000},
+        {5200, "Lamp_Night", Match::One, 1000},
+        {90, "keg", Match::ModelDiffers, 0},
+        {7, "truck", Match::ModelDiffers, 0},
+        {-2147483647 - 1, "x", Match::OneByIdAlone, 2147483647},
+        {91, "barrel", Match::ModelUnderOtherId, 0},
+        {5121, "crane_arm", Match::ModelUnderOtherId, 0},
+    };
+    for (const auto& c : cases) {
+        const Lookup found = objects.byIdAndModel(c.oldId, c.model);
+        EXPECT_EQ(found.match, c.match) << c.oldId << ", " << c.model;
+        EXPECT_EQ(found.newId, c.newId) << c.oldId << ", " << c.model;
+    }
+    std::string out;
+    const RewriteResult result = rewritePlacementLine("5200, lamp, 0", objects, out);
+    EXPECT_EQ(result.outcome, LineRewrite::ReplacedById);
+    EXPECT_EQ(out, "1000, lamp, 0");
+    EXPECT_TRUE(isWarning(result.outcome));
+    EXPECT_EQ(whyKept(result),
+              "its model lamp is not the lamp_night its ID 5200 is defined with; updated by its ID, as the game "
+              "places it");
+}
+
 TEST(References, SeesObjectsAddedAfterALookup)
 {
     // The 2dfx section of the first file is read before the second file's objects are added.

@@ -153,10 +153,8 @@ int runBatch(const CommandLine& commandLine)
         if (Outcome o = refusePlantedLinks(plan); !o.isDone()) {
             return o;
         }
-        if (plan.startFree) {
-            if (Outcome o = chooseFreeStart(plan); !o.isDone()) {
-                return o;
-            }
+        if (Outcome o = settleStartId(plan, numbering.objects); !o.isDone()) {
+            return o;
         }
         return renumberBatch(files, numbering, plan);
     });

@@ -97,7 +97,7 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
                      .startId = commandLine.startId,
                      .startFree = commandLine.startFree,
                      .avoid = commandLine.avoid,
-                     .minimum = commandLine.minimum};
+                     .bounds = commandLine.idBounds()};
     for (const std::string& input : commandLine.files) {
         const std::string processed = commandLine.output ? *commandLine.output : defaultProcessedName(input);
         plan.files.push_back({input, processed, fileIdentity(input), fileIdentity(processed)});
@@ -132,7 +132,7 @@ Outcome refusePlantedLinks(const BatchPlan& plan)
     return Outcome::done();
 }
 
-Outcome chooseFreeStart(BatchPlan& plan)
+Outcome settleStartId(BatchPlan& plan, RenumberedObjects& objects)
 {
     std::uint64_t count = 0;
     bool counting = true;
@@ -145,14 +145,27 @@ Outcome chooseFreeStart(BatchPlan& plan)
         counting = lines.has_value();
         count += lines.value_or(0);
     }
-    FolderScan scan = scanFolders(plan.avoid, inputs, plan.keepSections);
-    sayScanProblems(scan, "; its IDs would be missed, so nothing is written.");
-    if (scan.failed()) {
-        return Outcome::endsWith({});
+    std::optional<UsedIds> defined;
+    FolderScan scan;
+    if (!plan.avoid.empty()) {
+        scan = scanFolders(plan.avoid, inputs, plan.keepSections);
+        sayScanProblems(scan, "; its IDs would be missed, so nothing is written.");
+        if (scan.failed()) {
+            return Outcome::endsWith({});
+        }
+        defined = std::move(scan.definitions).sorted();
+        objects.setIdsDefinedElsewhere(defined->definedRanges());
     }
-    const std::optional<std::int32_t> start = std::move(scan.definitions).sorted().lowestFreeStart(plan.minimum, count);
+    if (!plan.startFree) {
+        const BlockTrouble trouble = troubleOfBlock(plan.startId, count, plan.bounds, defined ? &*defined : nullptr);
+        if (trouble.any()) {
+            errLine(escapedForConsole(startTroubleText(plan.startId, count, trouble, plan.bounds.maximum, scan.files)));
+        }
+        return Outcome::done();
+    }
+    const std::optional<std::int32_t> start = defined.value().lowestFreeStart(plan.bounds, count);
     if (!start) {
-        return Outcome::endsWith(noFreeRangeText(count, plan.minimum));
+        return Outcome::endsWith(noFreeRangeText(count, plan.bounds));
     }
     outLine(freeStartText(*start, count));
     plan.startId = *start;

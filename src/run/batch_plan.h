@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/references.h"
 #include "run/command_line.h"
 #include "run/outcome.h"
 
@@ -23,10 +24,10 @@ struct BatchPlan {
     std::optional<std::string> map;      // with --map
     std::vector<std::string> placements; // with --placement, in the order given
     bool keepSections = false;
-    std::int32_t startId = 0; // with --start free, once chooseFreeStart has chosen it
+    std::int32_t startId = 0; // with --start free, once settleStartId has chosen it
     bool startFree = false;
-    std::vector<std::string> avoid; // with --start free
-    std::int32_t minimum = 1;       // with --start free
+    std::vector<std::string> avoid; // the folders whose definitions the batch's IDs should not meet
+    IdBounds bounds{};              // the IDs a batch should hand out; the minimum counts with --start free
 };
 
 // The plan of a command line in batch mode, or, in `problem`, why the batch can't run as asked (status 2): a file it
@@ -40,9 +41,13 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
 // A link planted by another user where the batch would write: said before anything is written.
 Outcome refusePlantedLinks(const BatchPlan& plan);
 
-// With --start free: the lowest block, from the minimum on, of as many IDs as the batch hands out that no
-// definition below the folders to avoid or in the batch's own inputs uses, said on standard output and set as the
-// plan's start ID. Only the IDs of the lines the batch renumbers are given up; those of the lines it leaves as they
-// are count wherever the input lies. An input that can't be read ends the batch there anyway, so the count stops
-// before it. Without a free block, or with a file below a folder that can't be read, nothing is written.
-Outcome chooseFreeStart(BatchPlan& plan);
+// The start ID against the bounds and the definitions below the folders to avoid or in the batch's own inputs.
+// Only the IDs of the lines the batch renumbers are given up; those of the lines it leaves as they are count
+// wherever the input lies. With --start free: the lowest block within the bounds of as many IDs as the batch hands
+// out that none of these definitions uses, said on standard output and set as the plan's start ID. With a start ID
+// of the user's: a block that passes the maximum, goes below 0, or meets a reserved ID or one of these
+// definitions is said once on standard error, and the batch goes on. With folders to avoid, their definitions
+// are given to `objects`, for the placements that follow their object by its ID. An input that can't be read ends
+// the batch there anyway, so the count stops before it. Without a free block, or with a file below a folder that
+// can't be read, nothing is written.
+Outcome settleStartId(BatchPlan& plan, RenumberedObjects& objects);

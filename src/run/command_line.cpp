@@ -98,6 +98,10 @@ private:
             readStart(name, value);
         } else if (name == "--min") {
             readMinimum(name, value);
+        } else if (name == "--max") {
+            readMaximum(name, value);
+        } else if (name == "--reserve") {
+            readReserve(name, value);
         } else if (name == "--output") {
             readName(name, value, result_.output);
         } else if (name == "--map") {
@@ -170,6 +174,41 @@ private:
         }
     }
 
+    void readMaximum(const std::string& name, std::optional<std::string>& value)
+    {
+        if (!firstTime(name, maximumSeen_) || !takeValue(name, value)) {
+            return;
+        }
+        if (!readStartId(*value, result_.maximum)) {
+            fail("the maximum must be a whole number from -2147483648 to 2147483647, not " + quotedArgument(*value));
+        }
+    }
+
+    // "A-B", both whole numbers and A not above B, or "none", which drops the built-in reserved IDs.
+    void readReserve(const std::string& name, std::optional<std::string>& value)
+    {
+        reserveSeen_ = true;
+        if (!takeValue(name, value)) {
+            return;
+        }
+        if (*value == "none") {
+            noBuiltInReserved_ = true;
+            return;
+        }
+        IdRange range{};
+        std::string_view rest;
+        const bool read = !value->empty() && !isIntSpace(static_cast<unsigned char>(value->front())) &&
+                          readLeadingInt(*value, range.first, rest) == IntRead::Ok && rest.starts_with('-') &&
+                          readStartId(rest.substr(1), range.last) && range.first <= range.last;
+        if (!read) {
+            fail("the reserved IDs must be A-B, two whole numbers from -2147483648 to 2147483647 with A not above "
+                 "B, or none, not " +
+                 quotedArgument(*value));
+            return;
+        }
+        reserved_.push_back(range);
+    }
+
     void readName(const std::string& name, std::optional<std::string>& value, std::optional<std::string>& target,
                   const char* what = "a file name")
     {
@@ -187,6 +226,9 @@ private:
 
     void checkCombination()
     {
+        std::vector<IdRange> reserved = noBuiltInReserved_ ? std::vector<IdRange>() : builtInReservedIds();
+        reserved.insert(reserved.end(), reserved_.begin(), reserved_.end());
+        result_.reserved = joinedRanges(std::move(reserved));
         if (idsSeen_) {
             checkIds();
             return;
@@ -200,10 +242,6 @@ private:
                 fail("option '--min' needs --ids or --start free");
                 return;
             }
-            if (!result_.avoid.empty()) {
-                fail("option '--avoid' needs --start free");
-                return;
-            }
         } else if (result_.avoid.empty()) {
             fail("option '--start free' needs --avoid DIR");
             return;
@@ -215,6 +253,10 @@ private:
                 fail("option '--map' needs --start");
             } else if (!result_.placements.empty()) {
                 fail("option '--placement' needs --start");
+            } else if (!result_.avoid.empty()) {
+                fail("option '--avoid' needs --start");
+            } else if (maximumSeen_ || reserveSeen_) {
+                fail(std::string("option '") + (maximumSeen_ ? "--max" : "--reserve") + "' needs --ids or --start");
             }
             return;
         }
@@ -222,9 +264,19 @@ private:
             fail("option '--start' needs at least one FILE");
         } else if (result_.output && result_.files.size() > 1) {
             fail("option '--output' allows only one FILE, not " + std::to_string(result_.files.size()));
-        } else {
+        } else if (!result_.startFree || !boundsAreWrong()) {
             result_.mode = CommandLine::Mode::Batch;
         }
+    }
+
+    bool boundsAreWrong()
+    {
+        if (result_.minimum > result_.maximum) {
+            fail("the minimum " + decimalText(result_.minimum) + " is above the maximum " +
+                 decimalText(result_.maximum) + " (--max)");
+            return true;
+        }
+        return false;
     }
 
     // --ids reads folders and writes nothing: the options of a batch make no sense with it.
@@ -241,7 +293,7 @@ private:
             fail(std::string("options '--ids' and '") + batchOption + "' can't be combined");
         } else if (result_.files.empty()) {
             fail("option '--ids' needs at least one DIR");
-        } else {
+        } else if (!boundsAreWrong()) {
             result_.mode = CommandLine::Mode::Ids;
         }
     }
@@ -251,6 +303,10 @@ private:
     bool startSeen_ = false;
     bool idsSeen_ = false;
     bool minimumSeen_ = false;
+    bool maximumSeen_ = false;
+    bool reserveSeen_ = false;
+    bool noBuiltInReserved_ = false;
+    std::vector<IdRange> reserved_; // given with --reserve, in the order given
     CommandLine result_;
 };
 
@@ -289,15 +345,27 @@ std::string helpText()
                        "                   whole number from -2147483648 to 2147483647, or \"free\"\n"
                        "  --start free     start at the lowest ID from which every ID the batch hands\n"
                        "                   out is free of the IDs below the --avoid folders and of\n"
-                       "                   its own FILEs, wherever they lie; only the IDs of the\n"
-                       "                   lines the batch renumbers are given up\n"
-                       "  --avoid DIR      with --start free: the IDs of the .ide files below DIR are\n"
-                       "                   not handed out; may be given many times\n"
+                       "                   its own FILEs, wherever they lie, and of the reserved\n"
+                       "                   IDs, up to --max; only the IDs of the lines the batch\n"
+                       "                   renumbers are given up. With --start N, a batch whose IDs\n"
+                       "                   pass --max, go below 0, or meet a reserved ID or one\n"
+                       "                   defined below an --avoid folder says so and goes on\n"
+                       "  --avoid DIR      with --start: the IDs of the .ide files below DIR are not\n"
+                       "                   handed out by --start free; an inst line whose old ID\n"
+                       "                   was renumbered for one object alone and that no other\n"
+                       "                   definition has follows that object by its ID, whatever\n"
+                       "                   its model name; may be given many times\n"
                        "  --ids            show the used, clashing and free IDs of the .ide files below\n"
                        "                   each DIR\n"
                        "  --csv            with --ids: the same as CSV, with the header\n"
                        "                   kind,first,last,count,file,line\n"
                        "  --min N          with --ids or --start free: free IDs start at N (default 1)\n"
+                       "  --max N          with --ids or --start: free IDs end at N (default 19999,\n"
+                       "                   the top of the object table)\n"
+                       "  --reserve A-B    with --ids or --start: the IDs A to B are reserved, never\n"
+                       "                   free; may be given many times. Reserved by default: 2-3,\n"
+                       "                   290-319 and 374-399, which the engine uses for objects of\n"
+                       "                   its own; --reserve none drops these\n"
                        "  --output OUT     write the result to OUT (with exactly one FILE); without it\n"
                        "                   the result of FILE goes to FILE followed by \"(mod).ide\"\n"
                        "  --map MAP.csv    also write MAP.csv, a CSV file with the header\n"
@@ -311,7 +379,8 @@ std::string helpText()
                        "                   update the placement (.ipl) file FILE once every FILE is\n"
                        "                   renumbered; may be given many times. An inst line whose ID\n"
                        "                   and model name (any letter case) are those of exactly one\n"
-                       "                   renumbered object gets its new ID; every other byte stays.\n"
+                       "                   renumbered object, or with --avoid whose ID alone is (see\n"
+                       "                   there), gets its new ID; every other byte stays.\n"
                        "                   Lines that may mean another object are kept and told on\n"
                        "                   standard error as FILE:LINE: why; standard output and the\n"
                        "                   log get \"FILE: N placements updated\". The placement files\n"
@@ -323,7 +392,7 @@ std::string helpText()
                        "      --version    show the version and end\n"
                        "  --               end of the options: every argument after it is a FILE\n"
                        "The values can also be given as --start=N, --output=OUT, --map=MAP.csv,\n"
-                       "--avoid=DIR, --min=N and --placement=FILE.\n"
+                       "--avoid=DIR, --min=N, --max=N, --reserve=A-B and --placement=FILE.\n"
                        "\n"
                        "Files written:\n"
                        "  the processed file  two comment lines, \"objs\", the renumbered lines, \"end\";\n"

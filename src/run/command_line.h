@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ide/id_rules.h"
+
 struct CommandLine {
     enum class Mode {
         Dialogue,
@@ -21,7 +23,7 @@ struct CommandLine {
     std::vector<std::string> files;      // Dialogue: first answers in order; Batch: the inputs in order; Ids: DIRs
     std::int32_t startId = 0;            // Batch, unless startFree
     bool startFree = false;              // Batch: the start ID is the lowest free block beside the folders in avoid
-    std::vector<std::string> avoid;      // Batch with startFree: the folders whose IDs the batch must not hand out
+    std::vector<std::string> avoid;      // Batch: the folders whose IDs the batch should not hand out
     std::int32_t minimum = 1;            // Ids, Batch with startFree: the lowest ID that counts as free
     bool csv = false;                    // Ids: the report as CSV
     std::optional<std::string> output;   // Batch, with exactly one file
@@ -29,6 +31,11 @@ struct CommandLine {
     std::vector<std::string> placements; // Batch: the placement files to update, in order
     bool keepSections = false;           // Dialogue and Batch: the processed file keeps the input's sections
     std::string problem;                 // UsageError: what is wrong, one line without line end
+
+    // Ids, Batch: the highest ID that counts as free, and the IDs that never do (ascending, joined).
+    std::int32_t maximum = kDefaultHighestId;
+    std::vector<IdRange> reserved = builtInReservedIds();
+    IdBounds idBounds() const { return {minimum, maximum, reserved}; }
 };
 
 // Reads the arguments (without the program name) from left to right. The options are "--start N" (N a number or
@@ -40,8 +47,11 @@ struct CommandLine {
 // empty OUT, MAP.csv, DIR or placement FILE, an N that is not a whole 32-bit number, an option but --avoid and
 // --placement given twice, --start without FILE, --output with several files, --output, --map or --placement
 // without --start, --ids without DIR or with an option of a batch, --csv without --ids, --min without --ids or
-// --start free, --avoid without --start free and --start free without --avoid. In `problem` the control
+// --start free, --avoid without --start and --start free without --avoid. In `problem` the control
 // characters of an argument show as \xNN.
+// The bounds of the IDs: "--max N" (once) and "--reserve A-B" (A and B whole numbers, A not above B) or "--reserve
+// none" (repeatable, none dropping the built-in reserved IDs), with --ids or --start; a minimum above the maximum,
+// where the minimum counts (--ids, --start free), is a usage error. --avoid may be given with --start N too.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // An argument as a one-line problem shows it: in single quotes, its control characters as \xNN.

@@ -100,10 +100,50 @@ TEST(CommandLine, ParsesTheFreeIdForms)
         Args avoid;
         std::int32_t minimum;
         bool csv;
+        std::int32_t maximum = 19999;
+        std::vector<IdRange> reserved = {{2, 3}, {290, 319}, {374, 399}};
+        bool startFree = true;
     } cases[] = {
         {{"--ids", "data"}, Mode::Ids, {"data"}, {}, 1, false},
         {{"data", "--csv", "--ids", "mods/", "--min=-5"}, Mode::Ids, {"data", "mods/"}, {}, -5, true},
-        {{"--ids", "--min", "2147483647", "--", "--csv"}, Mode::Ids, {"--csv"}, {}, 2147483647, false},
+        {{"--ids", "--min", "2147483647", "--max=2147483647", "--", "--csv"},
+         Mode::Ids,
+         {"--csv"},
+         {},
+         2147483647,
+         false,
+         2147483647},
+        {{"--ids", "--max", "-5", "--min", "-5", "d"}, Mode::Ids, {"d"}, {}, -5, false, -5},
+        // Ranges given join the built-in ones, in the order of their first IDs; none drops the built-in ones
+        // wherever it stands.
+        {{"--ids", "--reserve", "20000-29999", "--reserve=300-400", "d"},
+         Mode::Ids,
+         {"d"},
+         {},
+         1,
+         false,
+         19999,
+         {{2, 3}, {290, 400}, {20000, 29999}}},
+        {{"--ids", "--reserve", "20000-29999", "--reserve", "none", "--reserve=-9--1", "--reserve", "7-7", "d"},
+         Mode::Ids,
+         {"d"},
+         {},
+         1,
+         false,
+         19999,
+         {{-9, -1}, {7, 7}, {20000, 29999}}},
+        {{"--ids", "--reserve", "none", "d"}, Mode::Ids, {"d"}, {}, 1, false, 19999, {}},
+        // With a start ID of the user's: --max, --reserve and --avoid tell what the batch warns of, and a minimum
+        // above the maximum is no problem, as no minimum counts.
+        {{"--start", "7000", "--avoid", "data", "--max", "0", "--reserve", "none", "a.ide"},
+         Mode::Batch,
+         {"a.ide"},
+         {"data"},
+         1,
+         false,
+         0,
+         {},
+         false},
         {{"--start", "free", "--avoid", "data", "a.ide"}, Mode::Batch, {"a.ide"}, {"data"}, 1, false},
         {{"--avoid=data", "--start=free", "--min", "7000", "--avoid", "mods", "a.ide", "b.ide"},
          Mode::Batch,
@@ -120,7 +160,9 @@ TEST(CommandLine, ParsesTheFreeIdForms)
         EXPECT_EQ(line.avoid, c.avoid);
         EXPECT_EQ(line.minimum, c.minimum);
         EXPECT_EQ(line.csv, c.csv);
-        EXPECT_EQ(line.startFree, c.mode == Mode::Batch);
+        EXPECT_EQ(line.maximum, c.maximum);
+        EXPECT_EQ(line.reserved, c.reserved);
+        EXPECT_EQ(line.startFree, c.mode == Mode::Batch && c.startFree);
     }
 }
 
@@ -177,7 +219,27 @@ TEST(CommandLine, RejectsWrongCommandLines)
         {{"--ids", "--min", "2147483648", "d"}, "not '2147483648'"},
         {{"--csv", "d"}, "'--csv' needs --ids"},
         {{"--start", "1", "--min", "5", "a.ide"}, "'--min' needs --ids or --start free"},
-        {{"--start", "1", "--avoid", "d", "a.ide"}, "'--avoid' needs --start free"},
+        {{"--avoid", "d", "a.ide"}, "'--avoid' needs --start"},
+        {{"--max", "100", "a.ide"}, "'--max' needs --ids or --start"},
+        {{"--reserve", "none", "a.ide"}, "'--reserve' needs --ids or --start"},
+        {{"--ids", "--max", "1", "--max", "2", "d"}, "'--max' given twice"},
+        {{"--ids", "--max", "20k", "d"},
+         "the maximum must be a whole number from -2147483648 to 2147483647, not '20k'"},
+        {{"--ids", "--min", "20000", "d"}, "the minimum 20000 is above the maximum 19999 (--max)"},
+        {{"--ids", "--max", "0", "d"}, "the minimum 1 is above the maximum 0 (--max)"},
+        {{"--start", "free", "--avoid", "d", "--min", "500", "--max=499", "a.ide"},
+         "the minimum 500 is above the maximum 499 (--max)"},
+        {{"--ids", "--reserve", "400-300", "d"},
+         "the reserved IDs must be A-B, two whole numbers from -2147483648 to 2147483647 with A not above B, or "
+         "none, not '400-300'"},
+        {{"--ids", "--reserve", "300", "d"}, "not '300'"},
+        {{"--ids", "--reserve", "300-", "d"}, "not '300-'"},
+        {{"--ids", "--reserve", " 1-2", "d"}, "not ' 1-2'"},
+        {{"--ids", "--reserve", "1- 2", "d"}, "not '1- 2'"},
+        {{"--ids", "--reserve", "1-2x", "d"}, "not '1-2x'"},
+        {{"--ids", "--reserve", "1-2147483648", "d"}, "not '1-2147483648'"},
+        {{"--ids", "--reserve", "NONE", "d"}, "not 'NONE'"},
+        {{"--ids", "d", "--reserve"}, "'--reserve' needs a value"},
         {{"--start", "free", "a.ide"}, "'--start free' needs --avoid DIR"},
         {{"--start", "free", "--avoid=", "a.ide"}, "'--avoid' needs a folder name"},
         {{"--start", "free", "--avoid", "d"}, "'--start' needs at least one FILE"},
@@ -251,6 +313,8 @@ TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
                              "--ids",
                              "--csv",
                              "--min N",
+                             "--max N",
+                             "--reserve A-B",
                              "kind,first,last,count,file,line",
                              "--keep-sections",
                              "--placement FILE",

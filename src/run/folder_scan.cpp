@@ -194,18 +194,18 @@ std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::s
         failure = stream.failure();
         return std::nullopt;
     }
+    // Every batch counts its lines before it writes anything: they are looked at in place, never copied.
     std::uint64_t count = 0;
-    std::string line;
     SectionTracker sections;
     bool firstLine = true;
-    while (stream.readLine(line)) {
+    stream.forEachLine([&](std::string_view line) {
         if (firstLine && line.starts_with(kByteOrderMark)) {
-            line.erase(0, kByteOrderMark.size());
+            line.remove_prefix(kByteOrderMark.size());
         }
         firstLine = false;
         const LineSection section = sections.next(line);
         count += (keepSections ? batchRenumbersKeepingSections(line, section) : batchRenumbers(line)) ? 1 : 0;
-    }
+    });
     stream.close();
     if (!stream.failure().empty()) {
         failure = stream.failure();

@@ -1,5 +1,5 @@
-// The report of used, clashing and free IDs. Columns are padded with spaces: the kind to 7 characters, the IDs
-// to 15, or two spaces more than they take when they are longer.
+// The report of used, clashing, reserved and free IDs. Columns are padded with spaces: the kind to 10 characters,
+// the IDs to 15, or two spaces more than they take when they are longer.
 #include "run/free_ids.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ std::string countText(std::uint64_t count) { return std::to_string(count) + (cou
 
 void appendLine(std::string& report, std::string_view kind, const IdRange& ids, const std::string& what)
 {
-    constexpr std::size_t kKindWidth = 7;
+    constexpr std::size_t kKindWidth = 10;
     constexpr std::size_t kIdsWidth = 15;
     const std::string range = idsText(ids);
     report += kind;
@@ -50,7 +50,7 @@ void appendRow(std::string& csv, std::string_view kind, const IdRange& ids, std:
 
 } // namespace
 
-std::string idsReport(const UsedIds& ids, const std::vector<std::string>& files, std::int32_t minimum)
+std::string idsReport(const UsedIds& ids, const std::vector<std::string>& files, const IdBounds& bounds)
 {
     std::string report;
     for (const UsedRange& used : ids.usedRanges()) {
@@ -67,13 +67,16 @@ std::string idsReport(const UsedIds& ids, const std::vector<std::string>& files,
         }
         appendLine(report, "clash", {clash.id, clash.id}, places);
     }
-    for (const IdRange& free : ids.freeRanges(minimum)) {
+    for (const IdRange& reserved : ids.unusedReserved(bounds.reserved)) {
+        appendLine(report, "reserved", reserved, countText(reserved.count()));
+    }
+    for (const IdRange& free : ids.freeRanges(bounds)) {
         appendLine(report, "free", free, countText(free.count()));
     }
     return report;
 }
 
-std::string idsCsv(const UsedIds& ids, const std::vector<std::string>& files, std::int32_t minimum)
+std::string idsCsv(const UsedIds& ids, const std::vector<std::string>& files, const IdBounds& bounds)
 {
     std::string csv = "kind,first,last,count,file,line\r\n";
     for (const FileRun& run : ids.fileRuns()) {
@@ -84,7 +87,10 @@ std::string idsCsv(const UsedIds& ids, const std::vector<std::string>& files, st
             appendRow(csv, "clash", {clash.id, clash.id}, files.at(place.file), std::to_string(place.line));
         }
     }
-    for (const IdRange& free : ids.freeRanges(minimum)) {
+    for (const IdRange& reserved : ids.unusedReserved(bounds.reserved)) {
+        appendRow(csv, "reserved", reserved, "", "");
+    }
+    for (const IdRange& free : ids.freeRanges(bounds)) {
         appendRow(csv, "free", free, "", "");
     }
     return csv;
@@ -104,7 +110,49 @@ std::string freeStartText(std::int32_t start, std::uint64_t count)
     return "Start ID " + first + ": " + first + " to " + decimalText(last) + " are free";
 }
 
-std::string noFreeRangeText(std::uint64_t count, std::int32_t minimum)
+std::string noFreeRangeText(std::uint64_t count, const IdBounds& bounds)
 {
-    return "No free range of " + countText(count) + " from " + decimalText(minimum) + " on: nothing is written.";
+    return "No free range of " + countText(count) + " from " + decimalText(bounds.minimum) + " to " +
+           decimalText(bounds.maximum) + ": nothing is written.";
+}
+
+std::string startTroubleText(std::int32_t start, std::uint64_t count, const BlockTrouble& trouble, std::int32_t maximum,
+                             const std::vector<std::string>& files)
+{
+    // One ID passes, goes and meets; several pass, go and meet.
+    const std::string s = count == 1 ? "s" : "";
+    std::vector<std::string> what;
+    if (trouble.passesMaximum) {
+        what.push_back("pass" + std::string(count == 1 ? "es" : "") + " the highest ID " + decimalText(maximum));
+    }
+    if (trouble.goesBelowZero) {
+        what.push_back("go" + std::string(count == 1 ? "es" : "") + " below 0");
+    }
+    if (trouble.reservedMet == 1) {
+        what.push_back("meet" + s + " the reserved ID " + decimalText(trouble.firstReserved));
+    } else if (trouble.reservedMet > 1) {
+        what.push_back("meet" + s + " " + std::to_string(trouble.reservedMet) + " reserved IDs (the first " +
+                       decimalText(trouble.firstReserved) + ")");
+    }
+    if (trouble.defined.count > 0) {
+        const std::string place =
+            files.at(trouble.defined.place.file) + ":" + std::to_string(trouble.defined.place.line);
+        what.push_back(trouble.defined.count == 1
+                           ? "meet" + s + " the ID " + decimalText(trouble.defined.first) + " defined at " + place
+                           : "meet" + s + " " + countText(trouble.defined.count) + " defined elsewhere (the first " +
+                                 decimalText(trouble.defined.first) + ", at " + place + ")");
+    }
+    std::string text = "Start ID " + decimalText(start) + ": the batch's ";
+    if (count == 1) {
+        text += "ID " + decimalText(start);
+    } else {
+        const auto last = static_cast<std::int32_t>(static_cast<std::uint32_t>(start) +
+                                                    static_cast<std::uint32_t>((count - 1) & 0xFFFFFFFFU));
+        text += "IDs " + decimalText(start) + " to " + decimalText(last);
+    }
+    for (std::size_t i = 0; i < what.size(); ++i) {
+        text += i == 0 ? " " : (i + 1 == what.size() ? " and " : ", ");
+        text += what[i];
+    }
+    return text + "; it goes on with " + (count == 1 ? "it" : "them") + ", as given.";
 }

@@ -37,8 +37,8 @@ int runIds(const CommandLine& commandLine)
         if (commandLine.csv) {
             os::writeStandardOutputAsItIs();
         }
-        out(commandLine.csv ? idsCsv(ids, shownNames, commandLine.minimum)
-                            : idsReport(ids, shownNames, commandLine.minimum));
+        out(commandLine.csv ? idsCsv(ids, shownNames, commandLine.idBounds())
+                            : idsReport(ids, shownNames, commandLine.idBounds()));
         if (!outputComplete()) {
             errLine("Could not write to standard output; the report is not complete.");
             return 1;

@@ -10,14 +10,14 @@
 
 namespace {
 
-// Warnings about inst lines left as they are, on standard error as "NAME:LINE: why".
+// Warnings about inst lines left as they are or updated by their ID alone, on standard error as "NAME:LINE: why".
 class PlacementWarnings final : public PlacementReport {
 public:
     PlacementWarnings(const std::string& name, const std::vector<std::string>& objectFiles)
         : name_(name), objectFiles_(objectFiles)
     {
     }
-    void keptWithWarning(std::uint64_t lineNumber, const RewriteResult& result) override
+    void warned(std::uint64_t lineNumber, const RewriteResult& result) override
     {
         errLine(escapedForConsole(name_ + ":" + std::to_string(lineNumber) + ": " + whyKept(result, objectFiles_)));
     }

@@ -633,6 +633,8 @@ Scenario batchOfSeveralFilesWithMap()
                .status = 0,
                .rawFiles = {"ids.csv"}};
     Dialogue()
+        .err("Start ID -1: the batch's IDs -1 to 4 go below 0 and meet 2 reserved IDs (the first 2); it goes on "
+             "with them, as given.\n")
         .out(batchLine("maps.ide", "maps.ide(mod).ide", 2))
         .out(batchLine("more.ide", "more.ide(mod).ide", 3))
         .skipped("%skipped")
@@ -1133,6 +1135,26 @@ const std::vector<FileBytes> kDataTree = {
 };
 const std::string kNotesSaid = "data/notes.ide has no sections: not an item definition file, not counted\n";
 
+// The reserved and free rows of the data tree, which defines 1-4 and 1200-1201.
+const std::string kDataTreeIdsLeft = "reserved  290-319        30 IDs\n"
+                                     "reserved  374-399        26 IDs\n"
+                                     "free      5-289          285 IDs\n"
+                                     "free      320-373        54 IDs\n"
+                                     "free      400-1199       800 IDs\n"
+                                     "free      1202-19999     18798 IDs\n";
+
+// The report of the data tree's maps folder.
+const std::string kMapsFolderIds = "used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+                                   "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+                                   "reserved  2-3            2 IDs\n"
+                                   "reserved  290-319        30 IDs\n"
+                                   "reserved  374-399        26 IDs\n"
+                                   "free      1              1 ID\n"
+                                   "free      4-289          286 IDs\n"
+                                   "free      320-373        54 IDs\n"
+                                   "free      400-1199       800 IDs\n"
+                                   "free      1202-19999     18798 IDs\n";
+
 // The files below folders that a scenario starts with and that the run must leave as they were.
 void keepFilesInFolders(Scenario& s)
 {
@@ -1157,11 +1179,10 @@ Scenario idsOfAFolderTree()
     Scenario s = idsScenario("IdsOfAFolderTreeWithAClash", {"--ids", "data"}, 1);
     Dialogue()
         .err(kNotesSaid)
-        .out("used   1-4            data/default.ide, data/people.ide\n"
-             "used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "free   5-1199         1195 IDs\n"
-             "free   1202-2147483647  2147482446 IDs\n")
+        .out("used      1-4            data/default.ide, data/people.ide\n"
+             "used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n" +
+             kDataTreeIdsLeft)
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1180,8 +1201,10 @@ Scenario idsAsCsvFromAMinimum()
              "used,1201,1201,1,data/maps/harbour.ide,3\r\n"
              "clash,1201,1201,1,data/maps/PROPS.IDE,3\r\n"
              "clash,1201,1201,1,data/maps/harbour.ide,3\r\n"
+             "reserved,290,319,30,,\r\n"
+             "reserved,374,399,26,,\r\n"
              "free,1100,1199,100,,\r\n"
-             "free,1202,2147483647,2147482446,,\r\n")
+             "free,1202,19999,18798,,\r\n")
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1194,11 +1217,10 @@ Scenario idsOfFoldersGivenTwice()
     Scenario s = idsScenario("IdsOfFoldersGivenTwiceReadEachFileOnce", {"--ids", "data/maps", "./data", "data"}, 1);
     Dialogue()
         .err("./data/notes.ide has no sections: not an item definition file, not counted\n")
-        .out("used   1-4            ./data/default.ide, ./data/people.ide\n"
-             "used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "free   5-1199         1195 IDs\n"
-             "free   1202-2147483647  2147482446 IDs\n")
+        .out("used      1-4            ./data/default.ide, ./data/people.ide\n"
+             "used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n" +
+             kDataTreeIdsLeft)
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1213,10 +1235,7 @@ Scenario idsWithAnUnreadableFile()
     Dialogue()
         .err("Could not read the folder gone: No such file or directory; its IDs are not counted.\n"
              "Could not open data/maps/locked.ide: Permission denied; its IDs are not counted.\n")
-        .out("used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "free   1-1199         1199 IDs\n"
-             "free   1202-2147483647  2147482446 IDs\n")
+        .out(kMapsFolderIds)
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1236,9 +1255,14 @@ Scenario idsOfFilesThatCanNotBeReadWhole()
         .err("Could not read data/big.ide: a line is longer than 16 MiB, so it is not an item definition file; its "
              "IDs are not counted.\n"
              "Could not open data/gone.ide: No such file or directory; its IDs are not counted.\n")
-        .out("used   3              data/people.ide\n"
-             "free   1-2            2 IDs\n"
-             "free   4-2147483647   2147483644 IDs\n")
+        .out("used      3              data/people.ide\n"
+             "reserved  2              1 ID\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      1              1 ID\n"
+             "free      4-289          286 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-19999      19600 IDs\n")
         .into(s);
     keepFilesInFolders(s);
     return s;
@@ -1254,9 +1278,14 @@ Scenario idsThroughLinksAndAFolderGivenTwice()
                .arguments = {"--ids", "more", "more/", "./more"},
                .status = 0};
     Dialogue()
-        .out("used   3-4            more/people.ide\n"
-             "free   1-2            2 IDs\n"
-             "free   5-2147483647   2147483643 IDs\n")
+        .out("used      3-4            more/people.ide\n"
+             "reserved  2              1 ID\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      1              1 ID\n"
+             "free      5-289          285 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-19999      19600 IDs\n")
         .into(s);
     keepFilesInFolders(s);
     s.filesAfter.push_back({"more/zz-again.ide", s.filesBefore.front().bytes}); // read through its link
@@ -1311,10 +1340,10 @@ Scenario startFreeWithoutARangeLargeEnough()
 {
     Scenario s{.name = "StartFreeWithoutARangeLargeEnough",
                .filesBefore = kDataTree,
-               .arguments = {"--start", "free", "--avoid", "data", "--min", "2147483647", "maps.ide"},
+               .arguments = {"--start", "free", "--avoid", "data", "--min", "19999", "maps.ide"},
                .status = 1};
     s.filesBefore.push_back({"maps.ide", kMaps});
-    Dialogue().err(kNotesSaid).said("No free range of 2 IDs from 2147483647 on: nothing is written.").into(s);
+    Dialogue().err(kNotesSaid).said("No free range of 2 IDs from 19999 to 19999: nothing is written.").into(s);
     s.filesAfter = {{"maps.ide", kMaps}};
     keepFilesInFolders(s);
     return s;
@@ -1376,10 +1405,10 @@ std::vector<Scenario> startFreeCountsItsOwnInputs()
                       "Start ID 6: 6 to 7 are free", "mod.ide",
                       "peds\n4, man\nend\ncars\n5, car\nend\nobjs\n6, crate\n7, barrel\nend\n", twoChanges, 2),
         keptFreeBatch("StartFreeCountsTheLinesOfAnInputWithAByteOrderMark",
-                      {{"data/base.ide", "objs\n1, a\n4, b\nend\n"}, {"maps.ide", marked}},
+                      {{"data/base.ide", "objs\n1, a\n4, b\n7, c\nend\n"}, {"maps.ide", marked}},
                       {"--keep-sections", "--start", "free", "--avoid", "data", "maps.ide"},
-                      "Start ID 2: 2 to 3 are free", "maps.ide", "objs\n2, crate\n3, barrel\nend\n",
-                      logChange(1200, ", crate", 2) + logChange(1201, ", barrel", 3), 2),
+                      "Start ID 5: 5 to 6 are free", "maps.ide", "objs\n5, crate\n6, barrel\nend\n",
+                      logChange(1200, ", crate", 5) + logChange(1201, ", barrel", 6), 2),
         keptFreeBatch("StartFreeKeepsTheKeptSectionsOfAnInputBelowTheFolders", {{"data/maps2.ide", inside}},
                       {"--keep-sections", "--start", "free", "--avoid", "data", "--min", "5", "data/maps2.ide"},
                       "Start ID 6: 6 is free", "data/maps2.ide", "cars\n5, car\nend\nobjs\n6, crate\nend\n",
@@ -1505,9 +1534,15 @@ Scenario idsThroughFolderLoopsAndAHardLink()
                .arguments = {"--ids", "data"},
                .status = 0};
     Dialogue()
-        .out("used   10             data/a.ide\n"
-             "free   1-9            9 IDs\n"
-             "free   11-2147483647  2147483637 IDs\n")
+        .out("used      10             data/a.ide\n"
+             "reserved  2-3            2 IDs\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      1              1 ID\n"
+             "free      4-9            6 IDs\n"
+             "free      11-289         279 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-19999      19600 IDs\n")
         .into(s);
     s.filesAfter = {{"data/a.ide", defines}, {"data/sub/hl.ide", defines}};
     return s;
@@ -1539,10 +1574,16 @@ Scenario idsBelowALongPath()
                .arguments = {"--ids", "data"},
                .status = 0};
     Dialogue()
-        .out("used   5              " + deep +
+        .out("used      5              " + deep +
              "/deep.ide\n"
-             "free   1-4            4 IDs\n"
-             "free   6-2147483647   2147483642 IDs\n")
+             "reserved  2-3            2 IDs\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      1              1 ID\n"
+             "free      4              1 ID\n"
+             "free      6-289          284 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-19999      19600 IDs\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -1553,12 +1594,7 @@ Scenario idsOfAFolderNamedWithBackslashes()
 {
     Scenario s = idsScenario("IdsOfAFolderNamedWithBackslashes", {"--ids", "data\\maps"}, 1);
     s.windowsNamesOnly = true;
-    Dialogue()
-        .out("used   1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
-             "clash  1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
-             "free   1-1199         1199 IDs\n"
-             "free   1202-2147483647  2147482446 IDs\n")
-        .into(s);
+    Dialogue().out(kMapsFolderIds).into(s);
     keepFilesInFolders(s);
     return s;
 }
@@ -1577,12 +1613,187 @@ Scenario idsAsCsvKeepNamesAsTheyAre()
     Dialogue()
         .out("kind,first,last,count,file,line\r\n"
              "used,7,7,1,\"data/new\nline, \"\"q\"\".ide\",2\r\n"
-             "free,1,6,6,,\r\n"
-             "free,8,2147483647,2147483640,,\r\n")
+             "reserved,2,3,2,,\r\n"
+             "reserved,290,319,30,,\r\n"
+             "reserved,374,399,26,,\r\n"
+             "free,1,1,1,,\r\n"
+             "free,4,6,3,,\r\n"
+             "free,8,289,282,,\r\n"
+             "free,320,373,54,,\r\n"
+             "free,400,19999,19600,,\r\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
 }
+
+namespace {
+
+// The IDs a batch should hand out: up to --max (19999 by default), none of the reserved ones (2-3, 290-319 and
+// 374-399 by default, more with --reserve, none of these with --reserve none).
+Scenario idsWithAMaximumAndAReservedRange()
+{
+    Scenario s =
+        idsScenario("IdsWithAMaximumAndAReservedRange", {"--ids", "--max", "1300", "--reserve=1202-1250", "data"}, 1);
+    Dialogue()
+        .err(kNotesSaid)
+        .out("used      1-4            data/default.ide, data/people.ide\n"
+             "used      1200-1201      data/maps/PROPS.IDE, data/maps/harbour.ide\n"
+             "clash     1201           data/maps/PROPS.IDE:3, data/maps/harbour.ide:3\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "reserved  1202-1250      49 IDs\n"
+             "free      5-289          285 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-1199       800 IDs\n"
+             "free      1251-1300      50 IDs\n")
+        .into(s);
+    keepFilesInFolders(s);
+    return s;
+}
+
+// --reserve none drops the built-in reserved IDs; a range given joins a used ID, which is no reserved part then.
+Scenario idsAsCsvWithoutTheBuiltInReservedIds()
+{
+    Scenario s = idsScenario("IdsAsCsvWithoutTheBuiltInReservedIds",
+                             {"--ids", "--csv", "--reserve", "none", "--reserve", "3-9", "--max", "20", "data"}, 1);
+    s.rawOut = true;
+    Dialogue()
+        .err(kNotesSaid)
+        .out("kind,first,last,count,file,line\r\n"
+             "used,1,2,2,data/default.ide,3\r\n"
+             "used,3,4,2,data/people.ide,2\r\n"
+             "used,1200,1201,2,data/maps/PROPS.IDE,2\r\n"
+             "used,1201,1201,1,data/maps/harbour.ide,3\r\n"
+             "clash,1201,1201,1,data/maps/PROPS.IDE,3\r\n"
+             "clash,1201,1201,1,data/maps/harbour.ide,3\r\n"
+             "reserved,5,9,5,,\r\n"
+             "free,10,20,11,,\r\n")
+        .into(s);
+    keepFilesInFolders(s);
+    return s;
+}
+
+// A batch of three from --start free beside a folder that defines 1: 2 and 3 are reserved, so it starts at 4;
+// with --reserve none it takes 2, 3 and 4.
+Scenario startFreeBesideTheReservedIds(const std::string& name, std::vector<std::string> arguments, std::int32_t start)
+{
+    const std::string mine = "objs\n50, x\n51, y\n52, z\nend\n";
+    Scenario s{.name = name,
+               .filesBefore = {{"data/base.ide", "objs\n1, a\nend\n"}, {"mine.ide", mine}},
+               .arguments = std::move(arguments),
+               .status = 0};
+    const std::string first = std::to_string(start);
+    Dialogue()
+        .out("Start ID " + first + ": " + first + " to " + std::to_string(start + 2) + " are free\n")
+        .out(batchLine("mine.ide", "mine.ide(mod).ide", 3))
+        .into(s);
+    s.filesAfter = {{"mine.ide", mine},
+                    {"mine.ide(mod).ide", processedText("mine.ide", first + ", x\n" + std::to_string(start + 1) +
+                                                                        ", y\n" + std::to_string(start + 2) + ", z\n")},
+                    {"IDE_Kvoren.log", completeLog(logCreated("mine.ide(mod).ide"), "mine.ide",
+                                                   logChange(50, ", x", start) + logChange(51, ", y", start + 1) +
+                                                       logChange(52, ", z", start + 2),
+                                                   3)}};
+    keepFilesInFolders(s);
+    return s;
+}
+
+// A start ID of the user's whose block meets trouble is said once on standard error, and the batch goes on.
+Scenario startIdWithTrouble(const std::string& name, std::vector<std::string> arguments, const std::string& said,
+                            std::int32_t start)
+{
+    Scenario s{.name = name, .filesBefore = kDataTree, .arguments = std::move(arguments), .status = 0};
+    s.filesBefore.push_back({"maps.ide", kMaps});
+    Dialogue().err(said).out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).into(s);
+    const std::string changes =
+        logChange(1200, ", barrel, props, 1, 100", start) + logChange(1201, ", crate, props, 1, 100", start + 1);
+    s.filesAfter = {
+        {"maps.ide", kMaps},
+        {"maps.ide(mod).ide", processedText("maps.ide", std::to_string(start) + ", barrel, props, 1, 100\n" +
+                                                            std::to_string(start + 1) + ", crate, props, 1, 100\n")},
+        {"IDE_Kvoren.log", completeLog(logCreated("maps.ide(mod).ide"), "maps.ide", changes, 2)}};
+    keepFilesInFolders(s);
+    return s;
+}
+
+// A mod's tree: 5121 is crane_base in the mod and nowhere else, so its placement named crane_arm follows it by
+// its ID once --avoid tells that no other definition has it; 5120, crane_hook in the mod, is old_hook in the data
+// folder too, so its placement of another model stays. Without --avoid the model name decides both.
+Scenario placementsById(const std::string& name, bool avoid)
+{
+    const std::string mod = "objs\n5120, crane_hook\n5121, crane_base\nend\n";
+    const std::string yard = "inst\n5121, crane_arm, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\n5120, hook_b, 0\n"
+                             "5120, crane_hook, 0\nend\n";
+    Scenario s{.name = name,
+               .filesBefore = {{"data/base.ide", "objs\n5120, old_hook\nend\n"},
+                               {"mods/crane.ide", mod},
+                               {"mods/yard.ipl", yard}},
+               .arguments = {"--start", "7000", "--placement", "mods/yard.ipl", "mods/crane.ide"},
+               .status = 0};
+    if (avoid) {
+        s.arguments.insert(s.arguments.begin(), {"--avoid", "data"});
+    }
+    const std::string differs =
+        "mods/yard.ipl:3: its ID 5120 belongs to crane_hook, not hook_b, in the renumbered files; left as it is\n";
+    Dialogue()
+        .out(batchLine("mods/crane.ide", "mods/crane.ide(mod).ide", 2))
+        .err(avoid ? "mods/yard.ipl:2: its model crane_arm is not the crane_base its ID 5121 is defined with; "
+                     "updated by its ID, as the game places it\n" +
+                         differs
+                   : "mods/yard.ipl:2: its ID 5121 belongs to crane_base, not crane_arm, in the renumbered files; "
+                     "left as it is\n" +
+                         differs)
+        .out(avoid ? "mods/yard.ipl: 2 placements updated\n" : "mods/yard.ipl: 1 placements updated\n")
+        .into(s);
+    const std::string updated =
+        std::string(avoid ? "7001" : "5121") +
+        ", crane_arm, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\n5120, hook_b, 0\n7000, crane_hook, 0\nend\n";
+    s.filesAfter = {
+        {"mods/crane.ide(mod).ide", processedText("mods/crane.ide", "7000, crane_hook\n7001, crane_base\n")},
+        {"mods/yard.ipl", "inst\n" + updated},
+        {"IDE_Kvoren.log",
+         kFreshLogStart + logCreated("mods/crane.ide(mod).ide") + logOpened("IDE_Process.txt") +
+             logHeading("mods/crane.ide") + logChange(5120, ", crane_hook", 7000) +
+             logChange(5121, ", crane_base", 7001) + logFileEnding(2) +
+             (avoid ? "mods/yard.ipl: 2 placements updated\n" : "mods/yard.ipl: 1 placements updated\n") +
+             logClosing()}};
+    keepFilesInFolders(s);
+    return s;
+}
+
+std::vector<Scenario> idBoundsAndPlacementsById()
+{
+    return {
+        idsWithAMaximumAndAReservedRange(),
+        idsAsCsvWithoutTheBuiltInReservedIds(),
+        startFreeBesideTheReservedIds("StartFreeLeavesTheReservedIdsOut",
+                                      {"--start", "free", "--avoid", "data", "mine.ide"}, 4),
+        startFreeBesideTheReservedIds("StartFreeWithoutReservedIds",
+                                      {"--start", "free", "--avoid", "data", "--reserve", "none", "mine.ide"}, 2),
+        startIdWithTrouble("StartIdPastTheMaximum", {"--start", "19999", "maps.ide"},
+                           "Start ID 19999: the batch's IDs 19999 to 20000 pass the highest ID 19999; it goes on "
+                           "with them, as given.\n",
+                           19999),
+        startIdWithTrouble("StartIdMeetingAnAvoidedDefinitionAndAReservedId",
+                           {"--start", "1199", "--avoid", "data", "--reserve", "1199-1199", "maps.ide"},
+                           kNotesSaid +
+                               "Start ID 1199: the batch's IDs 1199 to 1200 meet the reserved ID 1199 and "
+                               "meet the ID 1200 defined at data/maps/PROPS.IDE:2; it goes on with them, as given.\n",
+                           1199),
+        startIdWithTrouble("StartIdWithinTheBoundsSaysNothing", {"--start", "1199", "--max", "1200", "maps.ide"}, "",
+                           1199),
+        placementsById("PlacementFollowsItsObjectByIdWithAvoid", true),
+        placementsById("PlacementByModelWithoutAvoid", false),
+        usageError("MinimumAboveTheMaximum", {"--ids", "--min", "20000", "data"},
+                   "the minimum 20000 is above the maximum 19999 (--max)"),
+        usageError("ReservedRangeBackwards", {"--start", "5", "--reserve", "400-300", "maps.ide"},
+                   "the reserved IDs must be A-B, two whole numbers from -2147483648 to 2147483647 with A not above B, "
+                   "or none, not '400-300'"),
+        usageError("AvoidWithoutStart", {"--avoid", "data", "maps.ide"}, "option '--avoid' needs --start"),
+    };
+}
+
+} // namespace
 
 std::vector<Scenario> allScenarios()
 {
@@ -1752,8 +1963,13 @@ std::vector<Scenario> allScenarios()
         hardLinkAsASecondInput(),
         idsThroughFolderLoopsAndAHardLink(),
         entriesThatCannotBeExamined("IdsOfEntriesThatCannotBeExamined", {"--ids", "data"}, "its IDs are not counted.",
-                                    "used   1              data/a.ide\n"
-                                    "free   2-2147483647   2147483646 IDs\n"),
+                                    "used      1              data/a.ide\n"
+                                    "reserved  2-3            2 IDs\n"
+                                    "reserved  290-319        30 IDs\n"
+                                    "reserved  374-399        26 IDs\n"
+                                    "free      4-289          286 IDs\n"
+                                    "free      320-373        54 IDs\n"
+                                    "free      400-19999      19600 IDs\n"),
         entriesThatCannotBeExamined("StartFreeBesideEntriesThatCannotBeExamined",
                                     {"--start", "free", "--avoid", "data", "mine.ide"},
                                     "its IDs would be missed, so nothing is written.", ""),
@@ -1762,6 +1978,8 @@ std::vector<Scenario> allScenarios()
         idsAsCsvKeepNamesAsTheyAre(),
     };
     std::vector<Scenario> more = startFreeCountsItsOwnInputs();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more = idBoundsAndPlacementsById();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     return scenarios;
 }
