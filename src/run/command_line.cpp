@@ -114,11 +114,11 @@ private:
             if (placement) {
                 result_.placements.push_back(std::move(*placement));
             }
-        } else if (name == "--keep-sections") {
+        } else if (name == "--keep-sections" || name == "--dry-run") {
             if (value) {
                 fail("option '" + name + "' takes no value");
             } else {
-                (void)firstTime(name, result_.keepSections);
+                (void)firstTime(name, name == "--dry-run" ? result_.dryRun : result_.keepSections);
             }
         } else {
             fail("unknown option " + quotedArgument(arg));
@@ -215,6 +215,8 @@ private:
                 fail("option '--map' needs --start");
             } else if (!result_.placements.empty()) {
                 fail("option '--placement' needs --start");
+            } else if (result_.dryRun) {
+                fail("option '--dry-run' needs --start");
             }
             return;
         }
@@ -236,6 +238,7 @@ private:
                                   : !result_.avoid.empty()      ? "--avoid"
                                   : result_.keepSections        ? "--keep-sections"
                                   : !result_.placements.empty() ? "--placement"
+                                  : result_.dryRun              ? "--dry-run"
                                                                 : nullptr;
         if (batchOption != nullptr) {
             fail(std::string("options '--ids' and '") + batchOption + "' can't be combined");
