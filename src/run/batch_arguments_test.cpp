@@ -101,7 +101,9 @@ TEST_F(BatchArgumentsTest, AFolderStandsForItsFilesInTheOrderOfTheirPathsEachOnc
          {"first.ide", "mod/A.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/b.ide", "mod/sub.ide", "mod/sub/c.ide",
           "last.ide"},
          {}},
-        {{"mod/b.ide", "mod"}, {"mod/b.ide", "mod/A.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/sub.ide", "mod/sub/c.ide"}, {}},
+        {{"mod/b.ide", "mod"},
+         {"mod/b.ide", "mod/A.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/sub.ide", "mod/sub/c.ide"},
+         {}},
         {{"mod", "./mod/b.ide"}, all, {}},
         // mod/sub/b-again.ide is a second name of mod/b.ide: the file is taken once, under the name found first.
         {{"mod/sub", "mod"},
@@ -132,14 +134,18 @@ TEST_F(BatchArgumentsTest, AFolderStandsForItsFilesInTheOrderOfTheirPathsEachOnc
 // skipped and said, or the end of the batch with the message it would get when named.
 TEST_F(BatchArgumentsTest, EachKindOfFileFoundThroughAFolder)
 {
-    enum class Ends { Taken, Skipped, Refused };
+    enum class Ends {
+        Taken,
+        Skipped,
+        Refused
+    };
     struct Case {
         std::string what;
-        std::string name;        // below the folder k
-        std::string bytes;       // what it holds, for a file made by put
-        std::string option;      // "--placement" for a placement folder
+        std::string name;   // below the folder k
+        std::string bytes;  // what it holds, for a file made by put
+        std::string option; // "--placement" for a placement folder
         Ends ends;
-        std::string said;        // the line skipped, or the problem; NAME stands for the file's path
+        std::string said; // the line skipped, or the problem; NAME stands for the file's path
         std::string notOnWindows = {};
     };
     const std::string wide = std::string("\xFF\xFEo\0b\0j\0s\0", 10);
@@ -157,8 +163,8 @@ TEST_F(BatchArgumentsTest, EachKindOfFileFoundThroughAFolder)
         {"a line over 16 MiB before any keyword", "x.ide", longLine, "", Ends::Refused,
          "Could not read NAME: a line is longer than 16 MiB, so it is not an item definition file"},
         {"a pipe", "x.ide", "", "", Ends::Refused, "NAME is a pipe, not a file", "no pipes"},
-        {"a link that leads nowhere", "x.ide", "", "", Ends::Refused,
-         "Could not open NAME: No such file or directory", "no links of the tests' own"},
+        {"a link that leads nowhere", "x.ide", "", "", Ends::Refused, "Could not open NAME: No such file or directory",
+         "no links of the tests' own"},
         {"a link to the tool's own log", "x.ide", "", "", Ends::Taken, "", "no links of the tests' own"},
         {"a placement file", "x.ipl", "inst\nend\n", "--placement", Ends::Taken, ""},
         {"a binary placement file", "x.ipl", std::string("bnry\x02\0\0\0", 8), "--placement", Ends::Skipped,
@@ -246,7 +252,8 @@ TEST_F(BatchArgumentsTest, AFolderWithNoFileToTakeIsAUsageError)
         {{"--start", "1", "--placement", "notes", "a.ide"},
          "the folder 'notes' holds no placement file (.ipl) to update",
          {"notes/yard.ipl is a binary placement file, which the tool can't update: not updated"}},
-        {{"--start", "1", "--placement", "empty", "a.ide"}, "the folder 'empty' holds no placement file (.ipl) to update",
+        {{"--start", "1", "--placement", "empty", "a.ide"},
+         "the folder 'empty' holds no placement file (.ipl) to update",
          {}},
     };
     for (const auto& c : cases) {

@@ -150,8 +150,8 @@ TEST_F(BatchPlanTest, APlanOfFoldersHoldsTheFilesFoundAndWhatWasSkipped)
     put("mod/notes.ide", "1200\n");
     put("mod/maps/docks.ipl", "inst\nend\n");
     put("mod/maps/stream.ipl", std::string("bnry\x02\0\0\0", 8));
-    const CommandLine commandLine =
-        parseCommandLine({"--dry-run", "--start", "1", "--placement", "mod", "--placement", "yard.ipl", "mod", "maps.ide"});
+    const CommandLine commandLine = parseCommandLine(
+        {"--dry-run", "--start", "1", "--placement", "mod", "--placement", "yard.ipl", "mod", "maps.ide"});
     BatchPlan plan;
     std::string problem;
     ASSERT_TRUE(planBatch(commandLine, plan, problem)) << problem;

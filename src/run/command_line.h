@@ -41,9 +41,9 @@ struct CommandLine {
 // OUT, MAP.csv, DIR) pass through os::withoutWindowsQuotes. Usage errors: an unknown option, a missing value, an
 // empty OUT, MAP.csv, DIR or placement FILE, an N that is not a whole 32-bit number, an option but --avoid and
 // --placement given twice, --start without FILE, --output with several files, --output, --map, --placement or
-// --dry-run without --start, --ids without DIR or with an option of a batch (--dry-run among them), --csv without --ids, --min without --ids or
-// --start free, --avoid without --start free and --start free without --avoid. In `problem` the control
-// characters of an argument show as \xNN.
+// --dry-run without --start, --ids without DIR or with an option of a batch (--dry-run among them), --csv without
+// --ids, --min without --ids or --start free, --avoid without --start free and --start free without --avoid. In
+// `problem` the control characters of an argument show as \xNN.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // An argument as a one-line problem shows it: in single quotes, its control characters as \xNN.

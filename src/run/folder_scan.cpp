@@ -69,8 +69,7 @@ public:
                 if (!entry.isLink) {
                     walk(path);
                 }
-            } else if (hasExtension(entry.name, extension_) &&
-                       (entry.kind != os::NodeKind::Missing || entry.isLink)) {
+            } else if (hasExtension(entry.name, extension_) && (entry.kind != os::NodeKind::Missing || entry.isLink)) {
                 // A link that leads nowhere is a file that can't be read, and is said as such.
                 std::string identity = fileIdentity(path);
                 if (!ownFiles_.contains(identity)) {
@@ -95,9 +94,9 @@ public:
 private:
     std::string_view extension_;
     std::vector<ScanProblem>& problems_;
-    std::set<std::string> ownFiles_;           // the identities of the tool's log and intermediate file
-    std::map<std::string, FoundFile> found_;   // identity to the file under the first path found
-    std::set<std::string> visited_;            // the identities of the folders entered
+    std::set<std::string> ownFiles_;         // the identities of the tool's log and intermediate file
+    std::map<std::string, FoundFile> found_; // identity to the file under the first path found
+    std::set<std::string> visited_;          // the identities of the folders entered
 };
 
 // Reads one file's definitions, all of them or, when the file can't be read to its end, none. A file that fails,

@@ -44,10 +44,11 @@ std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders, s
 
 // Reads every file below the folders that findFilesBelow finds for ".ide" and that is a regular file or a link that
 // leads nowhere (which is then a file that can't be read); links to files are followed. An ID is defined by the
-// leading number of a line in a section that defines IDs. A file that can't be read to its end defines nothing. The `inputs` of a batch are read too, wherever they lie (see fileIdentity for what makes them
-// the same file as one found), and in them the lines the batch renumbers (with `keepSections` as the batch has it)
-// define nothing; they are added after the files found, and an input found nowhere below the folders is no
-// problem of the scan, as the batch says its own failures when it reaches it.
+// leading number of a line in a section that defines IDs. A file that can't be read to its end defines nothing. The
+// `inputs` of a batch are read too, wherever they lie (see fileIdentity for what makes them the same file as one
+// found), and in them the lines the batch renumbers (with `keepSections` as the batch has it) define nothing; they are
+// added after the files found, and an input found nowhere below the folders is no problem of the scan, as the batch
+// says its own failures when it reaches it.
 FolderScan scanFolders(const std::vector<std::string>& folders, const std::vector<std::string>& inputs = {},
                        bool keepSections = false);
 

@@ -998,9 +998,7 @@ Scenario usageError(const std::string& name, const std::vector<std::string>& arg
     Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}, .arguments = arguments, .status = 2};
     s.filesBefore.insert(s.filesBefore.end(), moreFiles.begin(), moreFiles.end());
     s.linksBefore = links;
-    Dialogue()
-        .err("ide-kvoren: " + problem + "\n" + kUsageHint)
-        .into(s);
+    Dialogue().err("ide-kvoren: " + problem + "\n" + kUsageHint).into(s);
     s.filesAfter = s.filesBefore;
     return s;
 }
@@ -1662,11 +1660,10 @@ std::vector<FileBytes> modTree()
     return tree;
 }
 
-const std::vector<std::string> kModRun = {"--keep-sections", "--start", "free", "--avoid", "game", "--placement",
-                                          "mod",             "--map",   "ids.csv", "mod"};
+const std::vector<std::string> kModRun = {"--keep-sections", "--start", "free",  "--avoid", "game",
+                                          "--placement",     "mod",     "--map", "ids.csv", "mod"};
 const std::vector<std::string> kModRawFiles = {"ids.csv", "mod/data/maps/yard/yard.ipl",
-                                               "mod/data/maps/docks/docks.ipl",
-                                               "mod/data/maps/docks/docks_stream.ipl"};
+                                               "mod/data/maps/docks/docks.ipl", "mod/data/maps/docks/docks_stream.ipl"};
 
 // The files of the mod once the batch is done: each processed file beside its input, the placement files updated.
 std::vector<FileBytes> modTreeRenumbered()
@@ -1675,25 +1672,28 @@ std::vector<FileBytes> modTreeRenumbered()
     const auto file = [&](const std::string& name) -> std::string& {
         return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& f) { return f.name == name; })->bytes;
     };
-    file("mod/data/maps/yard/yard.ipl") = "# crane yard\r\ninst\r\n9, crane_arm, 0, 102.5, -33.25, 12.0, 0, 0, 0, 1, -1\r\n"
-                    "10, crane_base, 0, 102.5, -33.25, 0.0, 0, 0, 0, 1, -1\r\n"
-                    "1201, crane_arm, 0, 80.0, -20.0, 12.0, 0, 0, 0, 1, -1\r\n"
-                    "11, lamp_night, 0, 90.0, -30.0, 0.0, 0, 0, 0, 1, -1\r\n"
-                    "1, ground, 0, 100.0, -30.0, 0.0, 0, 0, 0, 1, -1\r\nend\r\n";
-    file("mod/data/maps/docks/docks.ipl") = "inst\n6, dock_a, 0, 10.0, 20.0, 0.0, 0, 0, 0, 1, -1\n7, DOCK_B, 0, 30.0, 20.0, 0.0, 0, 0, 0, 1, -1\n"
-                    "8, dock_gate, 0, 50.0, 20.0, 0.0, 0, 0, 0, 1, -1\n9, crane_arm, 0, 60.0, 20.0, 12.0, 0, 0, 0, 1, -1\n"
-                    "end\n";
-    tree.insert(tree.end(),
-                {{kDocksName + "(mod).ide", keptSectionsText(kDocksName, "objs\n6, dock_a, docks, 200, 0\n7, dock_b, docks, "
+    file("mod/data/maps/yard/yard.ipl") =
+        "# crane yard\r\ninst\r\n9, crane_arm, 0, 102.5, -33.25, 12.0, 0, 0, 0, 1, -1\r\n"
+        "10, crane_base, 0, 102.5, -33.25, 0.0, 0, 0, 0, 1, -1\r\n"
+        "1201, crane_arm, 0, 80.0, -20.0, 12.0, 0, 0, 0, 1, -1\r\n"
+        "11, lamp_night, 0, 90.0, -30.0, 0.0, 0, 0, 0, 1, -1\r\n"
+        "1, ground, 0, 100.0, -30.0, 0.0, 0, 0, 0, 1, -1\r\nend\r\n";
+    file("mod/data/maps/docks/docks.ipl") =
+        "inst\n6, dock_a, 0, 10.0, 20.0, 0.0, 0, 0, 0, 1, -1\n7, DOCK_B, 0, 30.0, 20.0, 0.0, 0, 0, 0, 1, -1\n"
+        "8, dock_gate, 0, 50.0, 20.0, 0.0, 0, 0, 0, 1, -1\n9, crane_arm, 0, 60.0, 20.0, 12.0, 0, 0, 0, 1, -1\n"
+        "end\n";
+    tree.insert(
+        tree.end(),
+        {{kDocksName + "(mod).ide", keptSectionsText(kDocksName, "objs\n6, dock_a, docks, 200, 0\n7, dock_b, docks, "
                                                                  "200, 0\nend\nanim\n8, dock_gate, docks, gate_anim, "
                                                                  "200, 0\nend\n")},
-                 {kYardName + "(mod).ide",
-                  keptSectionsText(kYardName, "# crane yard\nobjs\n9, crane_arm, cranes, 150, 0\n10, crane_base, cranes, "
-                                          "150, 0\nend\ntobj\n11, lamp_night, lamps, 80, 0, 20, 6\nend\n2dfx\n9, 0.0, "
-                                          "1.5, 2.0, 200\nend\n")},
-                 {"ids.csv", "file,index,old_id,new_id\r\n" + kDocksName + ",1,5000,6\r\n" + kDocksName + ",2,5001,7\r\n" +
-                                 kDocksName + ",3,5002,8\r\n" + kYardName + ",1,1200,9\r\n" + kYardName + ",2,1201,10\r\n" + kYardName +
-                                 ",3,1202,11\r\n"}});
+         {kYardName + "(mod).ide",
+          keptSectionsText(kYardName, "# crane yard\nobjs\n9, crane_arm, cranes, 150, 0\n10, crane_base, cranes, "
+                                      "150, 0\nend\ntobj\n11, lamp_night, lamps, 80, 0, 20, 6\nend\n2dfx\n9, 0.0, "
+                                      "1.5, 2.0, 200\nend\n")},
+         {"ids.csv", "file,index,old_id,new_id\r\n" + kDocksName + ",1,5000,6\r\n" + kDocksName + ",2,5001,7\r\n" +
+                         kDocksName + ",3,5002,8\r\n" + kYardName + ",1,1200,9\r\n" + kYardName + ",2,1201,10\r\n" +
+                         kYardName + ",3,1202,11\r\n"}});
     return tree;
 }
 
@@ -1704,8 +1704,8 @@ const std::string kModSkipped =
 // 1. See the IDs: the mod clashes with the game.
 Scenario modWorkflowSeesTheIds()
 {
-    Scenario s{.name = "ModWorkflowSeesTheIds", .filesBefore = modTree(), .arguments = {"--ids", "game", "mod"},
-               .status = 1};
+    Scenario s{
+        .name = "ModWorkflowSeesTheIds", .filesBefore = modTree(), .arguments = {"--ids", "game", "mod"}, .status = 1};
     Dialogue()
         .err("mod/readme.ide has no sections: not an item definition file, not counted\n")
         .out("used   1-5            game/data/default.ide\n"
@@ -1765,7 +1765,8 @@ Scenario modWorkflowChecksAgain()
             const std::string input = file.name.substr(0, file.name.size() - std::string("(mod).ide").size());
             std::erase_if(moved, [&](const FileBytes& done) { return done.name == input; });
             moved.push_back({input, file.bytes});
-        } else if (!std::any_of(moved.begin(), moved.end(), [&](const FileBytes& done) { return done.name == file.name; })) {
+        } else if (!std::any_of(moved.begin(), moved.end(),
+                                [&](const FileBytes& done) { return done.name == file.name; })) {
             moved.push_back(file);
         }
     }
@@ -1818,14 +1819,14 @@ Scenario folderAmongNamedFiles()
         {{"mod/b.ide(mod).ide", processedText("mod/b.ide", "500, tree\n501, bush\n502, rock\n")},
          {"mod/A.IDE(mod).ide", processedText("mod/A.IDE", "503, lamp\n")},
          {"maps.ide(mod).ide", processedText("maps.ide", "504, barrel, props, 1, 100\n505, crate, props, 1, 100\n")},
-         {"IDE_Kvoren.log",
-          kFreshLogStart + logCreated("mod/b.ide(mod).ide") + logOpened("IDE_Process.txt") + logHeading("mod/b.ide") +
-              logChange(7, ", tree", 500) + logChange(8, ", bush", 501) + logChange(9, ", rock", 502) +
-              logFileEnding(3) + logCreated("mod/A.IDE(mod).ide") + logCreated("IDE_Process.txt") +
-              logOpened("IDE_Process.txt") + logHeading("mod/A.IDE") + logChange(3, ", lamp", 503) + logFileEnding(4) +
-              logCreated("maps.ide(mod).ide") + logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") +
-              logHeading("maps.ide") + logChange(1200, ", barrel, props, 1, 100", 504) +
-              logChange(1201, ", crate, props, 1, 100", 505) + logEnding(6)}});
+         {"IDE_Kvoren.log", kFreshLogStart + logCreated("mod/b.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                                logHeading("mod/b.ide") + logChange(7, ", tree", 500) + logChange(8, ", bush", 501) +
+                                logChange(9, ", rock", 502) + logFileEnding(3) + logCreated("mod/A.IDE(mod).ide") +
+                                logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading("mod/A.IDE") +
+                                logChange(3, ", lamp", 503) + logFileEnding(4) + logCreated("maps.ide(mod).ide") +
+                                logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading("maps.ide") +
+                                logChange(1200, ", barrel, props, 1, 100", 504) +
+                                logChange(1201, ", crate, props, 1, 100", 505) + logEnding(6)}});
     return s;
 }
 
@@ -2043,7 +2044,8 @@ std::vector<Scenario> allScenarios()
         dryRunOf(batchInputLookingLikeATemporaryFile()),
         dryRunOf(startFreeTakesTheLowestFreeBlock()),
         dryRunOf(startFreeWithoutARangeLargeEnough()),
-        usageError("DryRunWithIds", {"--ids", "--dry-run", "data"}, "options '--ids' and '--dry-run' can't be combined"),
+        usageError("DryRunWithIds", {"--ids", "--dry-run", "data"},
+                   "options '--ids' and '--dry-run' can't be combined"),
         usageError("DryRunWithoutStart", {"--dry-run", "maps.ide"}, "option '--dry-run' needs --start"),
         usageError("DryRunGivenTwice", {"--dry-run", "--start", "1", "--dry-run", "maps.ide"},
                    "option '--dry-run' given twice"),
@@ -2053,9 +2055,10 @@ std::vector<Scenario> allScenarios()
                    "the folder 'mod' holds no item definition file (.ide) to renumber",
                    {{"mod/readme.txt", "objs\n1, a\nend\n"}}),
         [] {
-            Scenario s = usageError("PlacementFolderWithOnlyABinaryFile", {"--start", "5", "--placement", "maps", "maps.ide"},
-                                    "the folder 'maps' holds no placement file (.ipl) to update",
-                                    {{"maps/stream.ipl", std::string("bnry\x02\0\0\0", 8)}});
+            Scenario s =
+                usageError("PlacementFolderWithOnlyABinaryFile", {"--start", "5", "--placement", "maps", "maps.ide"},
+                           "the folder 'maps' holds no placement file (.ipl) to update",
+                           {{"maps/stream.ipl", std::string("bnry\x02\0\0\0", 8)}});
             s.err = "maps/stream.ipl is a binary placement file, which the tool can't update: not updated\n" + s.err;
             s.console = s.err;
             return s;
