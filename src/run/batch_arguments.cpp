@@ -78,7 +78,7 @@ public:
     // Adds the argument, or the files below it when it is a folder; false with the usage problem.
     bool add(const std::string& argument, std::string& problem)
     {
-        if (os::nodeAt(argument) == os::NodeKind::Folder) {
+        if (isFolder(argument)) {
             return addFolder(argument, problem);
         }
         std::string identity = fileIdentity(argument);
@@ -91,6 +91,20 @@ public:
     }
 
 private:
+    // True for a folder, also when named with a separator at its end (which Windows' own look-up does not take).
+    static bool isFolder(std::string argument)
+    {
+        if (os::nodeAt(argument) == os::NodeKind::Folder) {
+            return true;
+        }
+        const std::size_t end = argument.find_last_not_of("/\\");
+        if (end == std::string::npos || end + 1 == argument.size()) {
+            return false;
+        }
+        argument.erase(end + 1);
+        return os::nodeAt(argument) == os::NodeKind::Folder;
+    }
+
     bool addFolder(const std::string& folder, std::string& problem)
     {
         std::vector<ScanProblem> problems;

@@ -65,13 +65,13 @@ protected:
     fs::path previous_;
 };
 
-const std::string kObjects = "objs\n1, a\nend\n";
+constexpr const char* kObjects = "objs\n1, a\nend\n";
 
 // A mod's tree: sub-folders, the extension in any letter case, a folder whose name sorts between files, files of
 // other kinds beside them.
 void putTree()
 {
-    for (const char* name : {"mod/b.ide", "mod/A.IDE", "mod/sub/c.ide", "mod/sub.ide", "mod/a/x.Ide", "mod/a.ide"}) {
+    for (const char* name : {"mod/b.ide", "mod/C.IDE", "mod/sub/c.ide", "mod/sub.ide", "mod/a/x.Ide", "mod/a.ide"}) {
         std::ofstream(name, std::ios::binary) << kObjects;
     }
     std::ofstream("mod/notes.txt") << kObjects;
@@ -87,27 +87,28 @@ TEST_F(BatchArgumentsTest, AFolderStandsForItsFilesInTheOrderOfTheirPathsEachOnc
     fs::create_directories("mod/a");
     putTree();
     fs::create_hard_link("mod/b.ide", "mod/sub/b-again.ide");
-    // Paths compared byte by byte: capitals before small letters, "." before "/".
-    const Names all = {"mod/A.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/b.ide", "mod/sub.ide", "mod/sub/c.ide"};
+    // Paths compared byte by byte: capitals before small letters, "." before "/". (On Windows, names that differ in
+    // letter case only are one file.)
+    const Names all = {"mod/C.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/b.ide", "mod/sub.ide", "mod/sub/c.ide"};
     const struct {
         Names args;
         Names inputs;
         Names placements;
     } cases[] = {
         {{"mod"}, all, {}},
-        {{"mod/"}, {"mod/A.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/b.ide", "mod/sub.ide", "mod/sub/c.ide"}, {}},
+        {{"mod/"}, {"mod/C.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/b.ide", "mod/sub.ide", "mod/sub/c.ide"}, {}},
         // In its place among the arguments; a file named by hand and found again counts once, where it came first.
         {{"first.ide", "mod", "last.ide"},
-         {"first.ide", "mod/A.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/b.ide", "mod/sub.ide", "mod/sub/c.ide",
+         {"first.ide", "mod/C.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/b.ide", "mod/sub.ide", "mod/sub/c.ide",
           "last.ide"},
          {}},
         {{"mod/b.ide", "mod"},
-         {"mod/b.ide", "mod/A.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/sub.ide", "mod/sub/c.ide"},
+         {"mod/b.ide", "mod/C.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/sub.ide", "mod/sub/c.ide"},
          {}},
         {{"mod", "./mod/b.ide"}, all, {}},
         // mod/sub/b-again.ide is a second name of mod/b.ide: the file is taken once, under the name found first.
         {{"mod/sub", "mod"},
-         {"mod/sub/b-again.ide", "mod/sub/c.ide", "mod/A.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/sub.ide"},
+         {"mod/sub/b-again.ide", "mod/sub/c.ide", "mod/C.IDE", "mod/a.ide", "mod/a/x.Ide", "mod/sub.ide"},
          {}},
         {{"mod", "mod", "./mod/sub"}, all, {}},
         // Named twice by hand, it stays twice: the plan refuses it.

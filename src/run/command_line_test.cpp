@@ -219,20 +219,23 @@ TEST(CommandLine, QuotedNamesLoseTheirQuotesOnlyOnWindows)
 #endif
 }
 
-// Which option goes with which mode: the README's table, cell for cell. A cell says "no" (the option makes the
-// command line a usage error), "optional" (it may be given) or "needed" (the mode's command line is wrong without
-// it); ", repeatable" adds that it may be given more than once.
-const std::vector<std::string> kModeColumns = {"dialogue", "`--start N` batch", "`--start free` batch", "`--ids`"};
-const std::vector<std::vector<std::string>> kOptionTable = {
-    {"`--avoid DIR`", "no", "no", "needed, repeatable", "no"},
-    {"`--min N`", "no", "no", "optional", "optional"},
-    {"`--output OUT`", "no", "optional", "optional", "no"},
-    {"`--map MAP.csv`", "no", "optional", "optional", "no"},
-    {"`--placement FILE`", "no", "optional, repeatable", "optional, repeatable", "no"},
-    {"`--keep-sections`", "optional", "optional", "optional", "no"},
-    {"`--dry-run`", "no", "optional", "optional", "no"},
-    {"`--csv`", "no", "no", "no", "optional"},
-};
+// Which option goes with which mode: the README's table, cell for cell, as optionTable() under modeColumns(). A cell
+// says "no" (the option makes the command line a usage error), "optional" (it may be given) or "needed" (the mode's
+// command line is wrong without it); ", repeatable" adds that it may be given more than once.
+std::vector<std::string> modeColumns() { return {"dialogue", "`--start N` batch", "`--start free` batch", "`--ids`"}; }
+std::vector<std::vector<std::string>> optionTable()
+{
+    return {
+        {"`--avoid DIR`", "no", "no", "needed, repeatable", "no"},
+        {"`--min N`", "no", "no", "optional", "optional"},
+        {"`--output OUT`", "no", "optional", "optional", "no"},
+        {"`--map MAP.csv`", "no", "optional", "optional", "no"},
+        {"`--placement FILE`", "no", "optional, repeatable", "optional, repeatable", "no"},
+        {"`--keep-sections`", "optional", "optional", "optional", "no"},
+        {"`--dry-run`", "no", "optional", "optional", "no"},
+        {"`--csv`", "no", "no", "no", "optional"},
+    };
+}
 
 // The arguments of an option of the table, with a value where it takes one.
 Args optionArguments(const std::string& cell)
@@ -247,15 +250,19 @@ Args optionArguments(const std::string& cell)
 }
 
 // The shortest command line of each mode, and the mode it parses to.
-const struct {
+struct ModeCommandLine {
     Args args;
     Mode mode;
-} kModeCommandLines[] = {
-    {{"a.ide"}, Mode::Dialogue},
-    {{"--start", "1", "a.ide"}, Mode::Batch},
-    {{"--start", "free", "--avoid", "d", "a.ide"}, Mode::Batch},
-    {{"--ids", "d"}, Mode::Ids},
 };
+std::vector<ModeCommandLine> modeCommandLines()
+{
+    return {
+        {{"a.ide"}, Mode::Dialogue},
+        {{"--start", "1", "a.ide"}, Mode::Batch},
+        {{"--start", "free", "--avoid", "d", "a.ide"}, Mode::Batch},
+        {{"--ids", "d"}, Mode::Ids},
+    };
+}
 
 // The arguments without the option, and without its value where it takes one.
 Args without(Args args, const Args& option)
@@ -269,12 +276,14 @@ Args without(Args args, const Args& option)
 
 TEST(CommandLine, EachOptionGoesWithTheModesOfTheReadmeTable)
 {
-    for (const std::vector<std::string>& row : kOptionTable) {
+    const std::vector<std::string> columns = modeColumns();
+    const std::vector<ModeCommandLine> modes = modeCommandLines();
+    for (const std::vector<std::string>& row : optionTable()) {
         const Args option = optionArguments(row[0]);
-        for (std::size_t column = 0; column < kModeColumns.size(); ++column) {
+        for (std::size_t column = 0; column < columns.size(); ++column) {
             const std::string& cell = row[column + 1];
-            SCOPED_TRACE(row[0] + " in the " + kModeColumns[column] + ": " + cell);
-            const auto& base = kModeCommandLines[column];
+            SCOPED_TRACE(row[0] + " in the " + columns[column] + ": " + cell);
+            const ModeCommandLine& base = modes[column];
             ASSERT_EQ(parseCommandLine(base.args).mode, base.mode);
             Args given = option;
             given.insert(given.end(), base.args.begin(), base.args.end());
@@ -322,7 +331,7 @@ TEST(CommandLine, TheReadmeTableIsTheOneTested)
                 header.push_back(line.substr(at + 1, end - at - 1));
                 at = end + 2;
             }
-            EXPECT_EQ(std::vector<std::string>(header.begin() + 1, header.end()), kModeColumns);
+            EXPECT_EQ(std::vector<std::string>(header.begin() + 1, header.end()), modeColumns());
             std::getline(readme, line); // |---|---|...
             continue;
         }
@@ -339,7 +348,7 @@ TEST(CommandLine, TheReadmeTableIsTheOneTested)
             rows.push_back(cells);
         }
     }
-    EXPECT_EQ(rows, kOptionTable);
+    EXPECT_EQ(rows, optionTable());
 }
 
 // Every line of `text` ends with "\n", is plain printable ASCII and is shorter than 80 columns.
