@@ -3,6 +3,7 @@
 // would refuse when it came to it ends it now, with the same message.
 #include "run/batch_arguments.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -159,16 +160,10 @@ bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& argume
 {
     arguments = {};
     Expansion inputs(kInputs, arguments.inputs, arguments.skipped);
-    for (const std::string& file : commandLine.files) {
-        if (!inputs.add(file, problem)) {
-            return false;
-        }
-    }
     Expansion placements(kPlacements, arguments.placements, arguments.skipped);
-    for (const std::string& placement : commandLine.placements) {
-        if (!placements.add(placement, problem)) {
-            return false;
-        }
-    }
-    return true;
+    const auto addInput = [&](const std::string& argument) { return inputs.add(argument, problem); };
+    const auto addPlacement = [&](const std::string& argument) { return placements.add(argument, problem); };
+    // Argument by argument, in order, up to the first problem.
+    return std::all_of(commandLine.files.begin(), commandLine.files.end(), addInput) &&
+           std::all_of(commandLine.placements.begin(), commandLine.placements.end(), addPlacement);
 }
