@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -264,10 +265,9 @@ TEST(References, FileByFileLookupsAgreeWithOneTableOfAllObjects)
                 EXPECT_EQ(found.newId, fitting.front()->newId);
             } else {
                 EXPECT_EQ(found.match, Match::Ambiguous);
-                std::vector<ObjectPlace> places;
-                for (const Added* added : fitting) {
-                    places.push_back(added->place);
-                }
+                std::vector<ObjectPlace> places(fitting.size());
+                std::transform(fitting.begin(), fitting.end(), places.begin(),
+                               [](const Added* added) { return added->place; });
                 EXPECT_EQ(found.places, places);
             }
         }
