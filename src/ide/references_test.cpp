@@ -275,10 +275,9 @@ TEST(References, FileByFileLookupsAgreeWithOneTableOfAllObjects)
     EXPECT_EQ(objects.size(), table.size());
     // The placements come after every file: by ID and model.
     for (const Added& added : table) {
-        std::size_t same = 0;
-        for (const Added& other : table) {
-            same += other.oldId == added.oldId && other.model == added.model ? 1 : 0;
-        }
+        const auto same = std::count_if(table.begin(), table.end(), [&](const Added& other) {
+            return other.oldId == added.oldId && other.model == added.model;
+        });
         const Lookup found = objects.byIdAndModel(added.oldId, added.model);
         EXPECT_EQ(found.match, same == 1 ? Match::One : Match::Ambiguous) << added.oldId << " " << added.model;
         if (same == 1) {
