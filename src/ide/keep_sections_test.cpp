@@ -22,7 +22,7 @@ public:
     }
     void referenceAmbiguous(std::uint64_t lineNumber, const RewriteResult& result) override
     {
-        text += "2dfx kept at " + std::to_string(lineNumber) + ": " + whyKept(result, {"in.ide"}) + "\n";
+        text += "2dfx kept at " + std::to_string(lineNumber) + ": " + whyKept(result, {"in.ide", "second.ide"}) + "\n";
     }
     std::string text;
 };
@@ -33,12 +33,13 @@ struct Result {
     std::int32_t nextId;
 };
 
-// Both passes over one file, as the tool runs them, with the objects of the run's earlier files.
-Result keepSections(const std::string& input, std::int32_t firstId, RenumberedObjects& objects)
+// Both passes over one file, as the tool runs them, with the objects of the run's earlier files; `file` is the
+// file's index in the run (0: in.ide, 1: second.ide).
+Result keepSections(const std::string& input, std::int32_t firstId, RenumberedObjects& objects, std::uint32_t file = 0)
 {
     MemoryLines in(input);
     MemoryLines intermediate;
-    copyLinesNotingObjects(in, intermediate, objects, firstId);
+    copyLinesNotingObjects(in, intermediate, objects, firstId, file);
     MemoryLines between(intermediate.written());
     MemoryLines processed;
     Events events;
@@ -108,11 +109,11 @@ TEST(KeepSections, EffectsFollowObjectsOfEarlierFiles)
     const Result first = keepSections("objs\n5120, crane_arm\n5121, crane_hook\nend\n", 500, objects);
     ASSERT_EQ(first.nextId, 502);
     const Result second = keepSections("objs\n5121, crane_hook\nend\n2dfx\n5120, 1, 2\n5121, 3, 4\n6000, 5\nend\n",
-                                       first.nextId, objects);
+                                       first.nextId, objects, 1);
     // 5120 belongs to the first file alone; 5121 now names two objects; 6000 was never renumbered.
     EXPECT_EQ(second.processed, "objs\n502, crane_hook\nend\n2dfx\n500, 1, 2\n5121, 3, 4\n6000, 5\nend\n");
     EXPECT_EQ(second.events, "5121 -> 502\n2dfx 5120 -> 500\n2dfx kept at 6: its ID 5121 fits two renumbered objects "
-                             "(in.ide:3, in.ide:2); left as it is\n");
+                             "(in.ide:3, second.ide:2); left as it is\n");
     EXPECT_EQ(objects.size(), 3U);
 }
 

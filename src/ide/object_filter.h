@@ -55,3 +55,34 @@ template <class Source, class Sink> void filterObjectLines(Source& input, Sink& 
         }
     }
 }
+
+// The lines a first pass writes to the intermediate file, read from its input instead: what the renumbering pass
+// reads where no intermediate file is written (a dry run). A UTF-8 byte-order mark at the very start is not part
+// of the first line; then every line (`allLines`, the copy of copyLinesNotingObjects) or the lines filterObjectLines
+// keeps. Source is a LineSource or a class with its nextLine.
+template <class Source> class FirstPassLines final : public LineSource {
+public:
+    FirstPassLines(Source& input, bool allLines) : input_(input), allLines_(allLines) {}
+
+    bool nextLine(std::string_view& line) override
+    {
+        while (input_.nextLine(line)) {
+            if (first_) {
+                first_ = false;
+                constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+                if (line.starts_with(kByteOrderMark)) {
+                    line.remove_prefix(kByteOrderMark.size());
+                }
+            }
+            if (allLines_ || isObjectLine(line)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    Source& input_;
+    bool allLines_;
+    bool first_ = true;
+};

@@ -67,29 +67,63 @@ void RenumberedObjects::add(std::int32_t oldId, std::string_view model, std::int
     }
     const auto offset = static_cast<std::uint32_t>(names_.size());
     names_ += model;
-    if (sortedById_ && !entries_.empty() && entries_.back().oldId > oldId) {
-        sortedById_ = false;
-    }
     entries_.push_back({oldId, newId, offset, static_cast<std::uint32_t>(model.size()), place});
     byName_.clear();
 }
 
-void RenumberedObjects::sortById() const
+namespace {
+
+// The order of the runs: by old ID, the objects of one ID in the order they were defined in, as the caller numbers
+// its files in that order.
+template <class Entry> bool definedBefore(const Entry& a, const Entry& b)
 {
-    if (!sortedById_) {
-        // In place: sorting needs no memory beside the entries. The objects of one ID stay in the order they were
-        // defined in, as the caller numbers its files in that order.
-        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-            return std::tie(a.oldId, a.place.file, a.place.line) < std::tie(b.oldId, b.place.file, b.place.line);
-        });
-        sortedById_ = true;
+    return std::tie(a.oldId, a.place.file, a.place.line) < std::tie(b.oldId, b.place.file, b.place.line);
+}
+
+} // namespace
+
+void RenumberedObjects::settleRuns() const
+{
+    const auto begin = entries_.begin();
+    if (sortedEnd_ < entries_.size()) {
+        // In place: sorting needs no memory beside the entries.
+        std::sort(begin + static_cast<std::ptrdiff_t>(sortedEnd_), entries_.end(), definedBefore<Entry>);
+        runStarts_.push_back(sortedEnd_);
+        sortedEnd_ = entries_.size();
+        byName_.clear();
+    }
+    // A merge takes memory for the smaller of its two runs at most: never more than half the entries.
+    while (runStarts_.size() >= 2) {
+        const std::size_t last = runStarts_.back();
+        const std::size_t before = runStarts_[runStarts_.size() - 2];
+        const bool inOrder = !definedBefore(entries_[last], entries_[last - 1]);
+        if (!inOrder && entries_.size() - last < last - before) {
+            break;
+        }
+        if (!inOrder) {
+            std::inplace_merge(begin + static_cast<std::ptrdiff_t>(before), begin + static_cast<std::ptrdiff_t>(last),
+                               entries_.end(), definedBefore<Entry>);
+        }
+        runStarts_.pop_back();
+    }
+}
+
+void RenumberedObjects::mergeRuns() const
+{
+    settleRuns();
+    const auto begin = entries_.begin();
+    while (runStarts_.size() >= 2) {
+        const std::size_t last = runStarts_.back();
+        std::inplace_merge(begin + static_cast<std::ptrdiff_t>(runStarts_[runStarts_.size() - 2]),
+                           begin + static_cast<std::ptrdiff_t>(last), entries_.end(), definedBefore<Entry>);
+        runStarts_.pop_back();
         byName_.clear();
     }
 }
 
 void RenumberedObjects::sortByName() const
 {
-    sortById();
+    mergeRuns();
     if (byName_.size() == entries_.size()) {
         return;
     }
@@ -114,25 +148,36 @@ bool RenumberedObjects::noneElsewhere(std::int32_t id) const
 
 Lookup RenumberedObjects::byOldId(std::int32_t oldId) const
 {
-    sortById();
-    auto entry =
-        std::partition_point(entries_.begin(), entries_.end(), [oldId](const Entry& e) { return e.oldId < oldId; });
-    if (entry == entries_.end() || entry->oldId != oldId) {
-        return {};
-    }
-    if (std::next(entry) == entries_.end() || std::next(entry)->oldId != oldId) {
-        return {Match::One, entry->newId};
-    }
-    Lookup found{Match::Ambiguous};
-    for (; entry != entries_.end() && entry->oldId == oldId; ++entry) {
-        found.places.push_back(entry->place);
+    settleRuns();
+    // The runs in the order they were made, so that the places of one ID come in the order they were defined in.
+    Lookup found;
+    ObjectPlace firstPlace;
+    for (std::size_t run = 0; run < runStarts_.size(); ++run) {
+        const auto end = run + 1 < runStarts_.size()
+                             ? entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run + 1])
+                             : entries_.end();
+        auto entry = std::partition_point(entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run]), end,
+                                          [oldId](const Entry& e) { return e.oldId < oldId; });
+        for (; entry != end && entry->oldId == oldId; ++entry) {
+            if (found.match == Match::None) {
+                found = {Match::One, entry->newId};
+                firstPlace = entry->place;
+                continue;
+            }
+            // Rare: only for an ID of two or more objects are the places gathered.
+            if (found.match == Match::One) {
+                found = {Match::Ambiguous};
+                found.places.push_back(firstPlace);
+            }
+            found.places.push_back(entry->place);
+        }
     }
     return found;
 }
 
 Lookup RenumberedObjects::byIdAndModel(std::int32_t oldId, std::string_view model) const
 {
-    sortById();
+    mergeRuns();
     auto entry =
         std::partition_point(entries_.begin(), entries_.end(), [oldId](const Entry& e) { return e.oldId < oldId; });
     if (entry != entries_.end() && entry->oldId == oldId) {

@@ -43,8 +43,11 @@ struct Lookup {
     std::vector<ObjectPlace> places{}; // for Match::Ambiguous: where each object that fits was defined
 };
 
-// One entry per renumbered object, the model names in one shared buffer as defined. Lookups after adding sort
-// the entries again, so add a file's objects before looking up its references. Not for use by two threads at once.
+// One entry per renumbered object, the model names in one shared buffer as defined. The entries lie in runs sorted
+// by old ID: a lookup after adding sorts the entries added since into a run of their own, and merges the last runs
+// while the last one is as large as the one before it (or follows it in order), so that a run that adds and looks
+// up file by file sorts in O(n log n) in all and has a few runs to search; a lookup by model name merges them all.
+// Add a file's objects before looking up its references. Not for use by two threads at once.
 class RenumberedObjects {
 public:
     // Entries are this many bytes each, plus the model name's bytes, plus 4 once looked up by model name.
@@ -78,14 +81,18 @@ private:
     static_assert(sizeof(Entry) == kEntryBytes);
 
     std::string_view nameOf(const Entry& entry) const { return {names_.data() + entry.nameOffset, entry.nameSize}; }
-    void sortById() const;
+    // The entries added since the last lookup made a run, and the last runs merged as the class comment says.
+    void settleRuns() const;
+    // Every entry in one run.
+    void mergeRuns() const;
     void sortByName() const;
     // Whether the ID is known to be the renumbered objects' alone.
     bool noneElsewhere(std::int32_t id) const;
 
-    mutable std::vector<Entry> entries_;        // in the order added, then sorted by old ID while sortedById_ holds
-    mutable std::vector<std::uint32_t> byName_; // indices into entries_ in model name order, built when first needed
-    mutable bool sortedById_ = true;
+    mutable std::vector<Entry> entries_; // runs sorted by old ID, then the entries added since, in the order added
+    mutable std::vector<std::size_t> runStarts_; // where each run begins in entries_, the first at 0
+    mutable std::size_t sortedEnd_ = 0;          // where the runs end: the entries added since follow
+    mutable std::vector<std::uint32_t> byName_;  // indices into entries_ in model name order, built when first needed
     std::string names_;
     std::optional<std::vector<IdRange>> definedElsewhere_;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,70 @@ TEST(References, SaysWhyAPlacementStays)
     // A 2dfx line has no model: only the ID is said.
     EXPECT_EQ(whyKept(rewriteEffectLine("7, 0.5", objects, out), files),
               "its ID 7 fits two renumbered objects (harbour.ide:3, harbour.ide:4); left as it is");
+}
+
+// A run adds its objects file by file, in no order of their IDs, and looks up references after each file: every
+// lookup finds what one table of all the objects added so far, in the order they were added, holds.
+TEST(References, FileByFileLookupsAgreeWithOneTableOfAllObjects)
+{
+    struct Added {
+        std::int32_t oldId;
+        std::string model;
+        std::int32_t newId;
+        ObjectPlace place;
+    };
+    std::uint64_t state = 0x5eed;
+    const auto next = [&state](std::uint32_t bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(state >> 33) % bound;
+    };
+    RenumberedObjects objects;
+    std::vector<Added> table;
+    std::int32_t newId = 1;
+    for (std::uint32_t file = 0; file < 300; ++file) {
+        const std::uint32_t count = 1 + next(file % 7 == 0 ? 200 : 20);
+        for (std::uint32_t line = 1; line <= count; ++line) {
+            const auto oldId = static_cast<std::int32_t>(next(2000));
+            const std::string model = "m" + std::to_string(next(3000));
+            objects.add(oldId, model, newId, {file, line});
+            table.push_back({oldId, model, newId++, {file, line}});
+        }
+        for (int probe = 0; probe < 20; ++probe) {
+            const auto oldId = static_cast<std::int32_t>(next(2100));
+            std::vector<const Added*> fitting;
+            for (const Added& added : table) {
+                if (added.oldId == oldId) {
+                    fitting.push_back(&added);
+                }
+            }
+            const Lookup found = objects.byOldId(oldId);
+            SCOPED_TRACE("file " + std::to_string(file) + ", ID " + std::to_string(oldId));
+            if (fitting.empty()) {
+                EXPECT_EQ(found.match, Match::None);
+            } else if (fitting.size() == 1) {
+                EXPECT_EQ(found.match, Match::One);
+                EXPECT_EQ(found.newId, fitting.front()->newId);
+            } else {
+                EXPECT_EQ(found.match, Match::Ambiguous);
+                std::vector<ObjectPlace> places(fitting.size());
+                std::transform(fitting.begin(), fitting.end(), places.begin(),
+                               [](const Added* added) { return added->place; });
+                EXPECT_EQ(found.places, places);
+            }
+        }
+    }
+    EXPECT_EQ(objects.size(), table.size());
+    // The placements come after every file: by ID and model.
+    for (const Added& added : table) {
+        const auto same = std::count_if(table.begin(), table.end(), [&](const Added& other) {
+            return other.oldId == added.oldId && other.model == added.model;
+        });
+        const Lookup found = objects.byIdAndModel(added.oldId, added.model);
+        EXPECT_EQ(found.match, same == 1 ? Match::One : Match::Ambiguous) << added.oldId << " " << added.model;
+        if (same == 1) {
+            EXPECT_EQ(found.newId, added.newId);
+        }
+    }
 }
 
 } // namespace

@@ -41,19 +41,24 @@ Outcome openBatchInput(BatchFiles& files, const std::string& input)
     return Outcome::done();
 }
 
+// The processed file checked and, but in a dry run, opened.
 Outcome openBatchProcessed(BatchFiles& files, const std::string& processed)
 {
     files.job.processedName = processed;
     if (const std::string refusal = refusalOfProcessed(processed, files.job.inputName); !refusal.empty()) {
         return Outcome::failure(Phase::File, refusal);
     }
-    return openProcessedFile(files.working, files.job);
+    return files.working.dryRun ? Outcome::done() : openProcessedFile(files.working, files.job);
 }
 
+// The map checked and, but in a dry run, opened with its header.
 Outcome openMap(BatchFiles& files, const std::string& map)
 {
     if (const std::string refusal = refusalOf(map); !refusal.empty()) {
         return Outcome::failure(Phase::StartUp, refusal);
+    }
+    if (files.working.dryRun) {
+        return Outcome::done();
     }
     files.map.refuseLinksOfOthers();
     if (!files.map.openWithCreate(map)) {
@@ -134,17 +139,31 @@ Outcome renumberBatch(BatchFiles& files, Numbering& numbering, const BatchPlan& 
     return Outcome::done();
 }
 
+// The files found through a folder and passed over, each on a line of standard error.
+void saySkipped(const BatchPlan& plan)
+{
+    for (const std::string& line : plan.skipped) {
+        errLine(escapedForConsole(line));
+    }
+}
+
 } // namespace
 
 int runBatch(const CommandLine& commandLine)
 {
     BatchPlan plan;
     if (std::string problem; !planBatch(commandLine, plan, problem)) {
+        saySkipped(plan);
         err("ide-kvoren: " + problem + "\n" + usageHint());
         return 2;
     }
     prepareProcess();
+    if (plan.dryRun) {
+        outLine("Dry run: nothing is written.");
+    }
+    saySkipped(plan);
     BatchFiles files;
+    files.working.dryRun = plan.dryRun;
     Numbering numbering;
     numbering.keepSections = plan.keepSections;
     numbering.notesObjects = !plan.placements.empty();

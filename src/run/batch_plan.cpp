@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "run/answer_checks.h"
+#include "run/batch_arguments.h"
 #include "run/console.h"
 #include "run/file_renumbering.h"
 #include "run/folder_scan.h"
@@ -19,13 +20,14 @@ namespace {
 // Why the placement files can't be updated: one is also a file the batch reads or writes, or given twice, the
 // tool's own file, no regular file, a file that can't be opened for update, or a binary or UTF-16 placement file,
 // which have no lines the tool could update.
-std::string placementProblem(const BatchPlan& plan, const std::map<std::string, std::size_t>& inputs,
+std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>& files,
+                             const std::map<std::string, std::size_t>& inputs,
                              const std::map<std::string, std::size_t>& outputs, const std::string& mapIdentity)
 {
     std::map<std::string, std::size_t> placements;
-    for (std::size_t i = 0; i < plan.placements.size(); ++i) {
-        const std::string& name = plan.placements[i];
-        const std::string identity = fileIdentity(name);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& name = files[i].name;
+        const std::string& identity = files[i].identity;
         const std::string quoted = "the placement file " + quotedArgument(name);
         if (const auto input = inputs.find(identity); input != inputs.end()) {
             return quoted + " is the input " + quotedArgument(plan.files[input->second].input);
@@ -92,15 +94,32 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
 {
     plan = BatchPlan{.files = {},
                      .map = commandLine.map,
-                     .placements = commandLine.placements,
+                     .placements = {},
                      .keepSections = commandLine.keepSections,
                      .startId = commandLine.startId,
                      .startFree = commandLine.startFree,
                      .avoid = commandLine.avoid,
-                     .bounds = commandLine.idBounds()};
-    for (const std::string& input : commandLine.files) {
-        const std::string processed = commandLine.output ? *commandLine.output : defaultProcessedName(input);
-        plan.files.push_back({input, processed, fileIdentity(input), fileIdentity(processed)});
+                     .bounds = commandLine.idBounds(),
+                     .dryRun = commandLine.dryRun,
+                     .skipped = {}};
+    BatchArguments arguments;
+    const bool expanded = expandBatchArguments(commandLine, arguments, problem);
+    plan.skipped = std::move(arguments.skipped);
+    if (!expanded) {
+        return false;
+    }
+    if (commandLine.output && arguments.inputs.size() != 1) {
+        problem = "option '--output' allows only one FILE, not " + std::to_string(arguments.inputs.size());
+        return false;
+    }
+    for (BatchFile& input : arguments.inputs) {
+        std::string processed = commandLine.output ? *commandLine.output : defaultProcessedName(input.name);
+        std::string processedIdentity = fileIdentity(processed);
+        plan.files.push_back(
+            {std::move(input.name), std::move(processed), std::move(input.identity), std::move(processedIdentity)});
+    }
+    for (const BatchFile& placement : arguments.placements) {
+        plan.placements.push_back(placement.name);
     }
     std::map<std::string, std::size_t> inputs;
     std::map<std::string, std::size_t> outputs;
@@ -110,7 +129,7 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
         problem = "the map " + escapedForConsole(*plan.map) + " can't be one of the files it maps";
     }
     if (problem.empty()) {
-        problem = placementProblem(plan, inputs, outputs, mapIdentity);
+        problem = placementProblem(plan, arguments.placements, inputs, outputs, mapIdentity);
     }
     return problem.empty();
 }

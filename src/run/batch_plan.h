@@ -20,17 +20,21 @@ struct PlannedFile {
 };
 
 struct BatchPlan {
-    std::vector<PlannedFile> files;      // in the order given
+    std::vector<PlannedFile> files;      // in the order given, folders expanded
     std::optional<std::string> map;      // with --map
-    std::vector<std::string> placements; // with --placement, in the order given
+    std::vector<std::string> placements; // with --placement, in the order given, folders expanded
     bool keepSections = false;
     std::int32_t startId = 0; // with --start free, once settleStartId has chosen it
     bool startFree = false;
     std::vector<std::string> avoid; // the folders whose definitions the batch's IDs should not meet
     IdBounds bounds{};              // the IDs a batch should hand out; the minimum counts with --start free
+    bool dryRun = false;            // with --dry-run: everything read, checked and said, nothing written
+    // The files found through a folder and passed over, as lines for standard error (see BatchArguments).
+    std::vector<std::string> skipped;
 };
 
-// The plan of a command line in batch mode, or, in `problem`, why the batch can't run as asked (status 2): a file it
+// The plan of a command line in batch mode, its folders expanded (see expandBatchArguments), or, in `problem`, why
+// the batch can't run as asked (status 2): what the expansion refuses, --output with other than one input, a file it
 // writes would be one it reads later (or has read: the same input twice), two files would be written to one, a
 // file would have to be rewritten in place where it can't be replaced whole, the map is one of the files, or a
 // placement file is one of them, given twice or can't be updated. Files are compared by identity, so any spelling

@@ -93,6 +93,33 @@ TEST_F(BatchPlanTest, FilesThatWouldMeetAreUsageProblems)
     EXPECT_EQ(problemOf({"--start", "5", "--output", "maps.ide", "maps.ide"}), "") << "renumbered into itself";
 }
 
+// Every check holds for the files found through folders as for those named by hand.
+TEST_F(BatchPlanTest, FilesFoundThroughFoldersAreCheckedAsThoseNamedByHand)
+{
+    fs::create_directories("mod/sub");
+    fs::create_directories("pl");
+    put("mod/a.ide", "objs\n1, a\nend\n");
+    put("mod/sub/b.ide", "objs\n2, b\nend\n");
+    put("pl/wide.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10));
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } cases[] = {
+        {{"--start", "5", "--output", "out.ide", "mod"}, "option '--output' allows only one FILE, not 2"},
+        {{"--start", "5", "--placement", "pl", "mod"},
+         "the placement file 'pl/wide.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)"},
+        {{"--start", "5", "--map", "mod/a.ide", "mod"}, "the map mod/a.ide can't be one of the files it maps"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(problemOf(c.args), c.problem) << c.args.back();
+    }
+    EXPECT_EQ(problemOf({"--start", "5", "--output", "out.ide", "mod/sub"}), "");
+    // A second run without moving the results finds them beside their inputs.
+    put("mod/a.ide(mod).ide", "objs\n5, a\nend\n");
+    EXPECT_EQ(problemOf({"--start", "5", "mod"}),
+              "the processed file 'mod/a.ide(mod).ide' of 'mod/a.ide' would overwrite the input 'mod/a.ide(mod).ide'");
+}
+
 TEST_F(BatchPlanTest, APlanHoldsEveryFileWithItsProcessedFileAndIdentity)
 {
     const CommandLine commandLine = parseCommandLine(
@@ -112,6 +139,33 @@ TEST_F(BatchPlanTest, APlanHoldsEveryFileWithItsProcessedFileAndIdentity)
     EXPECT_TRUE(plan.keepSections);
     EXPECT_EQ(plan.startId, 700);
     EXPECT_FALSE(plan.startFree);
+    EXPECT_FALSE(plan.dryRun);
+    EXPECT_TRUE(plan.skipped.empty());
+}
+
+TEST_F(BatchPlanTest, APlanOfFoldersHoldsTheFilesFoundAndWhatWasSkipped)
+{
+    fs::create_directories("mod/maps");
+    put("mod/maps/docks.ide", "objs\n3, c\nend\n");
+    put("mod/notes.ide", "1200\n");
+    put("mod/maps/docks.ipl", "inst\nend\n");
+    put("mod/maps/stream.ipl", std::string("bnry\x02\0\0\0", 8));
+    const CommandLine commandLine = parseCommandLine(
+        {"--dry-run", "--start", "1", "--placement", "mod", "--placement", "yard.ipl", "mod", "maps.ide"});
+    BatchPlan plan;
+    std::string problem;
+    ASSERT_TRUE(planBatch(commandLine, plan, problem)) << problem;
+    ASSERT_EQ(plan.files.size(), 2U);
+    EXPECT_EQ(plan.files[0].input, "mod/maps/docks.ide");
+    EXPECT_EQ(plan.files[0].processed, "mod/maps/docks.ide(mod).ide");
+    EXPECT_EQ(plan.files[0].inputIdentity, fileIdentity("mod/maps/docks.ide"));
+    EXPECT_EQ(plan.files[1].input, "maps.ide");
+    EXPECT_EQ(plan.placements, (std::vector<std::string>{"mod/maps/docks.ipl", "yard.ipl"}));
+    EXPECT_EQ(plan.skipped,
+              (std::vector<std::string>{"mod/notes.ide has no sections: not an item definition file, not renumbered",
+                                        "mod/maps/stream.ipl is a binary placement file, which the tool can't update: "
+                                        "not updated"}));
+    EXPECT_TRUE(plan.dryRun);
 }
 
 } // namespace

@@ -118,11 +118,11 @@ private:
             if (placement) {
                 result_.placements.push_back(std::move(*placement));
             }
-        } else if (name == "--keep-sections") {
+        } else if (name == "--keep-sections" || name == "--dry-run") {
             if (value) {
                 fail("option '" + name + "' takes no value");
             } else {
-                (void)firstTime(name, result_.keepSections);
+                (void)firstTime(name, name == "--dry-run" ? result_.dryRun : result_.keepSections);
             }
         } else {
             fail("unknown option " + quotedArgument(arg));
@@ -257,6 +257,8 @@ private:
                 fail("option '--avoid' needs --start");
             } else if (maximumSeen_ || reserveSeen_) {
                 fail(std::string("option '") + (maximumSeen_ ? "--max" : "--reserve") + "' needs --ids or --start");
+            } else if (result_.dryRun) {
+                fail("option '--dry-run' needs --start");
             }
             return;
         }
@@ -288,6 +290,7 @@ private:
                                   : !result_.avoid.empty()      ? "--avoid"
                                   : result_.keepSections        ? "--keep-sections"
                                   : !result_.placements.empty() ? "--placement"
+                                  : result_.dryRun              ? "--dry-run"
                                                                 : nullptr;
         if (batchOption != nullptr) {
             fail(std::string("options '--ids' and '") + batchOption + "' can't be combined");
@@ -320,6 +323,7 @@ std::string helpText()
                        "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
                        "  or:  ide-kvoren --start free --avoid DIR... [--min N] [OPTION...] FILE...\n"
                        "  or:  ide-kvoren --keep-sections --start N [--placement FILE]... FILE...\n"
+                       "  or:  ide-kvoren --dry-run --start N|free [OPTION...] FILE...\n"
                        "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
                        "Renumber the object IDs of item definition (.ide) files: keep the object lines,\n"
                        "give them consecutive IDs and write each result as a new .ide file, with a log\n"
@@ -331,7 +335,12 @@ std::string helpText()
                        "Each FILE given is the first answer of a file cycle, in order (a file dropped\n"
                        "on the program starts it this way); then the questions go on as usual.\n"
                        "\n"
-                       "With --start no question is asked and standard input is not read.\n"
+                       "With --start no question is asked and standard input is not read. A FILE\n"
+                       "that is a folder stands, in its place, for every .ide file below it (in\n"
+                       "sub-folders too, any letter case, links to folders not followed, each file\n"
+                       "once, in the order of their paths); a folder given to --placement stands for\n"
+                       "every .ipl file below it. Found there, a .ide file without any section keyword\n"
+                       "and a binary placement file are skipped and named on standard error.\n"
                        "\n"
                        "With --ids the tool reads every .ide file below each DIR (any letter case,\n"
                        "links to folders not followed) and shows which IDs they use, where two\n"
@@ -376,18 +385,24 @@ std::string helpText()
                        "                   object when exactly one object of that ID was renumbered in\n"
                        "                   this or an earlier file, and every other line is copied\n"
                        "  --placement FILE\n"
-                       "                   update the placement (.ipl) file FILE once every FILE is\n"
-                       "                   renumbered; may be given many times. An inst line whose ID\n"
-                       "                   and model name (any letter case) are those of exactly one\n"
-                       "                   renumbered object, or with --avoid whose ID alone is (see\n"
-                       "                   there), gets its new ID; every other byte stays.\n"
-                       "                   Lines that may mean another object are kept and told on\n"
+                       "                   update the placement (.ipl) file FILE (a folder: every .ipl\n"
+                       "                   file below it) once every FILE is renumbered; may be\n"
+                       "                   given many times. An inst line whose ID and model name\n"
+                       "                   (any letter case) are those of exactly one renumbered\n"
+                       "                   object, or with --avoid whose ID alone is (see there),\n"
+                       "                   gets its new ID; every other byte stays. Lines that may\n"
+                       "                   mean another object are kept and told on\n"
                        "                   standard error as FILE:LINE: why; standard output and the\n"
                        "                   log get \"FILE: N placements updated\". The placement files\n"
                        "                   are replaced all together or not at all; one that is\n"
                        "                   binary or UTF-16, can't be opened for update, is no\n"
                        "                   regular file or the tool's own, or is also an input, a\n"
                        "                   processed file or the map, is refused (status 2)\n"
+                       "  --dry-run        with --start: read, check and compute everything and show\n"
+                       "                   what the batch would show, after the line \"Dry run:\n"
+                       "                   nothing is written.\"; no file is created, changed or\n"
+                       "                   removed (no processed file, placement file, map or log),\n"
+                       "                   and the exit status is that of the run\n"
                        "  -h, --help       show this help and end\n"
                        "      --version    show the version and end\n"
                        "  --               end of the options: every argument after it is a FILE\n"
@@ -411,7 +426,8 @@ std::string helpText()
                        "     with --start free: a file below DIR could not be read, or no free block\n"
                        "     is large enough (nothing is written); with --ids: a clash or a file that\n"
                        "     could not be read; the dialogue always ends with status 1\n"
-                       "  2  the command line is wrong: nothing is written\n"
+                       "  2  the command line is wrong, or a file found through a folder would be\n"
+                       "     refused: nothing is written\n"
                        "\n"
                        "Report bugs to ") +
            std::string(supportAddress) + ".\n";

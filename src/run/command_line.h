@@ -20,7 +20,8 @@ struct CommandLine {
         UsageError
     };
     Mode mode = Mode::Dialogue;
-    std::vector<std::string> files;      // Dialogue: first answers in order; Batch: the inputs in order; Ids: DIRs
+    // Dialogue: first answers in order; Batch: the inputs in order (a folder stands for its .ide files); Ids: DIRs
+    std::vector<std::string> files;
     std::int32_t startId = 0;            // Batch, unless startFree
     bool startFree = false;              // Batch: the start ID is the lowest free block beside the folders in avoid
     std::vector<std::string> avoid;      // Batch: the folders whose IDs the batch should not hand out
@@ -28,8 +29,9 @@ struct CommandLine {
     bool csv = false;                    // Ids: the report as CSV
     std::optional<std::string> output;   // Batch, with exactly one file
     std::optional<std::string> map;      // Batch
-    std::vector<std::string> placements; // Batch: the placement files to update, in order
+    std::vector<std::string> placements; // Batch: the placement files to update, in order (or folders of them)
     bool keepSections = false;           // Dialogue and Batch: the processed file keeps the input's sections
+    bool dryRun = false;                 // Batch: everything read, checked and said as in a run, nothing written
     std::string problem;                 // UsageError: what is wrong, one line without line end
 
     // Ids, Batch: the highest ID that counts as free, and the IDs that never do (ascending, joined).
@@ -40,15 +42,15 @@ struct CommandLine {
 
 // Reads the arguments (without the program name) from left to right. The options are "--start N" (N a number or
 // "free"), "--output OUT", "--map MAP.csv", "--avoid DIR" (repeatable), "--min N" and "--placement FILE"
-// (repeatable) (the value as the next argument or after "="), "--keep-sections", "--ids", "--csv", "--help" or
-// "-h", and "--version"; "--" ends the options; a lone "-" and every other argument are files (folders with
+// (repeatable) (the value as the next argument or after "="), "--keep-sections", "--dry-run", "--ids", "--csv",
+// "--help" or "-h", and "--version"; "--" ends the options; a lone "-" and every other argument are files (folders with
 // --ids). --help and --version take effect where they stand unless a usage error comes before them. Names (FILE,
 // OUT, MAP.csv, DIR) pass through os::withoutWindowsQuotes. Usage errors: an unknown option, a missing value, an
 // empty OUT, MAP.csv, DIR or placement FILE, an N that is not a whole 32-bit number, an option but --avoid and
-// --placement given twice, --start without FILE, --output with several files, --output, --map or --placement
-// without --start, --ids without DIR or with an option of a batch, --csv without --ids, --min without --ids or
-// --start free, --avoid without --start and --start free without --avoid. In `problem` the control
-// characters of an argument show as \xNN.
+// --placement given twice, --start without FILE, --output with several files, --output, --map, --placement or
+// --dry-run without --start, --ids without DIR or with an option of a batch (--dry-run among them), --csv without
+// --ids, --min without --ids or --start free, --avoid without --start and --start free without --avoid. In
+// `problem` the control characters of an argument show as \xNN.
 // The bounds of the IDs: "--max N" (once) and "--reserve A-B" (A and B whole numbers, A not above B) or "--reserve
 // none" (repeatable, none dropping the built-in reserved IDs), with --ids or --start; a minimum above the maximum,
 // where the minimum counts (--ids, --start free), is a usage error. --avoid may be given with --start N too.

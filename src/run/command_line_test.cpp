@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -279,6 +281,140 @@ TEST(CommandLine, QuotedNamesLoseTheirQuotesOnlyOnWindows)
 #endif
 }
 
+// Which option goes with which mode: the README's table, cell for cell, as optionTable() under modeColumns(). A cell
+// says "no" (the option makes the command line a usage error), "optional" (it may be given) or "needed" (the mode's
+// command line is wrong without it); ", repeatable" adds that it may be given more than once.
+std::vector<std::string> modeColumns() { return {"dialogue", "`--start N` batch", "`--start free` batch", "`--ids`"}; }
+std::vector<std::vector<std::string>> optionTable()
+{
+    return {
+        {"`--avoid DIR`", "no", "optional, repeatable", "needed, repeatable", "no"},
+        {"`--min N`", "no", "no", "optional", "optional"},
+        {"`--max N`", "no", "optional", "optional", "optional"},
+        {"`--reserve A-B`", "no", "optional, repeatable", "optional, repeatable", "optional, repeatable"},
+        {"`--output OUT`", "no", "optional", "optional", "no"},
+        {"`--map MAP.csv`", "no", "optional", "optional", "no"},
+        {"`--placement FILE`", "no", "optional, repeatable", "optional, repeatable", "no"},
+        {"`--keep-sections`", "optional", "optional", "optional", "no"},
+        {"`--dry-run`", "no", "optional", "optional", "no"},
+        {"`--csv`", "no", "no", "no", "optional"},
+    };
+}
+
+// The arguments of an option of the table, with a value where it takes one.
+Args optionArguments(const std::string& cell)
+{
+    const std::string option = cell.substr(1, cell.size() - 2);
+    const std::size_t space = option.find(' ');
+    if (space == std::string::npos) {
+        return {option};
+    }
+    const std::string value = option.substr(space + 1);
+    return {option.substr(0, space), value == "N" ? "5" : value == "DIR" ? "x" : value == "A-B" ? "5-6" : "v" + value};
+}
+
+// The shortest command line of each mode, and the mode it parses to.
+struct ModeCommandLine {
+    Args args;
+    Mode mode;
+};
+std::vector<ModeCommandLine> modeCommandLines()
+{
+    return {
+        {{"a.ide"}, Mode::Dialogue},
+        {{"--start", "1", "a.ide"}, Mode::Batch},
+        {{"--start", "free", "--avoid", "d", "a.ide"}, Mode::Batch},
+        {{"--ids", "d"}, Mode::Ids},
+    };
+}
+
+// The arguments without the option, and without its value where it takes one.
+Args without(Args args, const Args& option)
+{
+    const auto found = std::find(args.begin(), args.end(), option.front());
+    if (found != args.end()) {
+        args.erase(found, found + static_cast<std::ptrdiff_t>(option.size()));
+    }
+    return args;
+}
+
+TEST(CommandLine, EachOptionGoesWithTheModesOfTheReadmeTable)
+{
+    const std::vector<std::string> columns = modeColumns();
+    const std::vector<ModeCommandLine> modes = modeCommandLines();
+    for (const std::vector<std::string>& row : optionTable()) {
+        const Args option = optionArguments(row[0]);
+        for (std::size_t column = 0; column < columns.size(); ++column) {
+            const std::string& cell = row[column + 1];
+            SCOPED_TRACE(row[0] + " in the " + columns[column] + ": " + cell);
+            const ModeCommandLine& base = modes[column];
+            ASSERT_EQ(parseCommandLine(base.args).mode, base.mode);
+            Args given = option;
+            given.insert(given.end(), base.args.begin(), base.args.end());
+            Args twice = option;
+            twice.insert(twice.end(), given.begin(), given.end());
+            const bool repeatable = cell.ends_with(", repeatable");
+            if (cell == "no") {
+                const CommandLine line = parseCommandLine(given);
+                EXPECT_EQ(line.mode, Mode::UsageError);
+                EXPECT_NE(line.problem.find(option[0]), std::string::npos) << line.problem;
+            } else if (cell.starts_with("optional")) {
+                const CommandLine line = parseCommandLine(given);
+                EXPECT_EQ(line.mode, base.mode) << line.problem;
+                EXPECT_EQ(parseCommandLine(twice).mode, repeatable ? base.mode : Mode::UsageError);
+            } else {
+                ASSERT_TRUE(cell.starts_with("needed"));
+                EXPECT_EQ(parseCommandLine(without(base.args, option)).mode, Mode::UsageError);
+                EXPECT_EQ(parseCommandLine(given).mode, repeatable ? base.mode : Mode::UsageError);
+            }
+        }
+    }
+    // The flags land where the mode reads them.
+    EXPECT_TRUE(parseCommandLine({"--dry-run", "--start", "1", "a.ide"}).dryRun);
+    EXPECT_FALSE(parseCommandLine({"--start", "1", "a.ide"}).dryRun);
+    EXPECT_TRUE(parseCommandLine({"--start=free", "--avoid=d", "--dry-run", "a.ide"}).dryRun);
+}
+
+// The README's table is the one tested: each row of it, after its header, is a row of kOptionTable. Where the
+// source is out of reach (a test run of another system's build), there is nothing to compare.
+TEST(CommandLine, TheReadmeTableIsTheOneTested)
+{
+    std::ifstream readme(IDE_README);
+    if (!readme) {
+        GTEST_SKIP() << "Skipped here: " << IDE_README << " can't be read.";
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    bool inTable = false;
+    while (std::getline(readme, line)) {
+        if (line.starts_with("| option | dialogue |")) {
+            inTable = true;
+            std::vector<std::string> header;
+            for (std::size_t at = 1; at < line.size();) {
+                const std::size_t end = line.find(" |", at);
+                header.push_back(line.substr(at + 1, end - at - 1));
+                at = end + 2;
+            }
+            EXPECT_EQ(std::vector<std::string>(header.begin() + 1, header.end()), modeColumns());
+            std::getline(readme, line); // |---|---|...
+            continue;
+        }
+        if (inTable && !line.starts_with("| ")) {
+            break;
+        }
+        if (inTable) {
+            std::vector<std::string> cells;
+            for (std::size_t at = 1; at < line.size();) {
+                const std::size_t end = line.find(" |", at);
+                cells.push_back(line.substr(at + 1, end - at - 1));
+                at = end + 2;
+            }
+            rows.push_back(cells);
+        }
+    }
+    EXPECT_EQ(rows, optionTable());
+}
+
 // Every line of `text` ends with "\n", is plain printable ASCII and is shorter than 80 columns.
 void expectTerminalLines(const std::string& text)
 {
@@ -318,6 +454,10 @@ TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
                              "kind,first,last,count,file,line",
                              "--keep-sections",
                              "--placement FILE",
+                             "--dry-run",
+                             "\"Dry run:",
+                             "every .ide file below it",
+                             "every .ipl file below it",
                              "placements updated",
                              "IDE_Kvoren.log",
                              "IDE_Process.txt",

@@ -67,8 +67,11 @@ Outcome startProcessedFile(WorkingFiles& files, FileJob& job, const Numbering& n
     return openOrCreate(files, files.intermediateReader, kIntermediateName);
 }
 
-// The second pass: each line gets its new ID, its change goes to the log and the map.
-Outcome renumberingPass(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map)
+// The second pass over the lines of the first: each line gets its new ID, its change goes to the log and the map.
+// `source` hands the lines out of `stream`.
+template <class Source>
+Outcome renumberingPass(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map, Source& source,
+                        const OpenedFile& stream)
 {
     ToolLog(files.log).writeChangeLogHeading(job.inputName);
     {
@@ -78,13 +81,30 @@ Outcome renumberingPass(WorkingFiles& files, FileJob& job, Numbering& numbering,
         // The first pass noted the objects already.
         PassReport report(files.log, map, job.inputName, numbering.objectFiles, numbering.inBatch);
         const std::uint32_t renumbered =
-            numbering.keepSections ? renumberKeepingSections(files.intermediateReader, job.processed, report,
-                                                             numbering.nextId, numbering.objects)
-                                   : renumberObjects(files.intermediateReader, job.processed, report, numbering.nextId);
+            numbering.keepSections
+                ? renumberKeepingSections(source, job.processed, report, numbering.nextId, numbering.objects)
+                : renumberObjects(source, job.processed, report, numbering.nextId);
         numbering.totalChanged =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(numbering.totalChanged) + renumbered);
     }
-    return checkedAll({&files.intermediateReader, &map});
+    return checkedAll({&stream, &map});
+}
+
+// A dry run's file: the first pass as in a run, its lines going nowhere, then the second pass over the same lines
+// read from the input again; the processed file is never opened, and the report is the one of a run.
+Outcome previewFile(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map)
+{
+    if (Outcome o = filterPass(files, job, numbering); !o.isDone()) {
+        return o;
+    }
+    job.input.close();
+    if (!job.input.openForReading(job.inputName)) {
+        return Outcome::failure(Phase::File, "Could not open " + job.inputName + ": " + job.input.failureReason());
+    }
+    FirstPassLines<LineReader> lines(job.input, numbering.keepSections);
+    Outcome outcome = renumberingPass(files, job, numbering, map, lines, job.input);
+    job.input.close();
+    return outcome;
 }
 
 // The processed file closed: its new content takes its place.
@@ -168,6 +188,9 @@ void sayGroupWarning(const LineWriter& stream)
 
 Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map, bool firstFile)
 {
+    if (files.dryRun) {
+        return previewFile(files, job, numbering, map);
+    }
     if (!firstFile) {
         if (Outcome o = openIntermediateWriter(files); !o.isDone()) {
             return o;
@@ -179,7 +202,8 @@ Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, Li
     if (Outcome o = startProcessedFile(files, job, numbering); !o.isDone()) {
         return o;
     }
-    if (Outcome o = renumberingPass(files, job, numbering, map); !o.isDone()) {
+    if (Outcome o = renumberingPass(files, job, numbering, map, files.intermediateReader, files.intermediateReader);
+        !o.isDone()) {
         return o;
     }
     return finishProcessedFile(files, job, numbering);

@@ -64,5 +64,6 @@ void sayGroupWarning(const LineWriter& stream);
 // From the filtering pass to the processed file in its place, its changes in the log and in `map` (closed in the
 // dialogue). The processed file keeps its old bytes until its new content is whole: that is written beside it and
 // takes its place in one step. Where nothing can be made beside it (a folder that can't be written), it is
-// written in place. The first file of a run finds the intermediate file open already.
+// written in place. The first file of a run finds the intermediate file open already. In a dry run nothing is
+// opened but the input, which the second pass reads again: the console says what a run would say.
 Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map, bool firstFile);

@@ -14,19 +14,19 @@
 #include "os/os.h"
 #include "run/answer_checks.h"
 #include "run/line_reader.h"
+#include "run/working_files.h"
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool hasIdeExtension(std::string_view name)
+bool hasExtension(std::string_view name, std::string_view extension)
 {
-    constexpr std::string_view kExtension = ".ide";
-    if (name.size() <= kExtension.size()) {
+    if (name.size() <= extension.size()) {
         return false;
     }
-    const std::string_view tail = name.substr(name.size() - kExtension.size());
-    return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
+    const std::string_view tail = name.substr(name.size() - extension.size());
+    return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
         return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
     });
 }
@@ -36,10 +36,14 @@ std::string pathBelow(const std::string& folder, const std::string& name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-// Collects the item definition files below one folder, by identity: the first path found to a file is kept.
+// Collects the files of one extension below folders, by identity: the first path found to a file is kept.
 class FileFinder {
 public:
-    explicit FileFinder(std::vector<ScanProblem>& problems) : problems_(problems) {}
+    FileFinder(std::string_view extension, std::vector<ScanProblem>& problems)
+        : extension_(extension), problems_(problems),
+          ownFiles_({fileIdentity(kLogName), fileIdentity(kIntermediateName)})
+    {
+    }
 
     void walk(const std::string& folder)
     {
@@ -59,35 +63,40 @@ public:
         for (const os::FolderEntry& entry : entries) {
             const std::string path = pathBelow(folder, entry.name);
             if (!entry.failure.empty()) {
-                // It may be an item definition file or a folder of them: it is said, never skipped silently.
+                // It may be a file of the kind looked for or a folder of them: it is said, never skipped silently.
                 problems_.push_back({path, "examine " + path + ": " + entry.failure});
             } else if (entry.kind == os::NodeKind::Folder) {
                 if (!entry.isLink) {
                     walk(path);
                 }
-            } else if (hasIdeExtension(entry.name) &&
-                       (entry.kind == os::NodeKind::File || (entry.isLink && entry.kind == os::NodeKind::Missing))) {
+            } else if (hasExtension(entry.name, extension_) && (entry.kind != os::NodeKind::Missing || entry.isLink)) {
                 // A link that leads nowhere is a file that can't be read, and is said as such.
-                found_.emplace(fileIdentity(path), path);
+                std::string identity = fileIdentity(path);
+                if (!ownFiles_.contains(identity)) {
+                    found_.emplace(std::move(identity), FoundFile{path, {}, entry.kind});
+                }
             }
         }
     }
 
-    // The paths found, sorted, each with its identity.
-    std::vector<std::pair<std::string, std::string>> files() const
+    // The files found, sorted by path, each with its identity.
+    std::vector<FoundFile> files() const
     {
-        std::vector<std::pair<std::string, std::string>> sorted;
-        for (const auto& [identity, path] : found_) {
-            sorted.emplace_back(path, identity);
+        std::vector<FoundFile> sorted;
+        sorted.reserve(found_.size());
+        for (const auto& [identity, file] : found_) {
+            sorted.push_back({file.path, identity, file.kind});
         }
-        std::sort(sorted.begin(), sorted.end());
+        std::sort(sorted.begin(), sorted.end(), [](const FoundFile& a, const FoundFile& b) { return a.path < b.path; });
         return sorted;
     }
 
 private:
+    std::string_view extension_;
     std::vector<ScanProblem>& problems_;
-    std::map<std::string, std::string> found_; // identity to the first path found
-    std::set<std::string> visited_;            // the identities of the folders entered
+    std::set<std::string> ownFiles_;         // the identities of the tool's log and intermediate file
+    std::map<std::string, FoundFile> found_; // identity to the file under the first path found
+    std::set<std::string> visited_;          // the identities of the folders entered
 };
 
 // Reads one file's definitions, all of them or, when the file can't be read to its end, none. A file that fails,
@@ -142,23 +151,33 @@ bool FolderScan::failed() const
     return std::any_of(problems.begin(), problems.end(), [](const ScanProblem& p) { return !p.failure.empty(); });
 }
 
+std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders, std::string_view extension,
+                                      std::vector<ScanProblem>& problems)
+{
+    FileFinder finder(extension, problems);
+    for (const std::string& folder : folders) {
+        finder.walk(os::withForwardSlashes(folder));
+    }
+    return finder.files();
+}
+
 FolderScan scanFolders(const std::vector<std::string>& folders, const std::vector<std::string>& inputs,
                        bool keepSections)
 {
     FolderScan scan;
-    FileFinder finder(scan.problems);
-    for (const std::string& folder : folders) {
-        finder.walk(os::withForwardSlashes(folder));
-    }
+    std::vector<FoundFile> below = findFilesBelow(folders, ".ide", scan.problems);
     std::vector<std::string> inputIdentities(inputs.size());
     std::transform(inputs.begin(), inputs.end(), inputIdentities.begin(), fileIdentity);
     const std::set<std::string> givenUp(inputIdentities.begin(), inputIdentities.end());
     std::vector<bool> renumberedHere;
     std::set<std::string> found;
-    for (const auto& [path, identity] : finder.files()) {
-        scan.files.push_back(path);
-        renumberedHere.push_back(givenUp.contains(identity));
-        found.insert(identity);
+    for (FoundFile& file : below) {
+        if (file.kind != os::NodeKind::File && file.kind != os::NodeKind::Missing) {
+            continue; // a pipe, socket or device has no definitions to read, and can't make the read wait
+        }
+        renumberedHere.push_back(givenUp.contains(file.identity));
+        found.insert(std::move(file.identity));
+        scan.files.push_back(std::move(file.path));
     }
     const std::size_t foundBelow = scan.files.size();
     for (std::size_t i = 0; i < inputs.size(); ++i) {

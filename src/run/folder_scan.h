@@ -1,5 +1,5 @@
-// Finding the item definition files below folders and reading the IDs they define, each file once however many
-// folders or links lead to it; and counting the lines a batch renumbers in a file.
+// Finding the item definition (or placement) files below folders, each file once however many folders or links lead
+// to it, and reading the IDs they define; and counting the lines a batch renumbers in a file.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "ide/id_ranges.h"
 #include "ide/sections.h"
+#include "os/names.h"
 
 // A file or folder that could not be counted: `failure` is what the system refused ("read NAME: REASON"), or
 // empty for a .ide file without any section keyword, which is no item definition file.
@@ -25,13 +26,29 @@ struct FolderScan {
     bool failed() const;               // a problem other than a file without sections
 };
 
-// Reads every file below the folders whose name ends in ".ide" in any letter case; links to folders are not
-// followed, links to files are. Paths are those found below each folder, joined to it as given with "/". An ID
-// is defined by the leading number of a line in a section that defines IDs. A file that can't be read to its end
-// defines nothing. The `inputs` of a batch are read too, wherever they lie (see fileIdentity for what makes them
-// the same file as one found), and in them the lines the batch renumbers (with `keepSections` as the batch has it)
-// define nothing; they are added after the files found, and an input found nowhere below the folders is no
-// problem of the scan, as the batch says its own failures when it reaches it.
+// A file found below folders: its path, below the folder as given and joined to it with "/", its identity (see
+// fileIdentity) and what its name leads to (links followed: a link that leads nowhere is Missing).
+struct FoundFile {
+    std::string path;
+    std::string identity;
+    os::NodeKind kind = os::NodeKind::Missing;
+};
+
+// The files below the folders whose names end in `extension` (".ide", ".ipl") in any letter case, sorted by their
+// paths compared byte by byte: sub-folders are entered, links to folders are not (nor is a folder reached again),
+// each file is taken once by identity under the path found first, and the tool's own files are skipped. Besides
+// regular files and links that lead nowhere, pipes, sockets and devices of such a name are found too, for the
+// caller to refuse. A folder that can't be listed and an entry that can't be examined are `problems`.
+std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders, std::string_view extension,
+                                      std::vector<ScanProblem>& problems);
+
+// Reads every file below the folders that findFilesBelow finds for ".ide" and that is a regular file or a link that
+// leads nowhere (which is then a file that can't be read); links to files are followed. An ID is defined by the
+// leading number of a line in a section that defines IDs. A file that can't be read to its end defines nothing. The
+// `inputs` of a batch are read too, wherever they lie (see fileIdentity for what makes them the same file as one
+// found), and in them the lines the batch renumbers (with `keepSections` as the batch has it) define nothing; they are
+// added after the files found, and an input found nowhere below the folders is no problem of the scan, as the batch
+// says its own failures when it reaches it.
 FolderScan scanFolders(const std::vector<std::string>& folders, const std::vector<std::string>& inputs = {},
                        bool keepSections = false);
 

@@ -76,6 +76,25 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
     return Outcome::done();
 }
 
+// A dry run's placement file: read and checked as updateOne reads it, its new content going nowhere.
+Outcome previewOne(const Numbering& numbering, const std::string& name, std::uint64_t& updated)
+{
+    if (const std::string refusal = refusalOf(name); !refusal.empty()) {
+        return placementsKept(refusal);
+    }
+    // Opened for update, as a run opens it: a file the run could not update is said so here too.
+    LineReader reader;
+    if (!reader.openForUpdate(name)) {
+        return placementsKept("Could not open " + name + ": " + reader.failureReason());
+    }
+    reader.setLineEnds(LineEnds::Kept);
+    reader.setKindOfFile("a placement file");
+    LineWriter nowhere; // never opened: it takes every byte and keeps none
+    PlacementWarnings warnings(name, numbering.objectFiles);
+    updated = updatePlacementLines(reader, nowhere, numbering.objects, warnings);
+    return keptIfFailed(reader);
+}
+
 } // namespace
 
 bool ReplacementGroup::add(LineWriter& stream, const std::string& name)
@@ -134,13 +153,15 @@ Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const 
     std::vector<std::uint64_t> updated(placements.size());
     for (std::size_t i = 0; i < placements.size(); ++i) {
         files.fileInHand = placements[i];
-        if (Outcome o = updateOne(numbering, placements[i], group, updated[i]); !o.isDone()) {
+        if (Outcome o = files.dryRun ? previewOne(numbering, placements[i], updated[i])
+                                     : updateOne(numbering, placements[i], group, updated[i]);
+            !o.isDone()) {
             return o;
         }
     }
     std::string failure;
     std::vector<std::string> stillNew;
-    if (!group.putInPlace(failure, stillNew)) {
+    if (!files.dryRun && !group.putInPlace(failure, stillNew)) {
         if (stillNew.empty()) {
             return placementsKept(failure);
         }

@@ -42,5 +42,6 @@ private:
 };
 
 // Updates the placement files of the plan once the batch's files are done, with the objects `numbering` noted; says
-// "NAME: N placements updated" for each, on standard output and in the log, once all of them are in place.
+// "NAME: N placements updated" for each, on standard output and in the log, once all of them are in place. A dry
+// run reads and counts them alike and replaces none.
 Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements);

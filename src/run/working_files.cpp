@@ -65,7 +65,7 @@ Outcome startUp(WorkingFiles& files)
     if (os::lockWorkingFolder() == os::Lock::Busy) {
         return folderIsBusy();
     }
-    if (Outcome o = refuseLinkedWorkingFiles(); !o.isDone()) {
+    if (Outcome o = refuseLinkedWorkingFiles(); !o.isDone() || files.dryRun) {
         return o;
     }
     if (Outcome o = openOrCreate(files, files.log, kLogName); !o.isDone()) {
@@ -122,6 +122,9 @@ void writeFileEnding(WorkingFiles& files, std::int32_t totalChanged)
     ToolLog log(files.log);
     log.totalsBlock(totalChanged);
     log.closedIntermediateRecord();
+    if (files.dryRun) {
+        return;
+    }
     files.intermediateReader.close();
     log.deleteResultRecord(deleteFile(kIntermediateName));
 }

@@ -35,6 +35,9 @@ struct WorkingFiles {
     LineWriter log;
     LineWriter intermediateWriter;
     LineReader intermediateReader;
+    // A dry run: the log and the intermediate file are never opened (what goes to them goes nowhere), and nothing
+    // of the run's is created, changed or removed.
+    bool dryRun = false;
     // A failed write of the log is said once.
     bool logFailureSaid = false;
     // The file the run works on now (an input, then a placement file), named by a failure that can't say it itself.
@@ -51,7 +54,8 @@ struct WorkingFiles {
 // and the removal of unfinished files at the process's end or a fatal signal.
 void prepareProcess();
 
-// The folder's lock, the log with its header, then the intermediate file.
+// The folder's lock, the log with its header, then the intermediate file. A dry run takes only a lock that is no
+// file (Linux: the folder itself), and checks the tool's own files as a run would before opening them.
 Outcome startUp(WorkingFiles& files);
 
 // Opens `name` on `stream` for update, or creates it, and logs how; the run ends, saying why, when neither works.
@@ -64,7 +68,8 @@ Outcome openIntermediateWriter(WorkingFiles& files);
 // The run ends when the system refused something on the stream; it says what, on the console and in the log.
 Outcome checked(const OpenedFile& stream, Phase phase = Phase::File);
 
-// The log's ending block of one file, without its closing lines, and the intermediate file's deletion.
+// The log's ending block of one file, without its closing lines, and the intermediate file's deletion (not in a dry
+// run).
 void writeFileEnding(WorkingFiles& files, std::int32_t totalChanged);
 
 // The log's closing lines, and the log closed.

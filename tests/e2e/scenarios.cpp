@@ -986,6 +986,13 @@ Scenario batchStopsAtAMissingFile()
     return s;
 }
 
+// What a usage error says after its problem.
+const std::string kUsageHint = "Usage: ide-kvoren [FILE...]\n"
+                               "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
+                               "  or:  ide-kvoren --start free --avoid DIR... [--min N] [OPTION...] FILE...\n"
+                               "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
+                               "Try 'ide-kvoren --help' for more information.\n";
+
 // A command line that is wrong writes nothing at all and says how to use the tool.
 Scenario usageError(const std::string& name, const std::vector<std::string>& arguments, const std::string& problem,
                     const std::vector<FileBytes>& moreFiles = {}, const std::vector<FileBytes>& links = {})
@@ -993,14 +1000,7 @@ Scenario usageError(const std::string& name, const std::vector<std::string>& arg
     Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}, .arguments = arguments, .status = 2};
     s.filesBefore.insert(s.filesBefore.end(), moreFiles.begin(), moreFiles.end());
     s.linksBefore = links;
-    Dialogue()
-        .err("ide-kvoren: " + problem +
-             "\nUsage: ide-kvoren [FILE...]\n"
-             "  or:  ide-kvoren --start N [--output OUT] [--map MAP.csv] FILE...\n"
-             "  or:  ide-kvoren --start free --avoid DIR... [--min N] [OPTION...] FILE...\n"
-             "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
-             "Try 'ide-kvoren --help' for more information.\n")
-        .into(s);
+    Dialogue().err("ide-kvoren: " + problem + "\n" + kUsageHint).into(s);
     s.filesAfter = s.filesBefore;
     return s;
 }
@@ -1795,6 +1795,275 @@ std::vector<Scenario> idBoundsAndPlacementsById()
 
 } // namespace
 
+// ---- A mod's tree in one command: folders as a batch's arguments, and a dry run.
+
+namespace {
+
+const std::string kDryRunLine = "Dry run: nothing is written.\n";
+
+// The dry run of a batch scenario: the same command line with --dry-run, the same status and the same console
+// after its first line, and every file left as it was, byte for byte.
+Scenario dryRunOf(Scenario s)
+{
+    s.name = "DryRun" + s.name;
+    s.arguments.insert(s.arguments.begin(), "--dry-run");
+    s.out = kDryRunLine + s.out;
+    s.console = kDryRunLine + s.console;
+    s.filesAfter = s.filesBefore;
+    for (const FileBytes& link : s.hardLinksBefore) {
+        const auto file = std::find_if(s.filesBefore.begin(), s.filesBefore.end(),
+                                       [&](const FileBytes& before) { return before.name == link.bytes; });
+        s.filesAfter.push_back({link.name, file->bytes});
+    }
+    return s;
+}
+
+// The dry run finds the working files of an earlier run and leaves them as they are, as it leaves everything.
+Scenario dryRunBesideAnEarlierRunsFiles()
+{
+    Scenario s = dryRunOf(batchOfSeveralFilesWithMap());
+    s.name = "DryRunBesideAnEarlierRunsLogIntermediateFileAndResults";
+    s.filesBefore.insert(s.filesBefore.end(), {{"IDE_Kvoren.log", "an earlier run's log\n"},
+                                               {"IDE_Process.txt", "9999, stale\n"},
+                                               {"ids.csv", "an older map\n"},
+                                               {"more.ide(mod).ide", "an older result\n"}});
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// The game's own files, and a map mod beside them whose IDs clash with the game's: sub-folders, a name in capitals,
+// sections the batch keeps, a note that is no item definition file, placement files in their folders (with a
+// line the tool is not sure of and one that places an object of the game) and a binary placement file.
+const std::vector<FileBytes> kGameTree = {
+    {"game/data/default.ide", "# the game's own objects\nobjs\n1, ground, ground, 1, 100\n2, wall, wall, 1, 100\n"
+                              "3, fence, fence, 1, 100\nend\npeds\n4, man, man\n5, woman, woman\nend\n"},
+    {"game/data/maps/props.ide",
+     "objs\n1200, barrel, props, 1, 100\n1201, crate, props, 1, 100\n1202, bin, props, 1, 100\nend\n"},
+};
+const std::string kModNote = "IDs this mod uses:\n1200-1202\n5000-5002\n";
+const std::string kYardIde = "# crane yard\nobjs\n1200, crane_arm, cranes, 150, 0\n1201, crane_base, cranes, 150, 0\n"
+                             "end\ntobj\n1202, lamp_night, lamps, 80, 0, 20, 6\nend\n2dfx\n1200, 0.0, 1.5, 2.0, 200\n"
+                             "end\n";
+const std::string kYardIpl = "# crane yard\r\ninst\r\n1200, crane_arm, 0, 102.5, -33.25, 12.0, 0, 0, 0, 1, -1\r\n"
+                             "1201, crane_base, 0, 102.5, -33.25, 0.0, 0, 0, 0, 1, -1\r\n"
+                             "1201, crane_arm, 0, 80.0, -20.0, 12.0, 0, 0, 0, 1, -1\r\n"
+                             "1202, lamp_night, 0, 90.0, -30.0, 0.0, 0, 0, 0, 1, -1\r\n"
+                             "1, ground, 0, 100.0, -30.0, 0.0, 0, 0, 0, 1, -1\r\nend\r\n";
+const std::string kDocksIde = "objs\n5000, dock_a, docks, 200, 0\n5001, dock_b, docks, 200, 0\nend\nanim\n"
+                              "5002, dock_gate, docks, gate_anim, 200, 0\nend\n";
+const std::string kDocksIpl = "inst\n5000, dock_a, 0, 10.0, 20.0, 0.0, 0, 0, 0, 1, -1\n"
+                              "5001, DOCK_B, 0, 30.0, 20.0, 0.0, 0, 0, 0, 1, -1\n"
+                              "5002, dock_gate, 0, 50.0, 20.0, 0.0, 0, 0, 0, 1, -1\n"
+                              "1200, crane_arm, 0, 60.0, 20.0, 12.0, 0, 0, 0, 1, -1\nend\n";
+const std::string kDocksStream = std::string("bnry\x02\0\0\0\x03\0\0\0", 12);
+const std::string kYardName = "mod/data/maps/yard/yard.ide";
+const std::string kDocksName = "mod/data/maps/docks/DOCKS.IDE";
+
+std::vector<FileBytes> modTree()
+{
+    std::vector<FileBytes> tree = kGameTree;
+    tree.insert(tree.end(), {{"mod/readme.ide", kModNote},
+                             {kYardName, kYardIde},
+                             {"mod/data/maps/yard/yard.ipl", kYardIpl},
+                             {kDocksName, kDocksIde},
+                             {"mod/data/maps/docks/docks.ipl", kDocksIpl},
+                             {"mod/data/maps/docks/docks_stream.ipl", kDocksStream}});
+    return tree;
+}
+
+const std::vector<std::string> kModRun = {"--keep-sections", "--start", "free",  "--avoid", "game",
+                                          "--placement",     "mod",     "--map", "ids.csv", "mod"};
+const std::vector<std::string> kModRawFiles = {"ids.csv", "mod/data/maps/yard/yard.ipl",
+                                               "mod/data/maps/docks/docks.ipl", "mod/data/maps/docks/docks_stream.ipl"};
+
+// The files of the mod once the batch is done: each processed file beside its input, the placement files updated.
+std::vector<FileBytes> modTreeRenumbered()
+{
+    std::vector<FileBytes> tree = modTree();
+    const auto file = [&](const std::string& name) -> std::string& {
+        return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& f) { return f.name == name; })->bytes;
+    };
+    file("mod/data/maps/yard/yard.ipl") =
+        "# crane yard\r\ninst\r\n9, crane_arm, 0, 102.5, -33.25, 12.0, 0, 0, 0, 1, -1\r\n"
+        "10, crane_base, 0, 102.5, -33.25, 0.0, 0, 0, 0, 1, -1\r\n"
+        "1201, crane_arm, 0, 80.0, -20.0, 12.0, 0, 0, 0, 1, -1\r\n"
+        "11, lamp_night, 0, 90.0, -30.0, 0.0, 0, 0, 0, 1, -1\r\n"
+        "1, ground, 0, 100.0, -30.0, 0.0, 0, 0, 0, 1, -1\r\nend\r\n";
+    file("mod/data/maps/docks/docks.ipl") =
+        "inst\n6, dock_a, 0, 10.0, 20.0, 0.0, 0, 0, 0, 1, -1\n7, DOCK_B, 0, 30.0, 20.0, 0.0, 0, 0, 0, 1, -1\n"
+        "8, dock_gate, 0, 50.0, 20.0, 0.0, 0, 0, 0, 1, -1\n9, crane_arm, 0, 60.0, 20.0, 12.0, 0, 0, 0, 1, -1\n"
+        "end\n";
+    tree.insert(
+        tree.end(),
+        {{kDocksName + "(mod).ide", keptSectionsText(kDocksName, "objs\n6, dock_a, docks, 200, 0\n7, dock_b, docks, "
+                                                                 "200, 0\nend\nanim\n8, dock_gate, docks, gate_anim, "
+                                                                 "200, 0\nend\n")},
+         {kYardName + "(mod).ide",
+          keptSectionsText(kYardName, "# crane yard\nobjs\n9, crane_arm, cranes, 150, 0\n10, crane_base, cranes, "
+                                      "150, 0\nend\ntobj\n11, lamp_night, lamps, 80, 0, 20, 6\nend\n2dfx\n9, 0.0, "
+                                      "1.5, 2.0, 200\nend\n")},
+         {"ids.csv", "file,index,old_id,new_id\r\n" + kDocksName + ",1,5000,6\r\n" + kDocksName + ",2,5001,7\r\n" +
+                         kDocksName + ",3,5002,8\r\n" + kYardName + ",1,1200,9\r\n" + kYardName + ",2,1201,10\r\n" +
+                         kYardName + ",3,1202,11\r\n"}});
+    return tree;
+}
+
+const std::string kModSkipped =
+    "mod/readme.ide has no sections: not an item definition file, not renumbered\n"
+    "mod/data/maps/docks/docks_stream.ipl is a binary placement file, which the tool can't update: not updated\n";
+
+// 1. See the IDs: the mod clashes with the game.
+Scenario modWorkflowSeesTheIds()
+{
+    Scenario s{
+        .name = "ModWorkflowSeesTheIds", .filesBefore = modTree(), .arguments = {"--ids", "game", "mod"}, .status = 1};
+    Dialogue()
+        .err("mod/readme.ide has no sections: not an item definition file, not counted\n")
+        .out("used      1-5            game/data/default.ide\n"
+             "used      1200-1202      game/data/maps/props.ide, mod/data/maps/yard/yard.ide\n"
+             "used      5000-5002      mod/data/maps/docks/DOCKS.IDE\n"
+             "clash     1200           game/data/maps/props.ide:2, mod/data/maps/yard/yard.ide:3\n"
+             "clash     1201           game/data/maps/props.ide:3, mod/data/maps/yard/yard.ide:4\n"
+             "clash     1202           game/data/maps/props.ide:4, mod/data/maps/yard/yard.ide:7\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      6-289          284 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-1199       800 IDs\n"
+             "free      1203-4999      3797 IDs\n"
+             "free      5003-19999     14997 IDs\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// 3. Run: every .ide file of the mod renumbered into free IDs, its placement files updated, in one command.
+Scenario modWorkflowRuns()
+{
+    Scenario s{.name = "ModWorkflowRunsInOneCommand",
+               .filesBefore = modTree(),
+               .arguments = kModRun,
+               .status = 0,
+               .rawFiles = kModRawFiles};
+    Dialogue()
+        .err(kModSkipped)
+        .out("Start ID 6: 6 to 11 are free\n")
+        .out(batchLine(kDocksName, kDocksName + "(mod).ide", 3))
+        .out(batchLine(kYardName, kYardName + "(mod).ide", 3))
+        .err("mod/data/maps/yard/yard.ipl:5: its ID 1201 belongs to crane_base, not crane_arm, in the renumbered "
+             "files; left as it is\n")
+        .out("mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n")
+        .into(s);
+    s.filesAfter = modTreeRenumbered();
+    s.filesAfter.push_back(
+        {"IDE_Kvoren.log",
+         kFreshLogStart + logCreated(kDocksName + "(mod).ide") + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
+             logChange(5000, ", dock_a, docks, 200, 0", 6) + logChange(5001, ", dock_b, docks, 200, 0", 7) +
+             logChange(5002, ", dock_gate, docks, gate_anim, 200, 0", 8) + logFileEnding(3) +
+             logCreated(kYardName + "(mod).ide") + logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") +
+             logHeading(kYardName) + logChange(1200, ", crane_arm, cranes, 150, 0", 9) +
+             logChange(1201, ", crane_base, cranes, 150, 0", 10) +
+             logChange(1202, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 1200 --> 9\n" +
+             logFileEnding(6) +
+             "mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements "
+             "updated\n" +
+             logClosing()});
+    return s;
+}
+
+// 4. Check again, once each processed file is in the place of its input: no clash.
+Scenario modWorkflowChecksAgain()
+{
+    std::vector<FileBytes> moved;
+    for (const FileBytes& file : modTreeRenumbered()) {
+        if (file.name.ends_with("(mod).ide")) {
+            const std::string input = file.name.substr(0, file.name.size() - std::string("(mod).ide").size());
+            std::erase_if(moved, [&](const FileBytes& done) { return done.name == input; });
+            moved.push_back({input, file.bytes});
+        } else if (!std::any_of(moved.begin(), moved.end(),
+                                [&](const FileBytes& done) { return done.name == file.name; })) {
+            moved.push_back(file);
+        }
+    }
+    Scenario s{.name = "ModWorkflowChecksAgainWithoutAClash",
+               .filesBefore = moved,
+               .arguments = {"--ids", "game", "mod"},
+               .status = 0};
+    Dialogue()
+        .err("mod/readme.ide has no sections: not an item definition file, not counted\n")
+        .out("used      1-11           game/data/default.ide, mod/data/maps/docks/DOCKS.IDE, "
+             "mod/data/maps/yard/yard.ide\n"
+             "used      1200-1202      game/data/maps/props.ide\n"
+             "reserved  290-319        30 IDs\n"
+             "reserved  374-399        26 IDs\n"
+             "free      12-289         278 IDs\n"
+             "free      320-373        54 IDs\n"
+             "free      400-1199       800 IDs\n"
+             "free      1203-19999     18797 IDs\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// The same command again, the results not moved: they are found beside their inputs, and nothing is written.
+Scenario modWorkflowRunAgainOverItsResults()
+{
+    Scenario s{.name = "ModWorkflowRunAgainOverItsResultsIsAUsageError",
+               .filesBefore = modTreeRenumbered(),
+               .arguments = kModRun,
+               .status = 2};
+    Dialogue()
+        .err(kModSkipped)
+        .err("ide-kvoren: the processed file '" + kDocksName + "(mod).ide' of '" + kDocksName +
+             "' would overwrite the input '" + kDocksName + "(mod).ide'\n" + kUsageHint)
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// A batch over a folder and files named by hand: each file once, in its place; what the folder can't take.
+Scenario folderAmongNamedFiles()
+{
+    Scenario s{.name = "FolderAmongFilesNamedByHand",
+               .filesBefore = {{"maps.ide", kMaps}, {"mod/b.ide", kMore}, {"mod/A.IDE", "objs\n3, lamp\nend\n"}},
+               .arguments = {"--start", "500", "mod/b.ide", "mod", "maps.ide"},
+               .status = 0};
+    Dialogue()
+        .out(batchLine("mod/b.ide", "mod/b.ide(mod).ide", 3))
+        .out(batchLine("mod/A.IDE", "mod/A.IDE(mod).ide", 1))
+        .out(batchLine("maps.ide", "maps.ide(mod).ide", 2))
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    s.filesAfter.insert(
+        s.filesAfter.end(),
+        {{"mod/b.ide(mod).ide", processedText("mod/b.ide", "500, tree\n501, bush\n502, rock\n")},
+         {"mod/A.IDE(mod).ide", processedText("mod/A.IDE", "503, lamp\n")},
+         {"maps.ide(mod).ide", processedText("maps.ide", "504, barrel, props, 1, 100\n505, crate, props, 1, 100\n")},
+         {"IDE_Kvoren.log", kFreshLogStart + logCreated("mod/b.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                                logHeading("mod/b.ide") + logChange(7, ", tree", 500) + logChange(8, ", bush", 501) +
+                                logChange(9, ", rock", 502) + logFileEnding(3) + logCreated("mod/A.IDE(mod).ide") +
+                                logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading("mod/A.IDE") +
+                                logChange(3, ", lamp", 503) + logFileEnding(4) + logCreated("maps.ide(mod).ide") +
+                                logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading("maps.ide") +
+                                logChange(1200, ", barrel, props, 1, 100", 504) +
+                                logChange(1201, ", crate, props, 1, 100", 505) + logEnding(6)}});
+    return s;
+}
+
+// A file found through a folder that the batch would refuse when it came to it ends the batch before anything is
+// written, with the message it would get when named.
+Scenario refusedThroughAFolder(const std::string& name, const FileBytes& file, const std::string& problem)
+{
+    Scenario s = usageError(name, {"--start", "5", "maps.ide", "mod"}, problem, {{"mod/a.ide", kMore}});
+    if (!file.name.empty()) {
+        s.filesBefore.push_back(file);
+        s.filesAfter.push_back(file);
+    }
+    return s;
+}
+
+} // namespace
+
 std::vector<Scenario> allScenarios()
 {
     std::vector<Scenario> scenarios = {
@@ -1976,6 +2245,65 @@ std::vector<Scenario> allScenarios()
         idsBelowALongPath(),
         idsOfAFolderNamedWithBackslashes(),
         idsAsCsvKeepNamesAsTheyAre(),
+        modWorkflowSeesTheIds(),
+        dryRunOf(modWorkflowRuns()),
+        modWorkflowRuns(),
+        modWorkflowChecksAgain(),
+        modWorkflowRunAgainOverItsResults(),
+        folderAmongNamedFiles(),
+        dryRunOf(folderAmongNamedFiles()),
+        dryRunOf(batchOfOneFile()),
+        dryRunOf(batchWithOutput()),
+        dryRunOf(batchOfSeveralFilesWithMap()),
+        dryRunBesideAnEarlierRunsFiles(),
+        dryRunOf(namesBeyondAsciiInABatch()),
+        dryRunOf(batchStopsAtAMissingFile()),
+        dryRunOf(keepSectionsInABatch()),
+        dryRunOf(ambiguousEffectInABatch()),
+        dryRunOf(keepSectionsLeaveCarsOutOfTheObjects()),
+        dryRunOf(placementFilesFollowTheBatch()),
+        dryRunOf(placementFileWithAByteOrderMark()),
+        {.name = "DryRunPlacementFailurePartwayChangesNoPlacementFile",
+         .build = [] { return dryRunOf(placementFailurePartway()); }},
+        dryRunOf(controlBytesInBatchNames()),
+        dryRunOf(batchInputLookingLikeATemporaryFile()),
+        dryRunOf(startFreeTakesTheLowestFreeBlock()),
+        dryRunOf(startFreeWithoutARangeLargeEnough()),
+        usageError("DryRunWithIds", {"--ids", "--dry-run", "data"},
+                   "options '--ids' and '--dry-run' can't be combined"),
+        usageError("DryRunWithoutStart", {"--dry-run", "maps.ide"}, "option '--dry-run' needs --start"),
+        usageError("DryRunGivenTwice", {"--dry-run", "--start", "1", "--dry-run", "maps.ide"},
+                   "option '--dry-run' given twice"),
+        usageError("DryRunThatMeetsItsOwnInputs", {"--dry-run", "--start", "5", "maps.ide", "./maps.ide"},
+                   "the input './maps.ide' is the input 'maps.ide' again"),
+        usageError("FolderWithoutAnItemDefinitionFile", {"--start", "5", "maps.ide", "mod"},
+                   "the folder 'mod' holds no item definition file (.ide) to renumber",
+                   {{"mod/readme.txt", "objs\n1, a\nend\n"}}),
+        [] {
+            Scenario s =
+                usageError("PlacementFolderWithOnlyABinaryFile", {"--start", "5", "--placement", "maps", "maps.ide"},
+                           "the folder 'maps' holds no placement file (.ipl) to update",
+                           {{"maps/stream.ipl", std::string("bnry\x02\0\0\0", 8)}});
+            s.err = "maps/stream.ipl is a binary placement file, which the tool can't update: not updated\n" + s.err;
+            s.console = s.err;
+            return s;
+        }(),
+        refusedThroughAFolder("Utf16FileThroughAFolder", {"mod/wide.ide", std::string("\xFF\xFEo\0b\0j\0s\0", 10)},
+                              "mod/wide.ide is a UTF-16 text file; save it as plain text (ANSI or UTF-8)"),
+        [] {
+            Scenario s = refusedThroughAFolder("PipeThroughAFolder", {}, "mod/fifo.ide is a pipe, not a file");
+            s.pipesBefore = {"mod/fifo.ide"};
+            return s;
+        }(),
+        [] {
+            Scenario s = refusedThroughAFolder("UnreadableFileThroughAFolder", {"mod/locked.ide", "objs\n1, a\nend\n"},
+                                               "Could not open mod/locked.ide: Permission denied");
+            s.unreadableFiles = {"mod/locked.ide"};
+            return s;
+        }(),
+        usageError("Utf16PlacementFileThroughAFolder", {"--start", "5", "--placement", "mod", "maps.ide"},
+                   "the placement file 'mod/wide.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)",
+                   {{"mod/wide.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10)}}),
     };
     std::vector<Scenario> more = startFreeCountsItsOwnInputs();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));

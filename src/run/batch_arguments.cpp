@@ -1,0 +1,169 @@
+// A batch's folders expanded by the folder scan's own finder, so that a folder given to a batch and one given to
+// --ids or --avoid take the same files. Each file found is looked at before anything is written: what the batch
+// would refuse when it came to it ends it now, with the same message.
+#include "run/batch_arguments.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+
+#include "ide/sections.h"
+#include "os/os.h"
+#include "run/answer_checks.h"
+#include "run/console.h"
+#include "run/file_renumbering.h"
+#include "run/folder_scan.h"
+#include "run/line_reader.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// What the files of one kind (the inputs, or the placement files) are, found through a folder.
+struct FileKind {
+    std::string_view extension;
+    std::string_view noFile; // the usage problem of a folder without such a file, after the folder's name
+};
+
+constexpr FileKind kInputs = {".ide", " holds no item definition file (.ide) to renumber"};
+constexpr FileKind kPlacements = {".ipl", " holds no placement file (.ipl) to update"};
+
+// Why the batch would refuse the input `name` when it came to it, said as it would say it then, without the
+// ending; empty when it would not. `noSections` is set for a file without any section keyword, which is read to
+// its first keyword only.
+std::string refusalOfFoundInput(const std::string& name, bool& noSections)
+{
+    if (std::string refusal = refusalOf(name); !refusal.empty()) {
+        return refusal;
+    }
+    FileJob job;
+    job.inputName = name;
+    if (!job.input.openForUpdate(name)) {
+        return "Could not open " + name + ": " + job.input.failureReason();
+    }
+    if (std::string refusal = refusalOfOpenInput(job); !refusal.empty()) {
+        return refusal;
+    }
+    SectionTracker sections;
+    std::string_view line;
+    for (bool first = true; !sections.sawSectionKeyword() && job.input.readLineView(line); first = false) {
+        if (first && line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
+        }
+        (void)sections.next(line);
+    }
+    job.input.close();
+    if (!job.input.failure().empty()) {
+        return "Could not " + job.input.failure();
+    }
+    noSections = !sections.sawSectionKeyword();
+    return {};
+}
+
+// True for a binary placement file, which the tool can't update yet. One that can't be opened is left to the plan,
+// which refuses it as one named by hand.
+bool isBinaryPlacementFile(const std::string& name)
+{
+    LineReader probe;
+    return probe.openForReading(name) && probe.nextBytesAre("bnry");
+}
+
+// The files of one kind, argument by argument, each once where a folder is involved.
+class Expansion {
+public:
+    Expansion(const FileKind& kind, std::vector<BatchFile>& files, std::vector<std::string>& skipped)
+        : kind_(kind), files_(files), skipped_(skipped)
+    {
+    }
+
+    // Adds the argument, or the files below it when it is a folder; false with the usage problem.
+    bool add(const std::string& argument, std::string& problem)
+    {
+        if (isFolder(argument)) {
+            return addFolder(argument, problem);
+        }
+        std::string identity = fileIdentity(argument);
+        // Found through a folder before: it counts once. Named by hand before: it stays twice, a usage error.
+        if (!throughFolders_.contains(identity)) {
+            taken_.insert(identity);
+            files_.push_back({argument, std::move(identity)});
+        }
+        return true;
+    }
+
+private:
+    // True for a folder, also when named with a separator at its end (which Windows' own look-up does not take).
+    static bool isFolder(std::string argument)
+    {
+        if (os::nodeAt(argument) == os::NodeKind::Folder) {
+            return true;
+        }
+        const std::size_t end = argument.find_last_not_of("/\\");
+        if (end == std::string::npos || end + 1 == argument.size()) {
+            return false;
+        }
+        argument.erase(end + 1);
+        return os::nodeAt(argument) == os::NodeKind::Folder;
+    }
+
+    bool addFolder(const std::string& folder, std::string& problem)
+    {
+        std::vector<ScanProblem> problems;
+        std::vector<FoundFile> found = findFilesBelow({folder}, kind_.extension, problems);
+        if (!problems.empty()) {
+            problem = escapedForConsole("Could not " + problems.front().failure);
+            return false;
+        }
+        bool any = false;
+        for (FoundFile& file : found) {
+            if (taken_.contains(file.identity)) {
+                any = true;
+                continue;
+            }
+            bool skip = false;
+            if (&kind_ == &kInputs) {
+                if (const std::string refusal = refusalOfFoundInput(file.path, skip); !refusal.empty()) {
+                    problem = escapedForConsole(refusal);
+                    return false;
+                }
+                if (skip) {
+                    skipped_.push_back(file.path + " has no sections: not an item definition file, not renumbered");
+                }
+            } else if (isBinaryPlacementFile(file.path)) {
+                skip = true;
+                skipped_.push_back(file.path + " is a binary placement file, which the tool can't update: not updated");
+            }
+            if (!skip) {
+                any = true;
+                taken_.insert(file.identity);
+                throughFolders_.insert(file.identity);
+                files_.push_back({std::move(file.path), std::move(file.identity)});
+            }
+        }
+        if (!any) {
+            problem = "the folder " + quotedArgument(folder) + std::string(kind_.noFile);
+            return false;
+        }
+        return true;
+    }
+
+    const FileKind& kind_;
+    std::vector<BatchFile>& files_;
+    std::vector<std::string>& skipped_;
+    std::set<std::string> taken_;          // the identities of the files taken so far
+    std::set<std::string> throughFolders_; // those of the files taken through a folder
+};
+
+} // namespace
+
+bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& arguments, std::string& problem)
+{
+    arguments = {};
+    Expansion inputs(kInputs, arguments.inputs, arguments.skipped);
+    Expansion placements(kPlacements, arguments.placements, arguments.skipped);
+    const auto addInput = [&](const std::string& argument) { return inputs.add(argument, problem); };
+    const auto addPlacement = [&](const std::string& argument) { return placements.add(argument, problem); };
+    // Argument by argument, in order, up to the first problem.
+    return std::all_of(commandLine.files.begin(), commandLine.files.end(), addInput) &&
+           std::all_of(commandLine.placements.begin(), commandLine.placements.end(), addPlacement);
+}
