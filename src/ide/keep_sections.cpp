@@ -10,18 +10,14 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // Calls `each(line, lineNumber)` for every line of the input, from 1, a byte-order mark at its start passed over.
 template <typename Each> void eachLineWithoutMark(LineSource& input, Each each)
 {
     std::string_view line;
     std::uint32_t lineNumber = 0;
     while (input.nextLine(line)) {
-        if (++lineNumber == 1 && line.starts_with(kByteOrderMark)) {
-            line.remove_prefix(kByteOrderMark.size());
-        }
-        each(line, lineNumber);
+        ++lineNumber;
+        each(lineNumber == 1 ? withoutByteOrderMark(line) : line, lineNumber);
     }
 }
 

@@ -5,6 +5,14 @@
 #include <string>
 #include <string_view>
 
+// The UTF-8 byte-order mark a file may start with: no part of its first line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The first line of a file without the byte-order mark it may start with.
+inline std::string_view withoutByteOrderMark(std::string_view firstLine)
+{
+    return firstLine.starts_with(kByteOrderMark) ? firstLine.substr(kByteOrderMark.size()) : firstLine;
+}
+
 class LineSource {
 public:
     virtual ~LineSource() = default;

@@ -32,14 +32,11 @@ inline bool isObjectLine(std::string_view line)
 // the lines after the first to copy by itself.
 template <class Source, class Sink> void filterObjectLines(Source& input, Sink& intermediate)
 {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     std::string_view line;
     if (!input.nextLine(line)) {
         return;
     }
-    if (line.starts_with(kByteOrderMark)) {
-        line.remove_prefix(kByteOrderMark.size());
-    }
+    line = withoutByteOrderMark(line);
     if (isObjectLine(line)) {
         intermediate.putLine(line);
     }
@@ -69,10 +66,7 @@ public:
         while (input_.nextLine(line)) {
             if (first_) {
                 first_ = false;
-                constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-                if (line.starts_with(kByteOrderMark)) {
-                    line.remove_prefix(kByteOrderMark.size());
-                }
+                line = withoutByteOrderMark(line);
             }
             if (allLines_ || isObjectLine(line)) {
                 return true;

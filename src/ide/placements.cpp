@@ -15,7 +15,6 @@ std::uint64_t updatePlacementLines(LineSource& placements, ByteSink& out, const 
     std::string rewritten;
     std::string_view line;
     while (placements.nextLine(line)) {
-        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
         if (++lineNumber == 1 && line.starts_with(kByteOrderMark)) {
             out.putBytes(kByteOrderMark);
             line.remove_prefix(kByteOrderMark.size());

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // What the files of one kind (the inputs, or the placement files) are, found through a folder.
 struct FileKind {
     std::string_view extension;
@@ -47,10 +45,7 @@ std::string refusalOfFoundInput(const std::string& name, bool& noSections)
     SectionTracker sections;
     std::string_view line;
     for (bool first = true; !sections.sawSectionKeyword() && job.input.readLineView(line); first = false) {
-        if (first && line.starts_with(kByteOrderMark)) {
-            line.remove_prefix(kByteOrderMark.size());
-        }
-        (void)sections.next(line);
+        (void)sections.next(first ? withoutByteOrderMark(line) : line);
     }
     job.input.close();
     if (!job.input.failure().empty()) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 bool hasExtension(std::string_view name, std::string_view extension)
 {
     if (name.size() <= extension.size()) {
@@ -218,9 +216,7 @@ std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::s
     SectionTracker sections;
     bool firstLine = true;
     stream.forEachLine([&](std::string_view line) {
-        if (firstLine && line.starts_with(kByteOrderMark)) {
-            line.remove_prefix(kByteOrderMark.size());
-        }
+        line = firstLine ? withoutByteOrderMark(line) : line;
         firstLine = false;
         const LineSection section = sections.next(line);
         count += (keepSections ? batchRenumbersKeepingSections(line, section) : batchRenumbers(line)) ? 1 : 0;
