@@ -34,31 +34,40 @@ Outcome keptIfFailed(const OpenedFile& stream)
     return stream.failure().empty() ? Outcome::done() : placementsKept("Could not " + stream.failure());
 }
 
-// One placement file's new content, whole beside it, joined to the group; the number of its lines updated.
-Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup& group, std::uint64_t& updated)
+// One placement file's new content, whole beside it, joined to the group; the number of its lines updated. A dry
+// run (no group) reads and checks the file as a run does, its new content going nowhere.
+Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup* group, std::uint64_t& updated)
 {
     if (const std::string refusal = refusalOf(name); !refusal.empty()) {
         return placementsKept(refusal);
     }
     // The file is read on a stream of its own, opened where the replacing stream's name led: the replacing
-    // stream's reads would see the new content.
+    // stream's reads would see the new content. A dry run opens it for update too, as a run does, so that a file
+    // the run could not update is said so; its replacing stream is never opened, and takes every byte and keeps
+    // none.
     LineReader reader;
     LineWriter stream;
-    stream.refuseLinksOfOthers();
-    if (!stream.openForUpdate(name) || !reader.openForUpdateAt(stream)) {
-        return placementsKept("Could not open " + name + ": " +
-                              (stream.isOpen() ? reader.failureReason() : stream.failureReason()));
+    if (group == nullptr) {
+        if (!reader.openForUpdate(name)) {
+            return placementsKept("Could not open " + name + ": " + reader.failureReason());
+        }
+    } else {
+        stream.refuseLinksOfOthers();
+        if (!stream.openForUpdate(name) || !reader.openForUpdateAt(stream)) {
+            return placementsKept("Could not open " + name + ": " +
+                                  (stream.isOpen() ? reader.failureReason() : stream.failureReason()));
+        }
+        if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
+            return placementsKept("Could not write " + name +
+                                  ": its folder takes no new files, so it can't be replaced "
+                                  "whole");
+        }
+        if (!stream.failure().empty()) {
+            return placementsKept("Could not " + stream.failure());
+        }
     }
     reader.setLineEnds(LineEnds::Kept);
     reader.setKindOfFile("a placement file");
-    if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
-        return placementsKept("Could not write " + name +
-                              ": its folder takes no new files, so it can't be replaced "
-                              "whole");
-    }
-    if (!stream.failure().empty()) {
-        return placementsKept("Could not " + stream.failure());
-    }
     PlacementWarnings warnings(name, numbering.objectFiles);
     {
         const FlushHold hold(stream);
@@ -70,29 +79,10 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
         }
     }
     reader.close();
-    if (!group.add(stream, name)) {
+    if (group != nullptr && !group->add(stream, name)) {
         return placementsKept("Could not " + stream.failure());
     }
     return Outcome::done();
-}
-
-// A dry run's placement file: read and checked as updateOne reads it, its new content going nowhere.
-Outcome previewOne(const Numbering& numbering, const std::string& name, std::uint64_t& updated)
-{
-    if (const std::string refusal = refusalOf(name); !refusal.empty()) {
-        return placementsKept(refusal);
-    }
-    // Opened for update, as a run opens it: a file the run could not update is said so here too.
-    LineReader reader;
-    if (!reader.openForUpdate(name)) {
-        return placementsKept("Could not open " + name + ": " + reader.failureReason());
-    }
-    reader.setLineEnds(LineEnds::Kept);
-    reader.setKindOfFile("a placement file");
-    LineWriter nowhere; // never opened: it takes every byte and keeps none
-    PlacementWarnings warnings(name, numbering.objectFiles);
-    updated = updatePlacementLines(reader, nowhere, numbering.objects, warnings);
-    return keptIfFailed(reader);
 }
 
 } // namespace
@@ -153,9 +143,7 @@ Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const 
     std::vector<std::uint64_t> updated(placements.size());
     for (std::size_t i = 0; i < placements.size(); ++i) {
         files.fileInHand = placements[i];
-        if (Outcome o = files.dryRun ? previewOne(numbering, placements[i], updated[i])
-                                     : updateOne(numbering, placements[i], group, updated[i]);
-            !o.isDone()) {
+        if (Outcome o = updateOne(numbering, placements[i], files.dryRun ? nullptr : &group, updated[i]); !o.isDone()) {
             return o;
         }
     }
