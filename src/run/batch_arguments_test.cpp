@@ -16,7 +16,7 @@
 #endif
 
 #include "run/answer_checks.h"
-#include "unit/temporary_folder.h"
+#include "unit/folder_test.h"
 
 namespace fs = std::filesystem;
 
@@ -24,25 +24,9 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class BatchArgumentsTest : public testing::Test {
+class BatchArgumentsTest : public unit::WorkingFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = unit::newTemporaryFolder("ide-arguments-");
-        ASSERT_FALSE(dir_.empty());
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
-    static void put(const std::string& name, const std::string& bytes)
-    {
-        fs::create_directories(fs::path(name).parent_path().empty() ? fs::path(".") : fs::path(name).parent_path());
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
+    BatchArgumentsTest() : WorkingFolderTest("ide-arguments-") {}
     // The expansion of a batch's command line: true when it can run, with its files and skipped lines.
     static bool expand(const Names& args, BatchArguments& arguments, std::string& problem)
     {
@@ -60,9 +44,6 @@ protected:
         }
         return names;
     }
-
-    fs::path dir_;
-    fs::path previous_;
 };
 
 constexpr const char* kObjects = "objs\n1, a\nend\n";

@@ -10,32 +10,21 @@
 #include <vector>
 
 #include "run/answer_checks.h"
-#include "unit/temporary_folder.h"
+#include "unit/folder_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class BatchPlanTest : public testing::Test {
+class BatchPlanTest : public unit::WorkingFolderTest {
 protected:
+    BatchPlanTest() : WorkingFolderTest("ide-plan-") {}
     void SetUp() override
     {
-        dir_ = unit::newTemporaryFolder("ide-plan-");
-        ASSERT_FALSE(dir_.empty());
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
+        WorkingFolderTest::SetUp();
         put("maps.ide", "objs\n1, a\nend\n");
         put("more.ide", "objs\n2, b\nend\n");
         put("yard.ipl", "inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\nend\n");
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
-    static void put(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(name, std::ios::binary) << bytes;
     }
     // The usage problem of a batch's command line, or empty when it can run.
     static std::string problemOf(const std::vector<std::string>& args)
@@ -48,9 +37,6 @@ protected:
         EXPECT_EQ(planned, problem.empty());
         return problem;
     }
-
-    fs::path dir_;
-    fs::path previous_;
 };
 
 TEST_F(BatchPlanTest, FilesThatWouldMeetAreUsageProblems)

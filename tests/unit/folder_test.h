@@ -1,5 +1,5 @@
-// The fixture of the unit tests that work on real files: a folder of the test's own, made anew for each test and
-// removed after it, and its files written and read whole, byte for byte.
+// The fixtures of the unit tests that work on real files: a folder of the test's own, made anew for each test and
+// removed after it (the working folder too, where a test needs it), and its files written and read whole.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,8 +26,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    // Writes the file, making the folders on its way.
     void put(const std::string& name, const std::string& bytes) const
     {
+        std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
     std::string get(const std::string& name) const
@@ -40,6 +42,32 @@ protected:
 
 private:
     std::string prefix_;
+};
+
+// A FolderTest that works in its folder: the folder is the working folder for the length of each test, so that the
+// tool's relative names lead there.
+class WorkingFolderTest : public FolderTest {
+protected:
+    using FolderTest::FolderTest;
+
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        if (!HasFatalFailure()) {
+            previous_ = std::filesystem::current_path();
+            std::filesystem::current_path(dir_);
+        }
+    }
+    void TearDown() override
+    {
+        if (!previous_.empty()) {
+            std::filesystem::current_path(previous_);
+        }
+        FolderTest::TearDown();
+    }
+
+private:
+    std::filesystem::path previous_;
 };
 
 } // namespace unit
