@@ -35,3 +35,19 @@ void filterLinesNotingObjects(LineSource& input, LineSink& intermediate, Renumbe
 // every other line is written unchanged. Returns how many lines were renumbered.
 std::uint32_t renumberKeepingSections(LineSource& intermediate, LineSink& processed, KeepSectionsReport& report,
                                       std::int32_t& nextId, const RenumberedObjects& objects);
+
+// A run in place reads and writes lines with their line ends ("\n", "\r\n", or none for a last line), so that every
+// byte but the IDs that change stays: the passes below are the two above over such lines.
+
+// The first pass of a run in place: as copyLinesNotingObjects, each line going to `intermediate` as its bytes, its
+// line end and a byte-order mark before the first line included.
+void copyBytesNotingObjects(LineSource& input, ByteSink& intermediate, RenumberedObjects& objects,
+                            std::int32_t firstId, std::uint32_t file);
+
+// The second pass of a run in place, after copyBytesNotingObjects: as renumberKeepingSections, but every line is
+// written byte for byte, and on a line that gets a new ID (an object's, or a 2dfx line's object's) only the ID's text
+// (its sign, leading zeros and digits) is replaced by the new ID's, the white space before it kept. The report is
+// the one renumberKeepingSections makes, of the lines without their line ends. `changed` is set when a byte of the
+// output differs from the input. Returns how many lines were renumbered.
+std::uint32_t renumberInPlace(LineSource& intermediate, ByteSink& processed, KeepSectionsReport& report,
+                              std::int32_t& nextId, const RenumberedObjects& objects, bool& changed);

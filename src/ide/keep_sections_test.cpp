@@ -124,4 +124,93 @@ TEST(KeepSections, IdsWrapAtTheTopAsInTheDefaultMode)
     EXPECT_EQ(result.processed, "objs\n2147483647, a\n-2147483648, b\nend\n2dfx\n-2147483648, x\nend\n");
 }
 
+// Lines handed out with their line ends, as a stream set to keep them reads them; bytes written collect as they are.
+class KeptLines final : public LineSource, public ByteSink {
+public:
+    explicit KeptLines(std::string text = {}) : text_(std::move(text)) {}
+    bool nextLine(std::string_view& line) override
+    {
+        if (pos_ >= text_.size()) {
+            return false;
+        }
+        const std::size_t newline = text_.find('\n', pos_);
+        const std::size_t end = newline == std::string::npos ? text_.size() : newline + 1;
+        line = std::string_view(text_).substr(pos_, end - pos_);
+        pos_ = end;
+        return true;
+    }
+    void putBytes(std::string_view head, std::string_view tail) override { written.append(head).append(tail); }
+    std::string written;
+
+private:
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
+struct InPlaceResult {
+    std::string processed;
+    std::string events;
+    bool changed;
+};
+
+// Both passes of a run in place over one file, as the tool runs them.
+InPlaceResult inPlace(const std::string& input, std::int32_t firstId)
+{
+    RenumberedObjects objects;
+    KeptLines in(input);
+    KeptLines intermediate;
+    copyBytesNotingObjects(in, intermediate, objects, firstId, 0);
+    EXPECT_EQ(intermediate.written, input);
+    KeptLines between(intermediate.written);
+    KeptLines processed;
+    Events events;
+    std::int32_t nextId = firstId;
+    bool changed = false;
+    (void)renumberInPlace(between, processed, events, nextId, objects, changed);
+    return {processed.written, events.text, changed};
+}
+
+TEST(KeepSections, InPlaceOnlyTheIdsChange)
+{
+    const struct {
+        const char* what;
+        std::string input;
+        std::int32_t firstId;
+        std::string processed;
+        std::string events;
+    } cases[] = {
+        {"sign and zeros go, white space stays", "objs\n\t+0012, b\n  -07 ,c\nend\n", 12,
+         "objs\n\t12, b\n  13 ,c\nend\n", "12 -> 12\n-7 -> 13\n"},
+        {"CRLF and a mix of line ends", "objs\r\n5, a\r\n6, b\nend\r\n", 100, "objs\r\n100, a\r\n101, b\nend\r\n",
+         "5 -> 100\n6 -> 101\n"},
+        {"no last line end", "objs\n5, a\nend", 7, "objs\n7, a\nend", "5 -> 7\n"},
+        {"no line end after the object", "objs\n5, a", 7, "objs\n7, a", "5 -> 7\n"},
+        {"a byte-order mark", "\xEF\xBB\xBFobjs\n5, a\nend\n", 9, "\xEF\xBB\xBFobjs\n9, a\nend\n", "5 -> 9\n"},
+        {"a byte-order mark before an object of no section", "\xEF\xBB\xBF 5, a\n", 9, "\xEF\xBB\xBF 5, a\n", ""},
+        {"comments, blank lines and other sections as they are",
+         "# top \r\n\nobjs\n\n  \n5, a # note\nnot an id\nend\npath\n5, 1\nend\n", 3,
+         "# top \r\n\nobjs\n\n  \n3, a # note\nnot an id\nend\npath\n5, 1\nend\n", "5 -> 3\nskipped not an id\n"},
+        {"a 2dfx reference keeps its white space", "objs\r\n5, a\r\nend\r\n2dfx\r\n \t+005, 1\r\nend\r\n", 40,
+         "objs\r\n40, a\r\nend\r\n2dfx\r\n \t40, 1\r\nend\r\n", "5 -> 40\n2dfx 5 -> 40\n"},
+    };
+    for (const auto& c : cases) {
+        const InPlaceResult result = inPlace(c.input, c.firstId);
+        EXPECT_EQ(result.processed, c.processed) << c.what;
+        EXPECT_EQ(result.events, c.events) << c.what;
+        EXPECT_EQ(result.changed, c.processed != c.input) << c.what;
+    }
+}
+
+TEST(KeepSections, InPlaceAFileWhoseIdsStayIsUnchanged)
+{
+    // The IDs given are the ones there, in the same text: nothing changes. The same IDs with a sign or a zero do.
+    for (const std::string& input : {std::string("objs\n5, a\n6, b\nend\n2dfx\n6, 1\nend\n"), std::string("x\n")}) {
+        const InPlaceResult result = inPlace(input, 5);
+        EXPECT_EQ(result.processed, input);
+        EXPECT_FALSE(result.changed) << input;
+    }
+    EXPECT_TRUE(inPlace("objs\n05, a\nend\n", 5).changed);
+    EXPECT_TRUE(inPlace("objs\n+5, a\nend\n", 5).changed);
+}
+
 } // namespace

@@ -42,6 +42,9 @@ long long seekToEnd(int fd);
 bool seekTo(int fd, long long pos);
 bool cutAt(int fd, long long size);
 bool closeFile(int fd);
+// The file's content, as written so far, made durable: on the disk, not only in the system's memory. Windows needs
+// a descriptor open for writing.
+bool syncFile(int fd);
 
 struct FileKind {
     bool regular = false;

@@ -47,6 +47,23 @@ std::string resolvedPath(const std::string& path)
     return nameOf(error ? pathOf(path).lexically_normal() : canonical);
 }
 
+std::string pathInWorkingFolder(const std::string& name)
+{
+    std::error_code error;
+    const fs::path work = fs::current_path(error);
+    const fs::path given = pathOf(name);
+    const std::string parent = parentOf(name);
+    if (error || !given.has_filename()) {
+        return {};
+    }
+    const fs::path folder = pathOf(resolvedPath(absolutePath(parent.empty() ? "." : parent)));
+    const fs::path relative = (folder / given.filename()).lexically_relative(pathOf(resolvedPath(nameOf(work))));
+    if (relative.empty() || *relative.begin() == ".." || relative == ".") {
+        return {};
+    }
+    return withForwardSlashes(nameOf(relative));
+}
+
 int lastError() { return errno; }
 
 std::string reasonFor(int error) { return std::generic_category().message(error); }

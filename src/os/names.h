@@ -22,6 +22,9 @@ NodeKind nodeAt(const std::string& name);
 bool isSymbolicLink(const std::string& name);
 // True for a regular file that has another name too (a hard link); a link is not followed.
 bool hasSecondName(const std::string& name);
+// How many names the regular file that `name` leads to has (links followed): 1 without a hard link; 0 when it is
+// no regular file or can't be asked.
+unsigned long nameCount(const std::string& name);
 bool removeFile(const std::string& name);
 // Removes `name` when it is the file open on `fd` and that file is empty; true when it did. Where a file that
 // takes another's place costs nothing more than one that takes a free name (Windows), it removes nothing.
@@ -39,6 +42,10 @@ bool isAbsolute(const std::string& path);
 std::string withForwardSlashes(std::string path);
 // The path with links, "." and ".." resolved as far as the path exists, the rest kept as written.
 std::string resolvedPath(const std::string& path);
+// The path of `name` from the working folder, with `/` between its folders: its folder's path resolved (links,
+// "." and ".."), its last part as it is, so that a link is named as the link; empty when it lies outside the working
+// folder (or is the working folder itself).
+std::string pathInWorkingFolder(const std::string& name);
 // The identity of an existing file or folder, links followed: its device and number (on Windows its volume's
 // serial number and its file ID, asked of the file itself, so that every spelling of its name gives the same one),
 // or empty when nothing is there or it can't be asked. A device is never opened for it.

@@ -48,6 +48,13 @@ bool renameAt(const Place& from, const Place& to, std::string* reason);
 // As makeHardLink, in the places' folders.
 bool hardLinkAt(const Place& existing, const Place& newName);
 bool removeAt(const Place& place);
+// A new folder at the place, for this user alone to write in; false with lastError() (EEXIST when the name is taken).
+bool makeFolderAt(const Place& place);
+// Removes the empty folder at the place; false with lastError().
+bool removeFolderAt(const Place& place);
+// The folder that holds the place made durable: its names, as renamed, made or removed so far, survive a power cut.
+// True where the system keeps no such thing to flush (Windows, whose file system journals its names).
+bool syncFolderOf(const Place& place);
 // As removeEmptyFileOpenOn, in the place's folder.
 bool removeEmptyFileAt(const Place& place, int fd);
 

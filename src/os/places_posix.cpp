@@ -376,6 +376,33 @@ bool removeAt(const Place& place)
     return folder >= 0 && ::unlinkat(folder, place.name.c_str(), 0) == 0;
 }
 
+bool makeFolderAt(const Place& place)
+{
+    const int folder = folderOf(place);
+    return folder >= 0 && ::mkdirat(folder, place.name.c_str(), 0700) == 0;
+}
+
+bool removeFolderAt(const Place& place)
+{
+    const int folder = folderOf(place);
+    return folder >= 0 && ::unlinkat(folder, place.name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+bool syncFolderOf(const Place& place)
+{
+    const int folder = folderOf(place);
+    // A descriptor opened for looking up only can't be flushed: the folder is opened for reading from it.
+    const int fd = folder < 0 ? -1 : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    (void)::close(fd);
+    errno = error;
+    return synced;
+}
+
 bool removeEmptyFileAt(const Place& place, int fd)
 {
     const int folder = folderOf(place);

@@ -2,7 +2,10 @@
 // name leads to, and every call on it is made by that path.
 #include <algorithm>
 
+#include <direct.h>
+
 #include "os/names.h"
+#include "os/paths.h"
 #include "os/places.h"
 
 namespace os {
@@ -35,6 +38,12 @@ bool renameAt(const Place& from, const Place& to, std::string* reason)
 bool hardLinkAt(const Place& existing, const Place& newName) { return makeHardLink(existing.path, newName.path); }
 
 bool removeAt(const Place& place) { return removeFile(place.path); }
+
+bool makeFolderAt(const Place& place) { return _wmkdir(pathOf(place.path).c_str()) == 0; }
+
+bool removeFolderAt(const Place& place) { return _wrmdir(pathOf(place.path).c_str()) == 0; }
+
+bool syncFolderOf(const Place& /*place*/) { return true; }
 
 bool removeEmptyFileAt(const Place& place, int fd) { return removeEmptyFileOpenOn(place.path, fd); }
 

@@ -1,6 +1,7 @@
 // The seam to the operating system on POSIX systems (Linux): descriptors, names and folders, locks, signals.
 // Calls interrupted by a signal are made again; everything else the system refuses is handed up as it is.
 #include <cerrno>
+#include <ctime>
 #include <csignal>
 #include <cstdio>
 
@@ -93,6 +94,19 @@ bool cutAt(int fd, long long size) { return ::ftruncate(fd, size) == 0; }
 
 bool closeFile(int fd) { return ::close(fd) == 0; }
 
+std::string localTimeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    char text[32] = "00000000-000000";
+    if (localtime_r(&now, &parts) != nullptr) {
+        (void)std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    }
+    return text;
+}
+
+bool syncFile(int fd) { return ::fsync(fd) == 0; }
+
 FileKind kindOf(int fd)
 {
     struct stat info {};
@@ -132,6 +146,12 @@ bool hasSecondName(const std::string& name)
 {
     struct stat info {};
     return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink > 1;
+}
+
+unsigned long nameCount(const std::string& name)
+{
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<unsigned long>(info.st_nlink) : 0;
 }
 
 bool removeFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }

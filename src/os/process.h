@@ -25,6 +25,11 @@ void releaseFolderLock();
 // Makes `folder` the working folder; false with the system's reason when it can't be entered.
 bool enterFolder(const std::string& folder, std::string* reason);
 
+// ---- The clock.
+
+// The local time now as YYYYMMDD-HHMMSS.
+std::string localTimeStamp();
+
 // ---- The process.
 
 // Opens the null device on standard input, output or error where they are closed, so that no file opened later

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -327,6 +328,19 @@ bool cutAt(int fd, long long size) { return _chsize_s(fd, size) == 0; }
 
 bool closeFile(int fd) { return _close(fd) == 0; }
 
+std::string localTimeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    char text[32] = "00000000-000000";
+    if (localtime_s(&parts, &now) == 0) {
+        (void)std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    }
+    return text;
+}
+
+bool syncFile(int fd) { return _commit(fd) == 0; }
+
 FileKind kindOf(int fd)
 {
     struct _stat64 info {};
@@ -363,6 +377,20 @@ bool hasSecondName(const std::string& name)
     const DWORD links = linksOf(handle);
     CloseHandle(handle);
     return links > 1;
+}
+
+unsigned long nameCount(const std::string& name)
+{
+    if (nodeAt(name) != NodeKind::File) {
+        return 0;
+    }
+    HANDLE handle = openToAsk(systemName(name));
+    if (handle == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    const DWORD links = linksOf(handle);
+    CloseHandle(handle);
+    return links;
 }
 
 bool removeFile(const std::string& name) { return _wunlink(systemName(name).c_str()) == 0; }

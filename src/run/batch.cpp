@@ -2,7 +2,9 @@
 // run. The IDs go on from one file to the next; the map and the placement files follow the last one.
 #include "run/batch.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "run/answer_checks.h"
 #include "run/batch_plan.h"
@@ -10,7 +12,9 @@
 #include "run/console.h"
 #include "run/exit_cleanup.h"
 #include "run/file_renumbering.h"
+#include "os/os.h"
 #include "run/placement_update.h"
+#include "run/replacement_group.h"
 #include "run/working_files.h"
 
 namespace {
@@ -22,7 +26,21 @@ struct BatchFiles {
     LineWriter map;
     // The mark that removes the map should the run end early, when the run made it.
     int createdMapMark = -1;
+    // A run in place: every file of the run joins this group, and the lines that say what changed wait for it.
+    bool inPlace = false;
+    ReplacementGroup group;
+    std::vector<std::string> waitingLines;
 };
+
+// A line of standard output that says a file changed; in a run in place it waits until every file is in place.
+void sayChange(BatchFiles& files, const std::string& line)
+{
+    if (files.inPlace) {
+        files.waitingLines.push_back(line);
+    } else {
+        outLine(escapedForConsole(line));
+    }
+}
 
 Outcome openBatchInput(BatchFiles& files, const std::string& input)
 {
@@ -75,13 +93,19 @@ Outcome openMap(BatchFiles& files, const std::string& map)
 // The map closed: its new content takes its place.
 Outcome finishMap(BatchFiles& files, const std::string& map)
 {
+    if (files.inPlace && !files.map.created()) {
+        return joined(files.group, files.map, map, Phase::InPlace);
+    }
     files.map.close();
     if (Outcome o = checked(files.map); !o.isDone()) {
         return o;
     }
     finishedInPlace(files.working, map);
     sayGroupWarning(files.map);
-    keepWhenRunEnds(files.createdMapMark);
+    // A map a run in place made stays once the files it maps are in place.
+    if (!files.inPlace) {
+        keepWhenRunEnds(files.createdMapMark);
+    }
     return Outcome::done();
 }
 
@@ -98,10 +122,49 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
     if (Outcome o = renumberFile(files.working, files.job, numbering, files.map, firstFile); !o.isDone()) {
         return o;
     }
+    if (files.inPlace && !files.working.dryRun) {
+        if (Outcome o = joined(files.group, files.job.processed, file.processed, Phase::InPlace); !o.isDone()) {
+            return o;
+        }
+    }
     const auto changed = static_cast<std::uint32_t>(numbering.totalChanged) - static_cast<std::uint32_t>(totalBefore);
-    outLine(escapedForConsole(file.input + " -> " + file.processed + ": " + std::to_string(changed) +
-                              " object IDs changed"));
+    sayChange(files, file.input + " -> " + file.processed + ": " + std::to_string(changed) + " object IDs changed");
     writeFileEnding(files.working, numbering.totalChanged);
+    return Outcome::done();
+}
+
+// A run in place, once its inputs and map are whole: the placement files join the group, the group is put in place
+// with its backup, and then the lines that say what changed, the last one naming the backup folder.
+Outcome putAllInPlace(BatchFiles& files, Numbering& numbering, const BatchPlan& plan)
+{
+    std::vector<std::uint64_t> updated;
+    if (Outcome o = joinPlacements(files.working, numbering, plan.placements,
+                                   files.working.dryRun ? nullptr : &files.group, updated);
+        !o.isDone()) {
+        return o;
+    }
+    if (!files.working.dryRun) {
+        if (Outcome o = putGroupInPlace(files.group, Phase::InPlace, "the other files"); !o.isDone()) {
+            return o;
+        }
+        keepWhenRunEnds(files.createdMapMark);
+    }
+    for (const std::string& line : files.waitingLines) {
+        outLine(escapedForConsole(line));
+    }
+    sayPlacementsUpdated(files.working, plan.placements, updated);
+    const bool mapReplaced = plan.map && os::nodeAt(*plan.map) == os::NodeKind::File;
+    if (files.working.dryRun) {
+        const bool anyUpdated = std::any_of(updated.begin(), updated.end(), [](std::uint64_t n) { return n != 0; });
+        outLine(numbering.anyChanged || anyUpdated || mapReplaced ? "A backup folder would be made."
+                                                                  : "No file would change: no backup folder would be made.");
+    } else if (files.group.empty()) {
+        outLine("No file changed: no backup folder was made.");
+    } else {
+        const std::string folder = files.group.backupFolder();
+        outLine(escapedForConsole("The old files are kept in " + folder + "; to undo this run: ide-kvoren --undo " +
+                                  folder));
+    }
     return Outcome::done();
 }
 
@@ -127,7 +190,9 @@ Outcome renumberBatch(BatchFiles& files, Numbering& numbering, const BatchPlan& 
             return o;
         }
     }
-    if (Outcome o = updatePlacements(files.working, numbering, plan.placements); !o.isDone()) {
+    if (Outcome o = files.inPlace ? putAllInPlace(files, numbering, plan)
+                                  : updatePlacements(files.working, numbering, plan.placements);
+        !o.isDone()) {
         return o;
     }
     closeLog(files.working);
@@ -162,10 +227,18 @@ int runBatch(const CommandLine& commandLine)
         outLine("Dry run: nothing is written.");
     }
     saySkipped(plan);
+    for (const std::string& line : plan.notes) {
+        errLine(escapedForConsole(line));
+    }
     BatchFiles files;
     files.working.dryRun = plan.dryRun;
+    files.inPlace = plan.inPlace;
+    if (plan.inPlace) {
+        files.group.keepBackup();
+    }
     Numbering numbering;
     numbering.keepSections = plan.keepSections;
+    numbering.inPlace = plan.inPlace;
     numbering.notesObjects = !plan.placements.empty();
     numbering.inBatch = true;
     const Outcome outcome = withExceptionsCaught(files.working.fileInHand, [&] {

@@ -105,9 +105,14 @@ private:
     {
         std::vector<ScanProblem> problems;
         std::vector<FoundFile> found = findFilesBelow({folder}, kind_.extension, problems);
-        if (!problems.empty()) {
-            problem = escapedForConsole("Could not " + problems.front().failure);
-            return false;
+        for (const ScanProblem& passed : problems) {
+            if (!passed.backupFolder) {
+                problem = escapedForConsole("Could not " + passed.failure);
+                return false;
+            }
+            if (std::find(skipped_.begin(), skipped_.end(), backupFolderSkipped(passed.path)) == skipped_.end()) {
+                skipped_.push_back(backupFolderSkipped(passed.path));
+            }
         }
         bool any = false;
         for (FoundFile& file : found) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "run/answer_checks.h"
+#include "run/backup.h"
 #include "run/batch_arguments.h"
 #include "run/console.h"
 #include "run/file_renumbering.h"
@@ -14,6 +15,7 @@
 #include "run/free_ids.h"
 #include "run/id_report.h"
 #include "run/line_reader.h"
+#include "run/file_replacement.h"
 
 namespace {
 
@@ -76,13 +78,99 @@ std::string filesProblem(const BatchPlan& plan, std::map<std::string, std::size_
             return "the processed file " + quotedArgument(file.processed) + " of " + quotedArgument(file.input) +
                    " would overwrite the input " + quotedArgument(plan.files[read->second].input);
         }
-        if (file.processedIdentity == file.inputIdentity && !folderTakesNewFiles(file.processed)) {
+        if (!plan.inPlace && file.processedIdentity == file.inputIdentity && !folderTakesNewFiles(file.processed)) {
             return quotedArgument(file.input) + " can't be renumbered into itself here: its folder takes no new files";
         }
         const auto [first, isNew] = outputs.emplace(file.processedIdentity, i);
         if (!isNew) {
             return quotedArgument(plan.files[first->second].input) + " and " + quotedArgument(file.input) +
                    " would both be written to " + quotedArgument(file.processed);
+        }
+    }
+    return {};
+}
+
+// Whether `entry` is a second name that a group of the tool's own gives a file beside it (kOldNamePattern).
+bool isOldContentName(const std::string& name)
+{
+    const std::string_view pattern = kOldNamePattern;
+    const std::size_t xs = pattern.find('X');
+    return name.size() == pattern.size() && name.starts_with(pattern.substr(0, xs)) &&
+           name.ends_with(pattern.substr(pattern.rfind('X') + 1));
+}
+
+// The other names of the file `name` that are the tool's own: at its path in a backup folder of the working folder,
+// or as a group's second name beside it. Notes for `notes` are added for each.
+std::size_t ownSecondNames(const std::string& name, const std::string& path, std::vector<std::string>& notes)
+{
+    const std::string identity = fileIdentity(name);
+    std::size_t found = 0;
+    std::vector<os::FolderEntry> entries;
+    std::string reason;
+    if (os::listFolder(".", entries, &reason)) {
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        for (const os::FolderEntry& entry : entries) {
+            if (entry.kind == os::NodeKind::Folder && !entry.isLink && isBackupFolder(entry.name) &&
+                fileIdentity(os::joined(entry.name, path)) == identity) {
+                ++found;
+                notes.push_back(name + " is also kept in the backup folder " + entry.name +
+                                " of an earlier run that did not finish; to undo that run: ide-kvoren --undo " +
+                                entry.name);
+            }
+        }
+    }
+    const std::string folder = os::parentOf(name);
+    entries.clear();
+    if (os::listFolder(folder.empty() ? "." : folder, entries, &reason)) {
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        for (const os::FolderEntry& entry : entries) {
+            const std::string other = os::joined(folder, entry.name);
+            if (entry.kind == os::NodeKind::File && !entry.isLink && isOldContentName(entry.name) &&
+                fileIdentity(other) == identity) {
+                ++found;
+                notes.push_back(name + " is also kept as " + other +
+                                ", which an earlier run that was stopped left; it can be removed");
+            }
+        }
+    }
+    return found;
+}
+
+// Why a file of a run in place can't be replaced there, or empty; notes of second names of the tool's own go to
+// `notes`.
+std::string inPlaceProblem(const std::string& name, std::vector<std::string>& notes)
+{
+    const std::string quoted = quotedArgument(name);
+    const std::string path = os::pathInWorkingFolder(name);
+    if (path.empty()) {
+        return quoted + " lies outside the folder the tool runs in, which holds the backup of a run in place";
+    }
+    if (!folderTakesNewFiles(name)) {
+        return quoted + " can't be replaced in place: its folder takes no new files, and a run in place makes the "
+                        "new content there";
+    }
+    const unsigned long names = os::nameCount(name);
+    if (names > 1 && names > 1 + ownSecondNames(name, path, notes)) {
+        return quoted + " has a second name (a hard link): replacing it would leave the other name with the old "
+                        "content";
+    }
+    return {};
+}
+
+// The files of a run in place, each checked by inPlaceProblem.
+std::string inPlaceProblems(BatchPlan& plan)
+{
+    std::vector<std::string> names;
+    for (const PlannedFile& file : plan.files) {
+        names.push_back(file.input);
+    }
+    names.insert(names.end(), plan.placements.begin(), plan.placements.end());
+    if (plan.map) {
+        names.push_back(*plan.map);
+    }
+    for (const std::string& name : names) {
+        if (std::string problem = inPlaceProblem(name, plan.notes); !problem.empty()) {
+            return problem;
         }
     }
     return {};
@@ -101,7 +189,10 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
                      .avoid = commandLine.avoid,
                      .bounds = commandLine.idBounds(),
                      .dryRun = commandLine.dryRun,
-                     .skipped = {}};
+                     .inPlace = commandLine.inPlace,
+                     .skipped = {},
+                     .notes = {}};
+    plan.keepSections = plan.keepSections || plan.inPlace;
     BatchArguments arguments;
     const bool expanded = expandBatchArguments(commandLine, arguments, problem);
     plan.skipped = std::move(arguments.skipped);
@@ -113,7 +204,9 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
         return false;
     }
     for (BatchFile& input : arguments.inputs) {
-        std::string processed = commandLine.output ? *commandLine.output : defaultProcessedName(input.name);
+        std::string processed = commandLine.output  ? *commandLine.output
+                                : commandLine.inPlace ? input.name
+                                                      : defaultProcessedName(input.name);
         std::string processedIdentity = fileIdentity(processed);
         plan.files.push_back(
             {std::move(input.name), std::move(processed), std::move(input.identity), std::move(processedIdentity)});
@@ -130,6 +223,9 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
     }
     if (problem.empty()) {
         problem = placementProblem(plan, arguments.placements, inputs, outputs, mapIdentity);
+    }
+    if (problem.empty() && plan.inPlace) {
+        problem = inPlaceProblems(plan);
     }
     return problem.empty();
 }

@@ -29,8 +29,12 @@ struct BatchPlan {
     std::vector<std::string> avoid; // the folders whose definitions the batch's IDs should not meet
     IdBounds bounds{};              // the IDs a batch should hand out; the minimum counts with --start free
     bool dryRun = false;            // with --dry-run: everything read, checked and said, nothing written
+    bool inPlace = false;           // with --in-place: each input is its own processed file, its sections kept
     // The files found through a folder and passed over, as lines for standard error (see BatchArguments).
     std::vector<std::string> skipped;
+    // What a run in place says before it starts, as lines for standard error: second names of the tool's own that
+    // its files have (see planBatch).
+    std::vector<std::string> notes;
 };
 
 // The plan of a command line in batch mode, its folders expanded (see expandBatchArguments), or, in `problem`, why
@@ -38,7 +42,10 @@ struct BatchPlan {
 // writes would be one it reads later (or has read: the same input twice), two files would be written to one, a
 // file would have to be rewritten in place where it can't be replaced whole, the map is one of the files, or a
 // placement file is one of them, given twice or can't be updated. Files are compared by identity, so any spelling
-// of a name counts. The protection at the moment a file is opened stays with the opening: this plan can't vouch
+// of a name counts. A run in place also refuses a file of the run (an input, a placement file, the map) that lies
+// outside the working folder or in a folder that takes no new files, and one that has a second name (a hard link),
+// unless each of its other names is the tool's own: in a backup folder of an earlier run (said in `notes` with the
+// command that undoes that run) or a second name of a group beside it (said too). The protection at the moment a file is opened stays with the opening: this plan can't vouch
 // for a file opened later.
 bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& problem);
 

@@ -118,11 +118,13 @@ private:
             if (placement) {
                 result_.placements.push_back(std::move(*placement));
             }
-        } else if (name == "--keep-sections" || name == "--dry-run") {
+        } else if (name == "--keep-sections" || name == "--dry-run" || name == "--in-place") {
             if (value) {
                 fail("option '" + name + "' takes no value");
             } else {
-                (void)firstTime(name, name == "--dry-run" ? result_.dryRun : result_.keepSections);
+                (void)firstTime(name, name == "--dry-run"    ? result_.dryRun
+                                      : name == "--in-place" ? result_.inPlace
+                                                             : result_.keepSections);
             }
         } else {
             fail("unknown option " + quotedArgument(arg));
@@ -259,7 +261,13 @@ private:
                 fail(std::string("option '") + (maximumSeen_ ? "--max" : "--reserve") + "' needs --ids or --start");
             } else if (result_.dryRun) {
                 fail("option '--dry-run' needs --start");
+            } else if (result_.inPlace) {
+                fail("option '--in-place' needs --start");
             }
+            return;
+        }
+        if (result_.inPlace && result_.output) {
+            fail("options '--in-place' and '--output' can't be combined");
             return;
         }
         if (result_.files.empty()) {
@@ -291,6 +299,7 @@ private:
                                   : result_.keepSections        ? "--keep-sections"
                                   : !result_.placements.empty() ? "--placement"
                                   : result_.dryRun              ? "--dry-run"
+                                  : result_.inPlace             ? "--in-place"
                                                                 : nullptr;
         if (batchOption != nullptr) {
             fail(std::string("options '--ids' and '") + batchOption + "' can't be combined");
@@ -324,6 +333,7 @@ std::string helpText()
                        "  or:  ide-kvoren --start free --avoid DIR... [--min N] [OPTION...] FILE...\n"
                        "  or:  ide-kvoren --keep-sections --start N [--placement FILE]... FILE...\n"
                        "  or:  ide-kvoren --dry-run --start N|free [OPTION...] FILE...\n"
+                       "  or:  ide-kvoren --in-place --start N|free [OPTION...] FILE...\n"
                        "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
                        "Renumber the object IDs of item definition (.ide) files: keep the object lines,\n"
                        "give them consecutive IDs and write each result as a new .ide file, with a log\n"
@@ -403,6 +413,18 @@ std::string helpText()
                        "                   nothing is written.\"; no file is created, changed or\n"
                        "                   removed (no processed file, placement file, map or log),\n"
                        "                   and the exit status is that of the run\n"
+                       "  --in-place       with --start: each FILE is its own processed file, its\n"
+                       "                   sections kept and every byte but the IDs that change\n"
+                       "                   (no comment lines, the line ends as they were); a file\n"
+                       "                   whose content stays is left alone. Every file of the\n"
+                       "                   run (the FILEs, the placement files, a map that is\n"
+                       "                   there) is made whole first, then all are put in place\n"
+                       "                   together, and the old content of each is kept in a new\n"
+                       "                   folder ide-kvoren-backup-YYYYMMDD-HHMMSS with a manifest\n"
+                       "                   of checksums. A file with a second name (a hard link), in\n"
+                       "                   a folder that takes no new files or outside the folder\n"
+                       "                   the tool runs in is refused (status 2); not with\n"
+                       "                   --output\n"
                        "  -h, --help       show this help and end\n"
                        "      --version    show the version and end\n"
                        "  --               end of the options: every argument after it is a FILE\n"
@@ -417,6 +439,9 @@ std::string helpText()
                        "  IDE_Process.txt     the object lines between the two passes, in the folder\n"
                        "                      the tool runs in; deleted when the file is done\n"
                        "  MAP.csv             the map of old to new IDs, with --map\n"
+                       "  ide-kvoren-backup-YYYYMMDD-HHMMSS\n"
+                       "                      with --in-place: the old content of every file the run\n"
+                       "                      replaced, and ide-kvoren-manifest.txt\n"
                        "A processed file is replaced only when it is whole.\n"
                        "\n"
                        "Exit status:\n"

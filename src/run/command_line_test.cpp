@@ -215,6 +215,8 @@ TEST(CommandLine, RejectsWrongCommandLines)
         {{"--ids", "--avoid", "x", "d"}, "options '--ids' and '--avoid' can't be combined"},
         {{"--keep-sections", "--ids", "d"}, "options '--ids' and '--keep-sections' can't be combined"},
         {{"--ids", "--placement", "y.ipl", "d"}, "options '--ids' and '--placement' can't be combined"},
+        {{"--in-place", "--start", "1", "--output", "o.ide", "a.ide"},
+         "options '--in-place' and '--output' can't be combined"},
         {{"--ids", "--min", "1", "--min", "2", "d"}, "'--min' given twice"},
         {{"--ids", "--min", "one", "d"},
          "the minimum must be a whole number from -2147483648 to 2147483647, not 'one'"},
@@ -297,6 +299,7 @@ std::vector<std::vector<std::string>> optionTable()
         {"`--placement FILE`", "no", "optional, repeatable", "optional, repeatable", "no"},
         {"`--keep-sections`", "optional", "optional", "optional", "no"},
         {"`--dry-run`", "no", "optional", "optional", "no"},
+        {"`--in-place`", "no", "optional", "optional", "no"},
         {"`--csv`", "no", "no", "no", "optional"},
     };
 }
@@ -373,6 +376,8 @@ TEST(CommandLine, EachOptionGoesWithTheModesOfTheReadmeTable)
     EXPECT_TRUE(parseCommandLine({"--dry-run", "--start", "1", "a.ide"}).dryRun);
     EXPECT_FALSE(parseCommandLine({"--start", "1", "a.ide"}).dryRun);
     EXPECT_TRUE(parseCommandLine({"--start=free", "--avoid=d", "--dry-run", "a.ide"}).dryRun);
+    EXPECT_TRUE(parseCommandLine({"--in-place", "--start", "1", "a.ide"}).inPlace);
+    EXPECT_FALSE(parseCommandLine({"--start", "1", "a.ide"}).inPlace);
 }
 
 // The README's table is the one tested: each row of it, after its header, is a row of kOptionTable. Where the
@@ -456,6 +461,9 @@ TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
                              "--placement FILE",
                              "--dry-run",
                              "\"Dry run:",
+                             "--in-place",
+                             "ide-kvoren-backup-YYYYMMDD-HHMMSS",
+                             "ide-kvoren-manifest.txt",
                              "every .ide file below it",
                              "every .ipl file below it",
                              "placements updated",

@@ -35,7 +35,10 @@ Outcome filterPass(WorkingFiles& files, FileJob& job, Numbering& numbering)
         if (numbering.keepSections || numbering.notesObjects) {
             numbering.objectFiles.push_back(job.inputName);
         }
-        if (numbering.keepSections) {
+        if (numbering.inPlace) {
+            job.input.setLineEnds(LineEnds::Kept);
+            copyBytesNotingObjects(job.input, files.intermediateWriter, numbering.objects, numbering.nextId, file);
+        } else if (numbering.keepSections) {
             copyLinesNotingObjects(job.input, files.intermediateWriter, numbering.objects, numbering.nextId, file);
         } else if (numbering.notesObjects) {
             filterLinesNotingObjects(job.input, files.intermediateWriter, numbering.objects, numbering.nextId, file);
@@ -54,7 +57,9 @@ Outcome startProcessedFile(WorkingFiles& files, FileJob& job, const Numbering& n
         !o.isDone()) {
         return o;
     }
-    if (numbering.keepSections) {
+    if (numbering.inPlace) {
+        // Nothing is added: the file keeps every byte but its IDs.
+    } else if (numbering.keepSections) {
         writeProcessedComments(job.processed, job.inputName);
     } else {
         writeProcessedHeader(job.processed, job.inputName);
@@ -64,6 +69,7 @@ Outcome startProcessedFile(WorkingFiles& files, FileJob& job, const Numbering& n
     if (Outcome o = checked(files.intermediateWriter); !o.isDone()) {
         return o;
     }
+    files.intermediateReader.setLineEnds(numbering.inPlace ? LineEnds::Kept : LineEnds::ThisPlatform);
     return openOrCreate(files, files.intermediateReader, kIntermediateName);
 }
 
@@ -80,10 +86,14 @@ Outcome renumberingPass(WorkingFiles& files, FileJob& job, Numbering& numbering,
         const FlushHold holdMap(map);
         // The first pass noted the objects already.
         PassReport report(files.log, map, job.inputName, numbering.objectFiles, numbering.inBatch);
+        bool changed = false;
         const std::uint32_t renumbered =
-            numbering.keepSections
+            numbering.inPlace
+                ? renumberInPlace(source, job.processed, report, numbering.nextId, numbering.objects, changed)
+            : numbering.keepSections
                 ? renumberKeepingSections(source, job.processed, report, numbering.nextId, numbering.objects)
                 : renumberObjects(source, job.processed, report, numbering.nextId);
+        numbering.anyChanged = numbering.anyChanged || changed;
         numbering.totalChanged =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(numbering.totalChanged) + renumbered);
     }
@@ -101,8 +111,15 @@ Outcome previewFile(WorkingFiles& files, FileJob& job, Numbering& numbering, Lin
     if (!job.input.openForReading(job.inputName)) {
         return Outcome::failure(Phase::File, "Could not open " + job.inputName + ": " + job.input.failureReason());
     }
-    FirstPassLines<LineReader> lines(job.input, numbering.keepSections);
-    Outcome outcome = renumberingPass(files, job, numbering, map, lines, job.input);
+    Outcome outcome;
+    if (numbering.inPlace) {
+        // The first pass copied every byte: the input is what it wrote.
+        job.input.setLineEnds(LineEnds::Kept);
+        outcome = renumberingPass(files, job, numbering, map, job.input, job.input);
+    } else {
+        FirstPassLines<LineReader> lines(job.input, numbering.keepSections);
+        outcome = renumberingPass(files, job, numbering, map, lines, job.input);
+    }
     job.input.close();
     return outcome;
 }
@@ -110,6 +127,10 @@ Outcome previewFile(WorkingFiles& files, FileJob& job, Numbering& numbering, Lin
 // The processed file closed: its new content takes its place.
 Outcome finishProcessedFile(WorkingFiles& files, FileJob& job, const Numbering& numbering)
 {
+    if (numbering.inPlace) {
+        files.sayLogFailureOnce();
+        return Outcome::done();
+    }
     if (!numbering.keepSections) {
         writeProcessedEnd(job.processed);
     }

@@ -27,6 +27,11 @@ struct Numbering {
     bool inBatch = false;
     // --keep-sections: the processed file keeps the input's sections.
     bool keepSections = false;
+    // --in-place: sections kept and every byte but the IDs that change; the processed file is left open, whole, for
+    // the caller to put in place with the run's other files.
+    bool inPlace = false;
+    // In a run in place: a byte of an input would change (a dry run says so).
+    bool anyChanged = false;
     // Placement files follow the batch: its renumbered objects are noted in `objects`.
     bool notesObjects = false;
     // The objects renumbered so far, for 2dfx lines and placement files; filled only when something refers to them.
@@ -65,5 +70,6 @@ void sayGroupWarning(const LineWriter& stream);
 // dialogue). The processed file keeps its old bytes until its new content is whole: that is written beside it and
 // takes its place in one step. Where nothing can be made beside it (a folder that can't be written), it is
 // written in place. The first file of a run finds the intermediate file open already. In a dry run nothing is
-// opened but the input, which the second pass reads again: the console says what a run would say.
+// opened but the input, which the second pass reads again: the console says what a run would say. In a run in
+// place, the processed file (the input) is left open with its whole new content, for the caller to put in place.
 Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map, bool firstFile);

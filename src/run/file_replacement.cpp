@@ -24,51 +24,6 @@ std::string uniqueName(const char* pattern)
     return name;
 }
 
-// A whole copy of the file at `from` as the new file `to`, with its owner and mode where the system allows them;
-// false with the system's reason, `to` then gone. EEXIST when `to` is taken.
-bool copyWhole(const os::Place& from, const os::Place& to, int& error)
-{
-    const int in = os::openAt(from, os::OpenFor::Reading, {});
-    if (in < 0) {
-        error = os::lastError();
-        return false;
-    }
-    const int out = os::createExclusiveAt(to);
-    if (out < 0) {
-        error = os::lastError();
-        (void)os::closeFile(in);
-        return false;
-    }
-    std::string ignored;
-    os::keepOwnerAndMode(out, in, from.path, &ignored);
-    std::string block(std::size_t{1} << 18, '\0');
-    bool ok = true;
-    for (;;) {
-        const long long got = os::readSome(in, block.data(), block.size());
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        for (long long done = 0; ok && done < got;) {
-            const long long put = os::writeSome(out, block.data() + done, static_cast<std::size_t>(got - done));
-            ok = put > 0;
-            done += ok ? put : 0;
-        }
-        if (!ok) {
-            break;
-        }
-    }
-    error = ok ? 0 : os::lastError();
-    const bool closed = os::closeFile(out);
-    error = error != 0 || closed ? error : os::lastError();
-    (void)os::closeFile(in);
-    if (!ok || !closed) {
-        (void)os::removeAt(to);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 FileReplacement::Begun FileReplacement::begin(const os::Place& place, const std::string& name, int fileFd)
@@ -198,6 +153,49 @@ void FileReplacement::dropOldContent()
     old_ = {};
     keepWhenRunEnds(oldSlot_);
     oldSlot_ = -1;
+}
+
+bool copyWhole(const os::Place& from, const os::Place& to, int& error)
+{
+    const int in = os::openAt(from, os::OpenFor::Reading, {});
+    if (in < 0) {
+        error = os::lastError();
+        return false;
+    }
+    const int out = os::createExclusiveAt(to);
+    if (out < 0) {
+        error = os::lastError();
+        (void)os::closeFile(in);
+        return false;
+    }
+    std::string ignored;
+    os::keepOwnerAndMode(out, in, from.path, &ignored);
+    std::string block(std::size_t{1} << 18, '\0');
+    bool ok = true;
+    for (;;) {
+        const long long got = os::readSome(in, block.data(), block.size());
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (long long done = 0; ok && done < got;) {
+            const long long put = os::writeSome(out, block.data() + done, static_cast<std::size_t>(got - done));
+            ok = put > 0;
+            done += ok ? put : 0;
+        }
+        if (!ok) {
+            break;
+        }
+    }
+    error = ok ? 0 : os::lastError();
+    const bool closed = os::closeFile(out);
+    error = error != 0 || closed ? error : os::lastError();
+    (void)os::closeFile(in);
+    if (!ok || !closed) {
+        (void)os::removeAt(to);
+        return false;
+    }
+    return true;
 }
 
 bool folderTakesNewFiles(const std::string& name)

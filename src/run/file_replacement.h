@@ -37,6 +37,9 @@ public:
     Begun begin(const os::Place& place, const std::string& name, int fileFd);
     // Hands the temporary file's descriptor, for the new content, to the caller, who closes it before commit.
     int takeDescriptor();
+    // The file, and the temporary file that takes its place.
+    const os::Place& target() const { return target_; }
+    const os::Place& temporary() const { return temporary_; }
     // Why begin failed, or why commit did.
     const std::string& reason() const { return reason_; }
     // After a commit: the warning that the file could not keep its group, naming the group it now has; else empty.
@@ -70,6 +73,10 @@ private:
     os::Place old_;
     int oldSlot_ = -1;
 };
+
+// A whole copy of the file at `from` as the new file `to`, with its owner and mode where the system allows them;
+// false with the system's error number in `error`, `to` then gone (EEXIST when `to` is taken).
+bool copyWhole(const os::Place& from, const os::Place& to, int& error);
 
 // True when the folder of the file `name` lets this run make new files in it; false when it has no right to,
 // or the folder is on a read-only mount. A name that does not exist yet is judged by its folder too.

@@ -13,6 +13,7 @@
 #include "ide/sections.h"
 #include "os/os.h"
 #include "run/answer_checks.h"
+#include "run/backup.h"
 #include "run/line_reader.h"
 #include "run/working_files.h"
 
@@ -45,6 +46,10 @@ public:
 
     void walk(const std::string& folder)
     {
+        if (isBackupFolder(folder)) {
+            problems_.push_back({folder, {}, true});
+            return;
+        }
         // A folder reached again (a loop the system did not report as a link) is not entered again.
         if (const std::string identity = os::existingFileIdentity(folder);
             !identity.empty() && !visited_.insert(identity).second) {
@@ -143,6 +148,11 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
 }
 
 } // namespace
+
+std::string backupFolderSkipped(const std::string& folder)
+{
+    return folder + " is a backup folder of the tool: skipped";
+}
 
 bool FolderScan::failed() const
 {

@@ -13,11 +13,16 @@
 #include "os/names.h"
 
 // A file or folder that could not be counted: `failure` is what the system refused ("read NAME: REASON"), or
-// empty for a .ide file without any section keyword, which is no item definition file.
+// empty for a .ide file without any section keyword, which is no item definition file, or for a backup folder of
+// the tool's (`backupFolder`), which is not entered.
 struct ScanProblem {
     std::string path;
     std::string failure;
+    bool backupFolder = false;
 };
+
+// What a scan says of a backup folder it passed over.
+std::string backupFolderSkipped(const std::string& folder);
 
 struct FolderScan {
     std::vector<std::string> files; // sorted; the index of each is the file of its definitions
@@ -38,7 +43,8 @@ struct FoundFile {
 // paths compared byte by byte: sub-folders are entered, links to folders are not (nor is a folder reached again),
 // each file is taken once by identity under the path found first, and the tool's own files are skipped. Besides
 // regular files and links that lead nowhere, pipes, sockets and devices of such a name are found too, for the
-// caller to refuse. A folder that can't be listed and an entry that can't be examined are `problems`.
+// caller to refuse. A folder that can't be listed and an entry that can't be examined are `problems`; so is a backup
+// folder of the tool's (known by its manifest), which is not entered.
 std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders, std::string_view extension,
                                       std::vector<ScanProblem>& problems);
 

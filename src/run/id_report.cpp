@@ -15,7 +15,8 @@
 void sayScanProblems(const FolderScan& scan, std::string_view failureEnd)
 {
     for (const ScanProblem& problem : scan.problems) {
-        errLine(escapedForConsole(problem.failure.empty()
+        errLine(escapedForConsole(problem.backupFolder ? backupFolderSkipped(problem.path)
+                                  : problem.failure.empty()
                                       ? problem.path + " has no sections: not an item definition file, not counted"
                                       : "Could not " + problem.failure + std::string(failureEnd)));
     }

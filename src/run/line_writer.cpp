@@ -136,13 +136,16 @@ void LineWriter::close()
     refreshWriteLimit();
 }
 
-std::unique_ptr<FileReplacement> LineWriter::closeKeepingReplacement()
+std::unique_ptr<FileReplacement> LineWriter::closeKeepingReplacement(bool durable)
 {
     if (!open_ || !replacement_) {
         close();
         return nullptr;
     }
     flush();
+    if (durable && !failed_ && !os::syncFile(file_->descriptor())) {
+        fail("write", os::reasonFor(os::lastError()));
+    }
     bool ok = !failed_;
     // The file's own descriptor goes first: a file that is open can't be replaced on every system.
     (void)ownFile_->close();

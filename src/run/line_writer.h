@@ -40,8 +40,8 @@ public:
     // For a stream replacing its file: flushes and closes both files, and hands over the replacement, whole and not
     // yet in the file's place, for the caller to commit (or drop) later; nothing of the stream's is kept. Null, with
     // the failure kept as close() keeps it, when the new content is not whole; a stream that replaces nothing is
-    // closed as close() closes it, and null returned.
-    std::unique_ptr<FileReplacement> closeKeepingReplacement();
+    // closed as close() closes it, and null returned. With `durable`, the new content is on the disk first.
+    std::unique_ptr<FileReplacement> closeKeepingReplacement(bool durable = false);
     // Drops the file's whole content; later writes start at its first byte.
     void discardContent();
 

@@ -14,6 +14,8 @@ std::string_view endingOf(Phase phase)
         return "; the file is not processed and the run ends here.";
     case Phase::Placements:
         return "; no placement file is changed and the run ends here.";
+    case Phase::InPlace:
+        return "; no file is changed and the run ends here.";
     }
     return "; the run ends here.";
 }

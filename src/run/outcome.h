@@ -14,6 +14,7 @@ enum class Phase {
     StartUp,    // "; the run ends here." (the working folder, the tool's files, a file that can't be opened)
     File,       // "; the file is not processed and the run ends here."
     Placements, // "; no placement file is changed and the run ends here."
+    InPlace,    // "; no file is changed and the run ends here." (a run in place, before its files are in place)
 };
 
 struct Outcome {

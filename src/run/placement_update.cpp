@@ -79,95 +79,72 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
         }
     }
     reader.close();
-    if (group != nullptr && !group->add(stream, name)) {
-        return placementsKept("Could not " + stream.failure());
-    }
-    return Outcome::done();
+    return group == nullptr ? Outcome::done() : joined(*group, stream, name, Phase::Placements);
 }
 
 } // namespace
 
-bool ReplacementGroup::add(LineWriter& stream, const std::string& name)
+Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
+                       ReplacementGroup* group, std::vector<std::uint64_t>& updated)
 {
-    std::unique_ptr<FileReplacement> replacement = stream.closeKeepingReplacement();
-    if (!replacement) {
-        return false;
-    }
-    members_.push_back({name, std::move(replacement)});
-    return true;
-}
-
-bool ReplacementGroup::putInPlace(std::string& failure, std::vector<std::string>& stillNew)
-{
-    const os::FatalSignalsHeld held;
-    for (Member& member : members_) {
-        if (!member.replacement->keepOldContent()) {
-            failure =
-                "Could not keep the old content of " + member.name + " beside it: " + member.replacement->reason();
-            return false;
-        }
-    }
-    std::size_t replaced = 0;
-    for (; replaced < members_.size(); ++replaced) {
-        FileReplacement& replacement = *members_[replaced].replacement;
-        if (!replacement.commit()) {
-            failure = "Could not replace " + members_[replaced].name + ": " + replacement.reason();
-            break;
-        }
-    }
-    if (replaced < members_.size()) {
-        std::string notBack;
-        for (std::size_t i = 0; i < replaced; ++i) {
-            if (!members_[i].replacement->putBack()) {
-                notBack += (notBack.empty() ? "" : ", ") + members_[i].name + ": " + members_[i].replacement->reason();
-                stillNew.push_back(members_[i].name);
-            }
-        }
-        if (!notBack.empty()) {
-            failure += ", nor put back " + notBack;
-        }
-        return false;
-    }
-    for (const Member& member : members_) {
-        member.replacement->dropOldContent();
-        if (!member.replacement->groupWarning().empty()) {
-            groupWarnings_.push_back(member.replacement->groupWarning());
-        }
-    }
-    return true;
-}
-
-Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements)
-{
-    ReplacementGroup group;
-    std::vector<std::uint64_t> updated(placements.size());
+    updated.assign(placements.size(), 0);
     for (std::size_t i = 0; i < placements.size(); ++i) {
         files.fileInHand = placements[i];
-        if (Outcome o = updateOne(numbering, placements[i], files.dryRun ? nullptr : &group, updated[i]); !o.isDone()) {
+        if (Outcome o = updateOne(numbering, placements[i], group, updated[i]); !o.isDone()) {
             return o;
         }
     }
+    return Outcome::done();
+}
+
+Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const char* otherFiles)
+{
     std::string failure;
     std::vector<std::string> stillNew;
-    if (!files.dryRun && !group.putInPlace(failure, stillNew)) {
+    if (!group.putInPlace(failure, stillNew)) {
         if (stillNew.empty()) {
-            return placementsKept(failure);
+            return Outcome::failure(phase, failure);
         }
         std::string names;
         for (const std::string& name : stillNew) {
             names += (names.empty() ? "" : ", ") + name;
         }
+        const std::string backup = group.backupFolder();
         return Outcome::endsWith(failure + "; " + names + (stillNew.size() == 1 ? " holds" : " hold") +
-                                 " the new content, the other placement files the old, and the run ends here.");
+                                 " the new content, " + otherFiles + " the old" +
+                                 (backup.empty() ? "" : "; " + backup + " keeps the old content of every file") +
+                                 ", and the run ends here.");
     }
     for (const std::string& warning : group.groupWarnings()) {
         errLineEnd();
         errLine(escapedForConsole(warning));
     }
+    return Outcome::done();
+}
+
+void sayPlacementsUpdated(WorkingFiles& files, const std::vector<std::string>& placements,
+                          const std::vector<std::uint64_t>& updated)
+{
     for (std::size_t i = 0; i < placements.size(); ++i) {
         const std::string line = placements[i] + ": " + std::to_string(updated[i]) + " placements updated";
         outLine(escapedForConsole(line));
         ToolLog(files.log).placementsRecord(line);
     }
+}
+
+Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements)
+{
+    ReplacementGroup group;
+    std::vector<std::uint64_t> updated;
+    if (Outcome o = joinPlacements(files, numbering, placements, files.dryRun ? nullptr : &group, updated);
+        !o.isDone()) {
+        return o;
+    }
+    if (!files.dryRun) {
+        if (Outcome o = putGroupInPlace(group, Phase::Placements, "the other placement files"); !o.isDone()) {
+            return o;
+        }
+    }
+    sayPlacementsUpdated(files, placements, updated);
     return Outcome::done();
 }

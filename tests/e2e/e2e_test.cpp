@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -145,9 +146,17 @@ std::string spelledWorkFolder(const fs::path& work)
     return spelled;
 }
 
+// The time in the name of a backup folder a run made, which no scenario can know, as kBackupTime.
+std::string withoutBackupTimes(const std::string& text)
+{
+    static const std::regex stamp("ide-kvoren-backup-[0-9]{8}-[0-9]{6}");
+    return std::regex_replace(text, stamp, "ide-kvoren-backup-" + std::string(kBackupTime));
+}
+
+// The text with the run's working folder as kWorkFolder, and backup times as kBackupTime.
 std::string withWorkFolder(const std::string& text, const fs::path& work)
 {
-    return replaceAll(text, spelledWorkFolder(work), kWorkFolder);
+    return withoutBackupTimes(replaceAll(text, spelledWorkFolder(work), kWorkFolder));
 }
 
 struct ToolRun {
@@ -202,7 +211,7 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
     }
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work)) {
         if (entry.is_regular_file()) {
-            run.files[entry.path().lexically_relative(work).generic_string()] =
+            run.files[withoutBackupTimes(entry.path().lexically_relative(work).generic_string())] =
                 withWorkFolder(withoutTimeStamps(readFile(entry.path())), work);
         }
     }
@@ -472,6 +481,80 @@ TEST(PlacementGroup, IsPutInPlaceAllOrNone)
         for (const char* name : {"p1.ipl", "p2.ipl", "p3.ipl"}) {
             EXPECT_EQ(run.files.count(name) == 1 ? comparable(run.files.at(name)) : "", row.expected) << name;
         }
+        for (const auto& [name, bytes] : run.files) {
+            EXPECT_FALSE(live::isTemporaryFileName(name) || name.ends_with(".old")) << name << " is left";
+        }
+        fs::remove_all(root);
+    }
+}
+
+// A run in place puts its inputs and placement files in place all or none: a rename refused partway, the last one
+// too, leaves every file old and no backup folder; a signal while they are put in place is taken once all of them
+// are, with the backup folder and its manifest made.
+TEST(InPlaceGroup, IsPutInPlaceAllOrNoneWithItsBackup)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs strace and POSIX signals.";
+    }
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    if (std::system("strace -V > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Skipped here: strace is missing.";
+    }
+    const std::map<std::string, std::string> before = {{"a.ide", "objs\r\n1, a\r\nend\r\n"},
+                                                       {"sub/b.ide", "objs\n2, b\nend"},
+                                                       {"p1.ipl", "inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\n"},
+                                                       {"sub/p2.ipl", "inst\n2, b, 0, 0, 0, 0, 0, 0, 0, 1, -1\n"}};
+    const std::map<std::string, std::string> after = {{"a.ide", "objs\r\n500, a\r\nend\r\n"},
+                                                      {"sub/b.ide", "objs\n501, b\nend"},
+                                                      {"p1.ipl", "inst\n500, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\n"},
+                                                      {"sub/p2.ipl", "inst\n501, b, 0, 0, 0, 0, 0, 0, 0, 1, -1\n"}};
+    Scenario scenario{.name = "in place"};
+    for (const auto& [name, bytes] : before) {
+        scenario.filesBefore.push_back({name, bytes});
+    }
+    scenario.arguments = {"--in-place", "--start", "500", "--placement", "p1.ipl", "--placement", "sub/p2.ipl",
+                          "a.ide", "sub/b.ide"};
+    const std::string strace = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                               "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
+                               "-e inject=rename,renameat,renameat2:";
+    // The four files are renamed into place in the order given: a.ide, sub/b.ide, p1.ipl, sub/p2.ipl.
+    const struct {
+        std::string inject;
+        bool inPlace;     // every file holds its new content, and the backup its old
+        std::string said; // the last line of standard error, when the run ends with one
+    } rows[] = {
+        {"error=EACCES:when=1", false,
+         "Could not replace a.ide: Permission denied; no file is changed and the run ends here."},
+        {"error=EXDEV:when=4", false,
+         "Could not replace sub/p2.ipl: Invalid cross-device link; no file is changed and the run ends here."},
+        {"signal=SIGTERM:when=1", true, ""},
+        {"signal=SIGTERM:when=4", true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.inject);
+        const fs::path root = live::newTemporaryFolder("ide-in-place-");
+        ASSERT_FALSE(root.empty());
+        const ToolRun run = runOnce(scenario, root,
+                                    "> " + shellQuoted(root / "out") + " 2> " + shellQuoted(root / "err"),
+                                    strace + row.inject + " ");
+        EXPECT_NE(run.status, 0);
+        if (!row.said.empty()) {
+            EXPECT_EQ(run.status, 1);
+            const std::string err = readFile(root / "err");
+            EXPECT_TRUE(("\n" + err).ends_with("\n" + row.said + "\n")) << err;
+            // No line claims a change that did not happen.
+            EXPECT_EQ(readFile(root / "out"), "");
+        }
+        const std::string backup = "ide-kvoren-backup-" + std::string(kBackupTime) + "/";
+        for (const auto& [name, bytes] : before) {
+            EXPECT_EQ(run.files.count(name) == 1 ? run.files.at(name) : "", row.inPlace ? after.at(name) : bytes)
+                << name;
+            EXPECT_EQ(run.files.count(backup + name), row.inPlace ? 1U : 0U) << name;
+            if (row.inPlace && run.files.count(backup + name) == 1) {
+                EXPECT_EQ(run.files.at(backup + name), bytes);
+            }
+        }
+        EXPECT_EQ(run.files.count(backup + "ide-kvoren-manifest.txt"), row.inPlace ? 1U : 0U);
         for (const auto& [name, bytes] : run.files) {
             EXPECT_FALSE(live::isTemporaryFileName(name) || name.ends_with(".old")) << name << " is left";
         }

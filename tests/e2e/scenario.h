@@ -66,6 +66,9 @@ std::vector<Scenario> allScenarios();
 // stands as this: the tests make a new folder for each run.
 inline constexpr std::string_view kWorkFolder = "<work>";
 
+// The local time in the name of a backup folder a run makes (YYYYMMDD-HHMMSS) stands as this.
+inline constexpr std::string_view kBackupTime = "<time>";
+
 // How a failing scenario is named in test output.
 inline void PrintTo(const Scenario* scenario, std::ostream* os) { *os << scenario->name; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "ide/sha256.h"
 #include "live_tool.h"
 
 using live::processedText;
@@ -2021,6 +2022,198 @@ Scenario modWorkflowRunAgainOverItsResults()
     return s;
 }
 
+// ---- Runs in place: every file of the run replaced together, each old one kept in a backup folder.
+
+const std::string kBackup = "ide-kvoren-backup-" + std::string(kBackupTime);
+
+std::string checksumOf(const std::string& bytes)
+{
+    Sha256 sha;
+    sha.add(bytes);
+    return sha.finishHex();
+}
+
+// One manifest line of a file replaced in place, from its old and new bytes.
+std::string manifestLine(const std::string& path, const std::string& before, const std::string& after)
+{
+    return std::to_string(before.size()) + "\t" + checksumOf(before) + "\t" + std::to_string(after.size()) + "\t" +
+           checksumOf(after) + "\t" + path + "\n";
+}
+
+const std::string kManifestStart =
+    "ide-kvoren backup manifest 1\n# old size, old SHA-256, new size, new SHA-256, path\n";
+
+std::string backupLine(const std::string& folder)
+{
+    return "The old files are kept in " + folder + "; to undo this run: ide-kvoren --undo " + folder + "\n";
+}
+
+const std::vector<std::string> kModInPlace = {"--in-place", "--start", "free", "--avoid", "game", "--placement",
+                                              "mod",        "--map",   "ids.csv", "mod"};
+const std::string kDocksInPlace =
+    "objs\n6, dock_a, docks, 200, 0\n7, dock_b, docks, 200, 0\nend\nanim\n8, dock_gate, docks, gate_anim, 200, 0\n"
+    "end\n";
+const std::string kYardInPlace = "# crane yard\nobjs\n9, crane_arm, cranes, 150, 0\n10, crane_base, cranes, 150, 0\n"
+                                 "end\ntobj\n11, lamp_night, lamps, 80, 0, 20, 6\nend\n2dfx\n9, 0.0, 1.5, 2.0, 200\n"
+                                 "end\n";
+const std::string kYardIplName = "mod/data/maps/yard/yard.ipl";
+const std::string kDocksIplName = "mod/data/maps/docks/docks.ipl";
+
+// The mod once its run in place is done: each file in its place, no processed file beside it.
+std::vector<FileBytes> modTreeInPlace()
+{
+    std::vector<FileBytes> tree = modTreeRenumbered();
+    std::erase_if(tree, [](const FileBytes& file) { return file.name.ends_with("(mod).ide"); });
+    for (FileBytes& file : tree) {
+        file.bytes = file.name == kDocksName ? kDocksInPlace : file.name == kYardName ? kYardInPlace : file.bytes;
+    }
+    return tree;
+}
+
+std::string fileOf(const std::vector<FileBytes>& tree, const std::string& name)
+{
+    return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; })->bytes;
+}
+
+// 3'. Run in place: the same job, each file keeping every byte but its IDs, the old ones kept in a backup folder.
+Scenario modWorkflowRunsInPlace()
+{
+    const std::vector<FileBytes> before = modTree();
+    const std::vector<FileBytes> after = modTreeInPlace();
+    const std::vector<std::string> replaced = {kDocksName, kYardName, kDocksIplName, kYardIplName};
+    Scenario s{.name = "ModWorkflowRunsInPlace", .filesBefore = before, .arguments = kModInPlace, .status = 0};
+    Dialogue()
+        .err(kModSkipped)
+        .out("Start ID 6: 6 to 11 are free\n")
+        .err("mod/data/maps/yard/yard.ipl:5: its ID 1201 belongs to crane_base, not crane_arm, in the renumbered "
+             "files; left as it is\n")
+        .out(batchLine(kDocksName, kDocksName, 3))
+        .out(batchLine(kYardName, kYardName, 3))
+        .out("mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n")
+        .out(backupLine(kBackup))
+        .into(s);
+    s.filesAfter = after;
+    std::string manifest = kManifestStart;
+    for (const std::string& name : replaced) {
+        s.filesAfter.push_back({kBackup + "/" + name, fileOf(before, name)});
+        manifest += manifestLine(name, fileOf(before, name), fileOf(after, name));
+        s.rawFiles.push_back(name);
+        s.rawFiles.push_back(kBackup + "/" + name);
+    }
+    s.filesAfter.push_back({kBackup + "/ide-kvoren-manifest.txt", manifest});
+    s.rawFiles.insert(s.rawFiles.end(), {kBackup + "/ide-kvoren-manifest.txt", "ids.csv",
+                                         "mod/data/maps/docks/docks_stream.ipl"});
+    s.filesAfter.push_back(
+        {"IDE_Kvoren.log",
+         kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
+             logChange(5000, ", dock_a, docks, 200, 0", 6) + logChange(5001, ", dock_b, docks, 200, 0", 7) +
+             logChange(5002, ", dock_gate, docks, gate_anim, 200, 0", 8) + logFileEnding(3) + logOpened(kYardName) +
+             logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading(kYardName) +
+             logChange(1200, ", crane_arm, cranes, 150, 0", 9) + logChange(1201, ", crane_base, cranes, 150, 0", 10) +
+             logChange(1202, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 1200 --> 9\n" +
+             logFileEnding(6) +
+             "mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements "
+             "updated\n" +
+             logClosing()});
+    return s;
+}
+
+// The dry run of it says that a backup folder would be made, and makes none.
+Scenario modWorkflowInPlaceDryRun()
+{
+    Scenario s = dryRunOf(modWorkflowRunsInPlace());
+    const std::string last = backupLine(kBackup);
+    s.out.replace(s.out.find(last), last.size(), "A backup folder would be made.\n");
+    s.console.replace(s.console.find(last), last.size(), "A backup folder would be made.\n");
+    return s;
+}
+
+// The same run again over the files it left, without the map: nothing changes, so nothing is replaced and no
+// backup folder is made; the earlier one, named as a folder to avoid, is known by its manifest and passed over.
+Scenario modWorkflowInPlaceAgainChangesNothing()
+{
+    Scenario first = modWorkflowRunsInPlace();
+    std::vector<FileBytes> before = first.filesAfter;
+    std::erase_if(before, [](const FileBytes& file) { return file.name == "IDE_Kvoren.log"; });
+    Scenario s{.name = "ModWorkflowInPlaceAgainChangesNothing",
+               .filesBefore = before,
+               .arguments = {"--in-place", "--start", "6", "--avoid", kBackup, "--placement", "mod", "mod"},
+               .status = 0,
+               .rawFiles = first.rawFiles};
+    Dialogue()
+        .err(kModSkipped)
+        .err(kBackup + " is a backup folder of the tool: skipped\n")
+        .err("mod/data/maps/yard/yard.ipl:5: its model crane_arm was renumbered from 9, not 1201; left as it is\n")
+        .out(batchLine(kDocksName, kDocksName, 3))
+        .out(batchLine(kYardName, kYardName, 3))
+        .out("mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n")
+        .out("No file changed: no backup folder was made.\n")
+        .into(s);
+    s.filesAfter = before;
+    s.filesAfter.push_back(
+        {"IDE_Kvoren.log",
+         kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
+             logChange(6, ", dock_a, docks, 200, 0", 6) + logChange(7, ", dock_b, docks, 200, 0", 7) +
+             logChange(8, ", dock_gate, docks, gate_anim, 200, 0", 8) + logFileEnding(3) + logOpened(kYardName) +
+             logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading(kYardName) +
+             logChange(9, ", crane_arm, cranes, 150, 0", 9) + logChange(10, ", crane_base, cranes, 150, 0", 10) +
+             logChange(11, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 9 --> 9\n" + logFileEnding(6) +
+             "mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements "
+             "updated\n" +
+             logClosing()});
+    return s;
+}
+
+// A file with a second name is refused: replacing it would leave the other name with the old content. A second name
+// of the tool's own (in a backup folder, or a group's beside the file) is said, with what to do, and the run goes on.
+Scenario inPlaceRefusesAHardLink()
+{
+    Scenario s = usageError("InPlaceRefusesAFileWithASecondName", {"--in-place", "--start", "500", "maps.ide"},
+                            "'maps.ide' has a second name (a hard link): replacing it would leave the other name with "
+                            "the old content");
+    s.hardLinksBefore = {{"deployed.ide", "maps.ide"}};
+    s.filesAfter.push_back({"deployed.ide", kMaps});
+    return s;
+}
+
+Scenario inPlaceKnowsItsOwnSecondNames()
+{
+    const std::string renumbered = "# props\nobjs\n500, barrel, props, 1, 100\n501, crate, props, 1, 100\nend\n";
+    Scenario s{.name = "InPlaceKnowsSecondNamesOfItsOwn",
+               .filesBefore = {{"maps.ide", kMaps}, {"stopped/ide-kvoren-manifest.txt", kManifestStart}},
+               .hardLinksBefore = {{"stopped/maps.ide", "maps.ide"}, {".ide-kvoren-Ab12Cd.old", "maps.ide"}},
+               .arguments = {"--in-place", "--start", "500", "."},
+               .status = 0,
+               .rawFiles = {"maps.ide", kBackup + "/maps.ide", kBackup + "/ide-kvoren-manifest.txt"}};
+    Dialogue()
+        .err("./stopped is a backup folder of the tool: skipped\n")
+        .err("./maps.ide is also kept in the backup folder stopped of an earlier run that did not finish; to undo "
+             "that run: ide-kvoren --undo stopped\n")
+        .err("./maps.ide is also kept as ./.ide-kvoren-Ab12Cd.old, which an earlier run that was stopped left; it can "
+             "be removed\n")
+        .out(batchLine("./maps.ide", "./maps.ide", 2))
+        .out(backupLine(kBackup))
+        .into(s);
+    s.filesAfter = {{"maps.ide", renumbered},
+                    {"stopped/ide-kvoren-manifest.txt", kManifestStart},
+                    {"stopped/maps.ide", kMaps},
+                    {".ide-kvoren-Ab12Cd.old", kMaps},
+                    {kBackup + "/maps.ide", kMaps},
+                    {kBackup + "/ide-kvoren-manifest.txt", kManifestStart + manifestLine("maps.ide", kMaps, renumbered)},
+                    {"IDE_Kvoren.log", kFreshLogStart + logOpened("./maps.ide") + logOpened("IDE_Process.txt") +
+                                           logHeading("./maps.ide") + kMapsChanges + logFileEnding(2) + logClosing()}};
+    return s;
+}
+
+// A file of a run in place outside the folder the tool runs in, whose backup would have no place there.
+Scenario inPlaceRefusesAFileOutside()
+{
+    return usageError("InPlaceRefusesAFileOutsideTheWorkingFolder",
+                      {"--in-place", "--start", "500", "--placement", "../answers", "maps.ide"},
+                      "'../answers' lies outside the folder the tool runs in, which holds the backup of a run in "
+                      "place");
+}
+
 // A batch over a folder and files named by hand: each file once, in its place; what the folder can't take.
 Scenario folderAmongNamedFiles()
 {
@@ -2250,6 +2443,12 @@ std::vector<Scenario> allScenarios()
         modWorkflowRuns(),
         modWorkflowChecksAgain(),
         modWorkflowRunAgainOverItsResults(),
+        modWorkflowRunsInPlace(),
+        modWorkflowInPlaceDryRun(),
+        modWorkflowInPlaceAgainChangesNothing(),
+        inPlaceRefusesAHardLink(),
+        inPlaceKnowsItsOwnSecondNames(),
+        inPlaceRefusesAFileOutside(),
         folderAmongNamedFiles(),
         dryRunOf(folderAmongNamedFiles()),
         dryRunOf(batchOfOneFile()),

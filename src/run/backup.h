@@ -1,0 +1,78 @@
+// The backup of a run in place: one new folder in the working folder that keeps the old content of every file the
+// run replaces, at its path from the working folder, and a manifest that records each file's old and new content.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "os/places.h"
+
+// The start of a backup folder's name; the local time (YYYYMMDD-HHMMSS) follows it, and "-2", "-3", ... when a
+// folder of that name is there already.
+inline constexpr const char* kBackupFolderPrefix = "ide-kvoren-backup-";
+// The manifest in a backup folder, and its first line, by which the tool knows its backup folders.
+inline constexpr const char* kManifestName = "ide-kvoren-manifest.txt";
+inline constexpr const char* kManifestFirstLine = "ide-kvoren backup manifest 1";
+
+// What the manifest records of one replaced file: its path from the working folder (with "/"), and the size and
+// SHA-256 checksum of its old and of its new content.
+struct ManifestEntry {
+    std::string path;
+    std::uint64_t oldSize = 0;
+    std::string oldChecksum{};
+    std::uint64_t newSize = 0;
+    std::string newChecksum{};
+    bool operator==(const ManifestEntry&) const = default;
+};
+
+// The manifest: its first line, a comment line, then one line per file, "OLD-SIZE OLD-SHA256 NEW-SIZE NEW-SHA256
+// PATH" with a tab between the fields; in the path a backslash, a tab and the bytes below a space are written
+// "\\", "\t" and "\xHH".
+std::string manifestText(const std::vector<ManifestEntry>& entries);
+
+// The name of a backup folder made at `timeStamp` (YYYYMMDD-HHMMSS), the `attempt`th try (from 1) of that second.
+std::string backupFolderName(const std::string& timeStamp, int attempt);
+
+// True when `folder` holds a manifest of the tool's backup folders (its first line is kManifestFirstLine).
+bool isBackupFolder(const std::string& folder);
+
+// The size and SHA-256 checksum of the whole content of the file at `place`; false with the system's reason.
+bool checksumOf(const os::Place& place, std::uint64_t& size, std::string& checksum, std::string& reason);
+
+// One backup folder, made by make() and filled by keep(); seal() writes the manifest and makes it all durable. A
+// backup that is dropped removes everything it made, unless it was kept for good.
+class Backup {
+public:
+    Backup() = default;
+    ~Backup() { drop(); }
+    Backup(const Backup&) = delete;
+    Backup& operator=(const Backup&) = delete;
+
+    // Makes the new folder in the working folder; false with reason().
+    bool make();
+    // Its name, once made.
+    const std::string& folder() const { return folder_; }
+    // The old content of the file at `file` kept in the folder at `path` (from the working folder, with "/"): the
+    // file itself under a second name (a hard link), or a whole copy where the system makes none; false with
+    // reason().
+    bool keep(const os::Place& file, const std::string& path);
+    // The manifest written, then it, every file and folder of the backup and the working folder's name of it made
+    // durable; false with reason().
+    bool seal(const std::vector<ManifestEntry>& entries);
+    // Everything the backup made removed, in the reverse order; nothing is removed once it was kept for good.
+    void drop();
+    // The backup stays: drop() removes nothing.
+    void keepForGood() { made_.clear(); }
+    const std::string& reason() const { return reason_; }
+
+private:
+    // The folders of the backup on the way to `path`, made where they are not yet; false with reason().
+    bool makeFoldersOf(const std::string& path);
+    bool failed(const std::string& what, int error);
+
+    std::string folder_;
+    // What the backup made, in order: a name in it, and whether it is a folder.
+    std::vector<std::pair<os::Place, bool>> made_;
+    std::string reason_;
+};

@@ -1,0 +1,175 @@
+// Tests of a run in place's backup: the manifest's text, the folder and what it keeps, and the group that puts files
+// in place with it.
+#include "run/backup.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "ide/sha256.h"
+#include "os/os.h"
+#include "run/replacement_group.h"
+#include "unit/folder_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string checksum(const std::string& bytes)
+{
+    Sha256 sha;
+    sha.add(bytes);
+    return sha.finishHex();
+}
+
+TEST(Manifest, OneLinePerFileThePathLastAndEscaped)
+{
+    const std::string a(64, 'a');
+    const std::string b(64, 'b');
+    const struct {
+        const char* what;
+        std::vector<ManifestEntry> entries;
+        std::string lines;
+    } cases[] = {
+        {"no file", {}, ""},
+        {"plain paths",
+         {{"mod/a.ide", 10, a, 9, b}, {"b.ipl", 0, b, 123456789012, a}},
+         "10\t" + a + "\t9\t" + b + "\tmod/a.ide\n0\t" + b + "\t123456789012\t" + a + "\tb.ipl\n"},
+        {"spaces stay, tabs, backslashes and control bytes are escaped",
+         {{"my mod/a\tb\\c\nd\x7F.ide", 1, a, 1, b}},
+         "1\t" + a + "\t1\t" + b + "\tmy mod/a\\tb\\\\c\\x0Ad\\x7F.ide\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(manifestText(c.entries), "ide-kvoren backup manifest 1\n"
+                                           "# old size, old SHA-256, new size, new SHA-256, path\n" +
+                                               c.lines)
+            << c.what;
+    }
+    EXPECT_EQ(backupFolderName("20261217-093000", 1), "ide-kvoren-backup-20261217-093000");
+    EXPECT_EQ(backupFolderName("20261217-093000", 3), "ide-kvoren-backup-20261217-093000-3");
+}
+
+class BackupTest : public unit::WorkingFolderTest {
+protected:
+    BackupTest() : WorkingFolderTest("ide-backup-") {}
+
+    static os::Place placeOf(const std::string& name)
+    {
+        os::Place place;
+        std::string reason;
+        EXPECT_EQ(os::findPlace(name, false, place, &reason), os::Found::Yes) << reason;
+        return place;
+    }
+
+    static ino_t inodeOf(const std::string& name)
+    {
+        struct stat info {};
+        EXPECT_EQ(::stat(name.c_str(), &info), 0) << name;
+        return info.st_ino;
+    }
+};
+
+TEST_F(BackupTest, KeepsEachFileUnderItsPathAndIsKnownByItsManifest)
+{
+    put("mod/maps/a.ide", "objs\n5, a\nend\n");
+    put("b.ipl", "inst\nend\n");
+    Backup backup;
+    ASSERT_TRUE(backup.make()) << backup.reason();
+    const std::string folder = backup.folder();
+    EXPECT_TRUE(folder.starts_with("ide-kvoren-backup-")) << folder;
+    ASSERT_TRUE(backup.keep(placeOf("mod/maps/a.ide"), "mod/maps/a.ide")) << backup.reason();
+    ASSERT_TRUE(backup.keep(placeOf("b.ipl"), "b.ipl")) << backup.reason();
+    // The same path twice is a failure, never a name shared.
+    EXPECT_FALSE(backup.keep(placeOf("b.ipl"), "b.ipl"));
+    EXPECT_FALSE(isBackupFolder(folder)) << "no manifest yet";
+    const std::vector<ManifestEntry> entries = {{"mod/maps/a.ide", 15, checksum("objs\n5, a\nend\n"), 2, "x"}};
+    ASSERT_TRUE(backup.seal(entries)) << backup.reason();
+    backup.keepForGood();
+
+    // A hard link: the old file itself, no bytes copied.
+    EXPECT_EQ(inodeOf(folder + "/mod/maps/a.ide"), inodeOf("mod/maps/a.ide"));
+    EXPECT_EQ(get(folder + "/b.ipl"), "inst\nend\n");
+    EXPECT_EQ(get(folder + "/" + kManifestName), manifestText(entries));
+    EXPECT_TRUE(isBackupFolder(folder));
+    EXPECT_FALSE(isBackupFolder("mod"));
+
+    // Another backup of the same second takes the next name.
+    Backup next;
+    ASSERT_TRUE(next.make()) << next.reason();
+    EXPECT_NE(next.folder(), folder);
+}
+
+TEST_F(BackupTest, ADroppedBackupLeavesNothing)
+{
+    put("mod/a.ide", "objs\nend\n");
+    {
+        Backup backup;
+        ASSERT_TRUE(backup.make());
+        ASSERT_TRUE(backup.keep(placeOf("mod/a.ide"), "mod/deep/er/a.ide"));
+        ASSERT_TRUE(backup.seal({}));
+    }
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_)) {
+        left.push_back(entry.path().lexically_relative(dir_).generic_string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"mod", "mod/a.ide"}));
+    EXPECT_EQ(get("mod/a.ide"), "objs\nend\n");
+}
+
+// A file replaced through the group: its new content written whole beside it, then joined.
+ReplacementGroup::Joined joinNewContent(ReplacementGroup& group, const std::string& name, const std::string& bytes)
+{
+    LineWriter stream;
+    EXPECT_TRUE(stream.openForUpdate(name));
+    EXPECT_EQ(stream.replaceOnClose(), FileReplacement::Begun::Yes);
+    stream.write(bytes);
+    std::string failure;
+    return group.add(stream, name, name, failure);
+}
+
+TEST_F(BackupTest, AGroupInPlaceKeepsTheOldFilesAndChecksumsBoth)
+{
+    put("a.ide", "old a\r\n");
+    put("sub/b.ipl", "old b");
+    put("same.ide", "stays\n");
+    ReplacementGroup group;
+    group.keepBackup();
+    ASSERT_EQ(joinNewContent(group, "a.ide", "new a!\r\n"), ReplacementGroup::Joined::Yes);
+    ASSERT_EQ(joinNewContent(group, "sub/b.ipl", "new b"), ReplacementGroup::Joined::Yes);
+    ASSERT_EQ(joinNewContent(group, "same.ide", "stays\n"), ReplacementGroup::Joined::Unchanged);
+    std::string failure;
+    std::vector<std::string> stillNew;
+    ASSERT_TRUE(group.putInPlace(failure, stillNew)) << failure;
+
+    const std::string folder = group.backupFolder();
+    EXPECT_EQ(get("a.ide"), "new a!\r\n");
+    EXPECT_EQ(get("sub/b.ipl"), "new b");
+    EXPECT_EQ(get(folder + "/a.ide"), "old a\r\n");
+    EXPECT_EQ(get(folder + "/sub/b.ipl"), "old b");
+    EXPECT_FALSE(fs::exists(path(folder + "/same.ide"))) << "a file whose content stays is not backed up";
+    EXPECT_EQ(get(folder + "/" + kManifestName),
+              manifestText({{"a.ide", 7, checksum("old a\r\n"), 8, checksum("new a!\r\n")},
+                            {"sub/b.ipl", 5, checksum("old b"), 5, checksum("new b")}}));
+    // No second name of the group's is left beside the files.
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".ide-kvoren-")) << entry.path();
+    }
+}
+
+TEST_F(BackupTest, AGroupWithNothingToReplaceMakesNoFolder)
+{
+    put("same.ide", "stays\n");
+    ReplacementGroup group;
+    group.keepBackup();
+    ASSERT_EQ(joinNewContent(group, "same.ide", "stays\n"), ReplacementGroup::Joined::Unchanged);
+    std::string failure;
+    std::vector<std::string> stillNew;
+    ASSERT_TRUE(group.putInPlace(failure, stillNew)) << failure;
+    EXPECT_TRUE(group.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// Files whose new content is made whole first, each beside its file, and then put in place all together: the
+// placement files of a batch, or every file of a run in place, which also keeps a backup of each.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/backup.h"
+#include "run/file_replacement.h"
+#include "run/line_writer.h"
+#include "run/outcome.h"
+
+// A file joins the group once its new content is whole: its stream is closed then, and the group keeps only the
+// replacement, so that a large group holds neither buffers nor descriptors. A group dropped before it is put in
+// place leaves every file as it was.
+class ReplacementGroup {
+public:
+    // From now on the group keeps a backup (see Backup) of every file it replaces: the files that join it are
+    // checksummed, old and new content, and made durable.
+    void keepBackup() { backup_ = std::make_unique<Backup>(); }
+
+    enum class Joined {
+        Yes,
+        Unchanged, // with a backup: the new content is the old one, and the file is left alone
+        Failed,    // the new content is not whole: the stream's failure says why
+    };
+    // Closes `stream`, which replaces the file `name`, and keeps its replacement. With a backup, `path` is the
+    // file's path from the working folder, where the backup keeps it; a failure to read the old or the new content
+    // back is said in `failure`.
+    Joined add(LineWriter& stream, const std::string& name, const std::string& path, std::string& failure);
+    // Puts every file in place, all or none: each one's old content is first kept under a second name of the run's
+    // own beside it (and in the backup, whose manifest is written and which is made durable with the new files),
+    // then the files take their new content in the order they joined; when one can't, those before it get their
+    // old content back, and the backup goes. The fatal signals are held meanwhile and taken after. False when the
+    // group is not in place: `failure` says what the system refused ("Could not replace NAME: REASON"), and
+    // `stillNew` names the files that hold the new content all the same, as putting them back failed too
+    // (`failure` then says that as well, and the backup stays).
+    bool putInPlace(std::string& failure, std::vector<std::string>& stillNew);
+    // After putInPlace: the warnings of files that could not keep their group, in order.
+    const std::vector<std::string>& groupWarnings() const { return groupWarnings_; }
+    // The backup folder that stays once the group was put in place (or not put back); empty without one.
+    std::string backupFolder() const { return backup_ ? backup_->folder() : std::string(); }
+    bool empty() const { return members_.empty(); }
+    bool keepsBackup() const { return backup_ != nullptr; }
+
+private:
+    struct Member {
+        std::string name;
+        std::unique_ptr<FileReplacement> replacement;
+        ManifestEntry entry;
+    };
+    bool keepBackupOfAll(std::string& failure);
+
+    std::vector<Member> members_;
+    std::vector<std::string> groupWarnings_;
+    std::unique_ptr<Backup> backup_;
+};
+
+// `stream`, whose new content is whole, joined to `group`, with the file's path from the working folder when the
+// group keeps a backup; the run ends in `phase` when it can't join. A file whose content stays is left alone.
+Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase);
