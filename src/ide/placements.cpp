@@ -7,7 +7,7 @@
 #include "ide/sections.h"
 
 std::uint64_t updatePlacementLines(LineSource& placements, ByteSink& out, const RenumberedObjects& objects,
-                                   PlacementReport& report)
+                                   PlacementReport& report, bool& changed)
 {
     SectionTracker sections;
     std::uint64_t updated = 0;
@@ -32,6 +32,7 @@ std::uint64_t updatePlacementLines(LineSource& placements, ByteSink& out, const 
             }
             if (isRewritten(result.outcome)) {
                 out.putBytes(rewritten, hasNewline ? "\n" : "");
+                changed = changed || rewritten != body;
                 ++updated;
                 continue;
             }

@@ -19,6 +19,6 @@ public:
 // Reads `placements` to its end, each line with its line end ("\n", "\r\n", or none for a last line), and writes
 // each to `out`: an inst line that fits exactly one object of `objects` with its new ID, every other line byte for
 // byte. A UTF-8 byte-order mark at the very start is not part of the first line, and is copied too. Returns how
-// many lines got a new ID.
+// many lines got a new ID; `changed` is set when a byte of the output differs from the input.
 std::uint64_t updatePlacementLines(LineSource& placements, ByteSink& out, const RenumberedObjects& objects,
-                                   PlacementReport& report);
+                                   PlacementReport& report, bool& changed);

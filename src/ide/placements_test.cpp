@@ -90,9 +90,11 @@ TEST(Placements, UpdatesInstLinesAndKeepsEveryOtherByte)
         RawLines in(c.input);
         Bytes out;
         Warnings warnings;
-        EXPECT_EQ(updatePlacementLines(in, out, objects, warnings), c.updated) << c.what;
+        bool changed = false;
+        EXPECT_EQ(updatePlacementLines(in, out, objects, warnings, changed), c.updated) << c.what;
         EXPECT_EQ(out.text, c.output) << c.what;
         EXPECT_EQ(warnings.text, c.warnings) << c.what;
+        EXPECT_EQ(changed, c.output != c.input) << c.what;
     }
 }
 
@@ -130,7 +132,8 @@ TEST(Placements, FollowAnObjectByItsIdWhereNoOtherDefinitionHasIt)
         RawLines in(yard);
         Bytes out;
         Warnings warnings;
-        EXPECT_EQ(updatePlacementLines(in, out, objects, warnings), c.updated) << c.what;
+        bool changed = false;
+        EXPECT_EQ(updatePlacementLines(in, out, objects, warnings, changed), c.updated) << c.what;
         EXPECT_EQ(out.text, c.output) << c.what;
         EXPECT_EQ(warnings.text, c.warnings) << c.what;
     }

@@ -64,6 +64,16 @@ std::string pathInWorkingFolder(const std::string& name)
     return withForwardSlashes(nameOf(relative));
 }
 
+bool isPlainName(std::string_view part)
+{
+#ifdef _WIN32
+    if (part.find_first_of("\\:") != std::string_view::npos) {
+        return false;
+    }
+#endif
+    return !part.empty() && part != "." && part != "..";
+}
+
 int lastError() { return errno; }
 
 std::string reasonFor(int error) { return std::generic_category().message(error); }

@@ -46,6 +46,9 @@ std::string resolvedPath(const std::string& path);
 // "." and ".."), its last part as it is, so that a link is named as the link; empty when it lies outside the working
 // folder (or is the working folder itself).
 std::string pathInWorkingFolder(const std::string& name);
+// True when `part` names one entry of a folder and nothing else: not empty, "." or "..", and on Windows without a
+// backslash (a separator there) or a colon (a drive, or a stream of a file).
+bool isPlainName(std::string_view part);
 // The identity of an existing file or folder, links followed: its device and number (on Windows its volume's
 // serial number and its file ID, asked of the file itself, so that every spelling of its name gives the same one),
 // or empty when nothing is there or it can't be asked. A device is never opened for it.

@@ -350,16 +350,24 @@ sigset_t fatalSignals()
 
 } // namespace
 
+namespace {
+int signalsHeld = 0; // how many FatalSignalsHeld live: the outermost one holds and lets go
+} // namespace
+
 FatalSignalsHeld::FatalSignalsHeld()
 {
     const sigset_t set = fatalSignals();
-    (void)::sigprocmask(SIG_BLOCK, &set, nullptr);
+    if (signalsHeld++ == 0) {
+        (void)::sigprocmask(SIG_BLOCK, &set, nullptr);
+    }
 }
 
 FatalSignalsHeld::~FatalSignalsHeld()
 {
     const sigset_t set = fatalSignals();
-    (void)::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    if (--signalsHeld == 0) {
+        (void)::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    }
 }
 
 void removeFileNow(const char* path) { (void)::unlink(path); }

@@ -43,7 +43,8 @@ void writeStandardOutputAsItIs();
 // write beyond it fails like any other.
 void onFatalSignals(void (*cleanup)());
 // Holds the fatal signals (POSIX: interrupts, hang-ups, broken pipes, quits, terminations; Windows: Ctrl-C and
-// Ctrl-Break) while it lives, for steps that must not be cut in two; one that came meanwhile is taken when it ends.
+// Ctrl-Break) while it lives, for steps that must not be cut in two; one that came meanwhile is taken when it ends
+// (the outermost one, when they nest).
 class FatalSignalsHeld {
 public:
     FatalSignalsHeld();

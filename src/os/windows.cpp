@@ -564,9 +564,21 @@ BOOL WINAPI holdControlKeys(DWORD event) { return event == CTRL_C_EVENT || event
 
 } // namespace
 
-FatalSignalsHeld::FatalSignalsHeld() { (void)SetConsoleCtrlHandler(holdControlKeys, TRUE); }
+int signalsHeld = 0; // how many FatalSignalsHeld live: the outermost one holds and lets go
 
-FatalSignalsHeld::~FatalSignalsHeld() { (void)SetConsoleCtrlHandler(holdControlKeys, FALSE); }
+FatalSignalsHeld::FatalSignalsHeld()
+{
+    if (signalsHeld++ == 0) {
+        (void)SetConsoleCtrlHandler(holdControlKeys, TRUE);
+    }
+}
+
+FatalSignalsHeld::~FatalSignalsHeld()
+{
+    if (--signalsHeld == 0) {
+        (void)SetConsoleCtrlHandler(holdControlKeys, FALSE);
+    }
+}
 
 void removeFileNow(const char* path) { (void)_wunlink(wide(path).c_str()); }
 

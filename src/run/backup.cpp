@@ -2,6 +2,8 @@
 // a name that is taken (two files of one path) fails the backup instead of sharing it.
 #include "run/backup.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <set>
 
@@ -39,7 +41,120 @@ bool placeOf(const std::string& name, os::Place& place, std::string& reason)
     return os::findPlace(name, false, place, &reason) == os::Found::Yes;
 }
 
+// The path as escapedPath wrote it; false for an escape it does not write.
+bool unescapedPath(std::string_view text, std::string& path)
+{
+    path.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            path += text[i];
+            continue;
+        }
+        const std::string_view escape = text.substr(i + 1, 1);
+        if (escape == "\\" || escape == "t") {
+            path += escape == "t" ? '\t' : '\\';
+            i += 1;
+        } else if (escape == "x" && i + 3 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+            path += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Why the path could lead anywhere but to a name below the folder; empty when it can't.
+std::string pathProblem(const std::string& path)
+{
+    if (path.empty() || path.front() == '/') {
+        return "the path '" + escapedPath(path) + "' is not relative";
+    }
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view part = std::string_view(path).substr(start, slash - start);
+        if (!os::isPlainName(part)) {
+            return "the path '" + escapedPath(path) + "' could lead out of the folder";
+        }
+        start = slash + 1;
+    }
+    return {};
+}
+
+bool isChecksum(std::string_view text)
+{
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char ch) {
+               return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f');
+           });
+}
+
+bool readSize(std::string_view text, std::uint64_t& size)
+{
+    if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        return false;
+    }
+    size = std::stoull(std::string(text));
+    return true;
+}
+
 } // namespace
+
+bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, std::string& problem)
+{
+    entries.clear();
+    std::set<std::string> paths;
+    std::size_t lineNumber = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t newline = text.find('\n', start);
+        if (newline == std::string_view::npos) {
+            problem = "line " + std::to_string(lineNumber + 1) + " has no line end";
+            return false;
+        }
+        const std::string_view line = text.substr(start, newline - start);
+        start = newline + 1;
+        ++lineNumber;
+        if (lineNumber == 1 || line.starts_with('#')) {
+            if (lineNumber == 1 && line != kManifestFirstLine) {
+                problem = "it is no manifest of the tool's";
+                return false;
+            }
+            continue;
+        }
+        std::vector<std::string_view> fields;
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = line.find('\t', from);
+            fields.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+            if (tab == std::string_view::npos) {
+                break;
+            }
+            from = tab + 1;
+        }
+        ManifestEntry entry;
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (fields.size() != 5 || !readSize(fields[0], entry.oldSize) || !isChecksum(fields[1]) ||
+            !readSize(fields[2], entry.newSize) || !isChecksum(fields[3]) || !unescapedPath(fields[4], entry.path)) {
+            problem = where + "not a size, a checksum, a size, a checksum and a path";
+            return false;
+        }
+        if (std::string why = pathProblem(entry.path); !why.empty()) {
+            problem = where + why;
+            return false;
+        }
+        if (!paths.insert(entry.path).second) {
+            problem = where + "the path '" + escapedPath(entry.path) + "' again";
+            return false;
+        }
+        entry.oldChecksum = fields[1];
+        entry.newChecksum = fields[3];
+        entries.push_back(std::move(entry));
+    }
+    if (lineNumber == 0) {
+        problem = "it is empty";
+        return false;
+    }
+    return true;
+}
 
 std::string manifestText(const std::vector<ManifestEntry>& entries)
 {
@@ -112,7 +227,7 @@ bool Backup::make()
         if (os::makeFolderAt(place)) {
             folder_ = name;
             made_.emplace_back(place, true);
-            return true;
+            return writeManifest({}, false);
         }
         if (os::lastError() != EEXIST) {
             return failed("Could not make the backup folder " + name, os::lastError());
@@ -165,7 +280,7 @@ bool Backup::keep(const os::Place& file, const std::string& path)
     return true;
 }
 
-bool Backup::seal(const std::vector<ManifestEntry>& entries)
+bool Backup::writeManifest(const std::vector<ManifestEntry>& entries, bool durable)
 {
     const std::string name = folder_ + "/" + kManifestName;
     os::Place place;
@@ -174,11 +289,16 @@ bool Backup::seal(const std::vector<ManifestEntry>& entries)
         reason_ = "Could not write " + name + ": " + reason;
         return false;
     }
-    const int fd = os::createExclusiveAt(place);
+    // The first write makes it, with no file yet; the last one writes every file over it from its first byte, and
+    // as the lines it had start it, it is always the manifest of a backup, whole or cut short.
+    const bool first = !durable;
+    const int fd = first ? os::createExclusiveAt(place) : os::openAt(place, os::OpenFor::WritingAsItIs, {});
     if (fd < 0) {
         return failed("Could not write " + name, os::lastError());
     }
-    made_.emplace_back(place, false);
+    if (first) {
+        made_.emplace_back(place, false);
+    }
     const std::string text = manifestText(entries);
     bool written = true;
     for (std::size_t done = 0; written && done < text.size();) {
@@ -186,17 +306,25 @@ bool Backup::seal(const std::vector<ManifestEntry>& entries)
         written = put > 0;
         done += written ? static_cast<std::size_t>(put) : 0;
     }
-    written = written && os::syncFile(fd);
-    int error = os::lastError();
+    written = written && (!durable || os::syncFile(fd));
+    const int error = os::lastError();
     const bool closed = os::closeFile(fd);
     if (!written || !closed) {
         return failed("Could not write " + name, written ? os::lastError() : error);
+    }
+    return true;
+}
+
+bool Backup::seal(const std::vector<ManifestEntry>& entries)
+{
+    if (!writeManifest(entries, true)) {
+        return false;
     }
     // Each folder of the backup holds names made in it; the first one's own name is in the working folder.
     std::set<std::string> synced;
     for (const auto& [made, isFolder] : made_) {
         if (synced.insert(os::parentOf(made.path)).second && !os::syncFolderOf(made)) {
-            error = os::lastError();
+            const int error = os::lastError();
             return failed("Could not make " + made.path + " durable", error);
         }
     }

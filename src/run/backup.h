@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "os/places.h"
@@ -31,6 +32,11 @@ struct ManifestEntry {
 // "\\", "\t" and "\xHH".
 std::string manifestText(const std::vector<ManifestEntry>& entries);
 
+// The manifest read back, or in `problem` why it can't be trusted ("line 3: ..."): a first line that is not
+// kManifestFirstLine, a line that is not five fields, a size or checksum that does not read, or a path that could
+// lead out of the folder: empty, absolute, or with a part that is not a plain name (see os::isPlainName).
+bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, std::string& problem);
+
 // The name of a backup folder made at `timeStamp` (YYYYMMDD-HHMMSS), the `attempt`th try (from 1) of that second.
 std::string backupFolderName(const std::string& timeStamp, int attempt);
 
@@ -49,7 +55,8 @@ public:
     Backup(const Backup&) = delete;
     Backup& operator=(const Backup&) = delete;
 
-    // Makes the new folder in the working folder; false with reason().
+    // Makes the new folder in the working folder, with a manifest of no file yet, so that a run stopped before it
+    // is sealed leaves a folder the tool knows as its own; false with reason().
     bool make();
     // Its name, once made.
     const std::string& folder() const { return folder_; }
@@ -69,6 +76,8 @@ public:
 private:
     // The folders of the backup on the way to `path`, made where they are not yet; false with reason().
     bool makeFoldersOf(const std::string& path);
+    // The manifest of `entries` written, made on the first call; `durable`: on the disk before it returns.
+    bool writeManifest(const std::vector<ManifestEntry>& entries, bool durable);
     bool failed(const std::string& what, int error);
 
     std::string folder_;

@@ -17,6 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
 std::string checksum(const std::string& bytes)
 {
     Sha256 sha;
@@ -51,6 +57,50 @@ TEST(Manifest, OneLinePerFileThePathLastAndEscaped)
     EXPECT_EQ(backupFolderName("20261217-093000", 3), "ide-kvoren-backup-20261217-093000-3");
 }
 
+TEST(Manifest, ReadsWhatItWritesAndRefusesWhatCouldLeadOut)
+{
+    const std::string a(64, 'a');
+    const std::string b(64, 'b');
+    const std::vector<ManifestEntry> written = {{"mod/a.ide", 10, a, 9, b}, {"a\tb\\c\x01.ipl", 0, b, 1, a}};
+    std::vector<ManifestEntry> read;
+    std::string problem;
+    ASSERT_TRUE(readManifest(manifestText(written), read, problem)) << problem;
+    EXPECT_EQ(read, written);
+
+    const std::string head = manifestText({});
+    const std::string sums = "\t" + a + "\t1\t" + b + "\t";
+    const struct {
+        std::string text;
+        std::string problem;
+    } refused[] = {
+        {"", "it is empty"},
+        {"ide-kvoren backup manifest 2\n", "it is no manifest of the tool's"},
+        {head + "1" + sums + "mod/a.ide", "line 3 has no line end"},
+        {head + "1" + sums + "../answers\n", "line 3: the path '../answers' could lead out of the folder"},
+        {head + "1" + sums + "mod/../../x\n", "line 3: the path 'mod/../../x' could lead out of the folder"},
+        {head + "1" + sums + "/etc/passwd\n", "line 3: the path '/etc/passwd' is not relative"},
+        {head + "1" + sums + "./a.ide\n", "line 3: the path './a.ide' could lead out of the folder"},
+        {head + "1" + sums + "mod//a.ide\n", "line 3: the path 'mod//a.ide' could lead out of the folder"},
+        {head + "1" + sums + "\n", "line 3: the path '' is not relative"},
+        {head + "1\t" + a + "\t1\t" + b.substr(1) + "\ta.ide\n",
+         "line 3: not a size, a checksum, a size, a checksum and a path"},
+        {head + "1\t" + std::string(64, 'A') + "\t1\t" + b + "\ta.ide\n",
+         "line 3: not a size, a checksum, a size, a checksum and a path"},
+        {head + "-1" + sums + "a.ide\n", "line 3: not a size, a checksum, a size, a checksum and a path"},
+        {head + "1" + sums + "a.ide\textra\n", "line 3: not a size, a checksum, a size, a checksum and a path"},
+        {head + "1" + sums + "a\\q.ide\n", "line 3: not a size, a checksum, a size, a checksum and a path"},
+        {head + "1" + sums + "a.ide\n1" + sums + "a.ide\n", "line 4: the path 'a.ide' again"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(readManifest(c.text, read, problem)) << c.text;
+        EXPECT_EQ(problem, c.problem) << c.text;
+    }
+    // A backslash and a colon are bytes of a name on POSIX; on Windows they lead elsewhere.
+    for (const std::string path : {"C:/x.ide", "..\\x.ide", "a.ide:stream"}) {
+        EXPECT_EQ(readManifest(manifestText({{path, 1, a, 1, b}}), read, problem), !kWindows) << path;
+    }
+}
+
 class BackupTest : public unit::WorkingFolderTest {
 protected:
     BackupTest() : WorkingFolderTest("ide-backup-") {}
@@ -83,7 +133,8 @@ TEST_F(BackupTest, KeepsEachFileUnderItsPathAndIsKnownByItsManifest)
     ASSERT_TRUE(backup.keep(placeOf("b.ipl"), "b.ipl")) << backup.reason();
     // The same path twice is a failure, never a name shared.
     EXPECT_FALSE(backup.keep(placeOf("b.ipl"), "b.ipl"));
-    EXPECT_FALSE(isBackupFolder(folder)) << "no manifest yet";
+    EXPECT_TRUE(isBackupFolder(folder)) << "known as the tool's before it is sealed";
+    EXPECT_EQ(get(folder + "/" + kManifestName), manifestText({}));
     const std::vector<ManifestEntry> entries = {{"mod/maps/a.ide", 15, checksum("objs\n5, a\nend\n"), 2, "x"}};
     ASSERT_TRUE(backup.seal(entries)) << backup.reason();
     backup.keepForGood();

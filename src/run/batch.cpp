@@ -138,11 +138,14 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
 Outcome putAllInPlace(BatchFiles& files, Numbering& numbering, const BatchPlan& plan)
 {
     std::vector<std::uint64_t> updated;
+    bool placementsChange = false;
     if (Outcome o = joinPlacements(files.working, numbering, plan.placements,
-                                   files.working.dryRun ? nullptr : &files.group, updated);
+                                   files.working.dryRun ? nullptr : &files.group, updated, placementsChange);
         !o.isDone()) {
         return o;
     }
+    // A signal that comes while the files are put in place is taken once the map is kept and every line said.
+    const os::FatalSignalsHeld held;
     if (!files.working.dryRun) {
         if (Outcome o = putGroupInPlace(files.group, Phase::InPlace, "the other files"); !o.isDone()) {
             return o;
@@ -155,9 +158,9 @@ Outcome putAllInPlace(BatchFiles& files, Numbering& numbering, const BatchPlan& 
     sayPlacementsUpdated(files.working, plan.placements, updated);
     const bool mapReplaced = plan.map && os::nodeAt(*plan.map) == os::NodeKind::File;
     if (files.working.dryRun) {
-        const bool anyUpdated = std::any_of(updated.begin(), updated.end(), [](std::uint64_t n) { return n != 0; });
-        outLine(numbering.anyChanged || anyUpdated || mapReplaced ? "A backup folder would be made."
-                                                                  : "No file would change: no backup folder would be made.");
+        outLine(numbering.anyChanged || placementsChange || mapReplaced
+                    ? "A backup folder would be made."
+                    : "No file would change: no backup folder would be made.");
     } else if (files.group.empty()) {
         outLine("No file changed: no backup folder was made.");
     } else {

@@ -136,14 +136,36 @@ std::size_t ownSecondNames(const std::string& name, const std::string& path, std
     return found;
 }
 
+// The backup folder of the tool's that holds the file at `path` (from the working folder), or empty.
+std::string backupFolderAbove(const std::string& path)
+{
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        if (isBackupFolder(path.substr(0, slash))) {
+            return path.substr(0, slash);
+        }
+    }
+    return {};
+}
+
 // Why a file of a run in place can't be replaced there, or empty; notes of second names of the tool's own go to
 // `notes`.
 std::string inPlaceProblem(const std::string& name, std::vector<std::string>& notes)
 {
     const std::string quoted = quotedArgument(name);
     const std::string path = os::pathInWorkingFolder(name);
-    if (path.empty()) {
+    // A link is backed up under its own path, but the file replaced is the one it leads to.
+    os::Place place;
+    std::string reason;
+    const bool found = os::findPlace(name, true, place, &reason) == os::Found::Yes;
+    const std::string target = found ? os::pathInWorkingFolder(place.path) : path;
+    if (path.empty() || target.empty()) {
         return quoted + " lies outside the folder the tool runs in, which holds the backup of a run in place";
+    }
+    for (const std::string& inside : {path, target}) {
+        if (const std::string folder = backupFolderAbove(inside); !folder.empty()) {
+            return quoted + " lies in " + quotedArgument(folder) +
+                   ", a backup folder of the tool, which a run in place does not change";
+        }
     }
     if (!folderTakesNewFiles(name)) {
         return quoted + " can't be replaced in place: its folder takes no new files, and a run in place makes the "

@@ -118,12 +118,15 @@ private:
             if (placement) {
                 result_.placements.push_back(std::move(*placement));
             }
-        } else if (name == "--keep-sections" || name == "--dry-run" || name == "--in-place") {
+        } else if (name == "--undo") {
+            readName(name, value, result_.undo, "a folder name");
+        } else if (name == "--keep-sections" || name == "--dry-run" || name == "--in-place" || name == "--force") {
             if (value) {
                 fail("option '" + name + "' takes no value");
             } else {
                 (void)firstTime(name, name == "--dry-run"    ? result_.dryRun
                                       : name == "--in-place" ? result_.inPlace
+                                      : name == "--force"    ? result_.force
                                                              : result_.keepSections);
             }
         } else {
@@ -231,6 +234,14 @@ private:
         std::vector<IdRange> reserved = noBuiltInReserved_ ? std::vector<IdRange>() : builtInReservedIds();
         reserved.insert(reserved.end(), reserved_.begin(), reserved_.end());
         result_.reserved = joinedRanges(std::move(reserved));
+        if (result_.undo) {
+            checkUndo();
+            return;
+        }
+        if (result_.force) {
+            fail("option '--force' needs --undo");
+            return;
+        }
         if (idsSeen_) {
             checkIds();
             return;
@@ -289,6 +300,31 @@ private:
         return false;
     }
 
+    // --undo puts back what one run in place replaced: only --dry-run and --force go with it.
+    void checkUndo()
+    {
+        const char* other = idsSeen_                     ? "--ids"
+                            : startSeen_                 ? "--start"
+                            : result_.output             ? "--output"
+                            : result_.map                ? "--map"
+                            : !result_.avoid.empty()     ? "--avoid"
+                            : result_.keepSections       ? "--keep-sections"
+                            : !result_.placements.empty() ? "--placement"
+                            : result_.inPlace            ? "--in-place"
+                            : result_.csv                ? "--csv"
+                            : minimumSeen_               ? "--min"
+                            : maximumSeen_               ? "--max"
+                            : reserveSeen_               ? "--reserve"
+                                                         : nullptr;
+        if (other != nullptr) {
+            fail(std::string("options '--undo' and '") + other + "' can't be combined");
+        } else if (!result_.files.empty()) {
+            fail("option '--undo' takes no FILE, not " + quotedArgument(result_.files.front()));
+        } else {
+            result_.mode = CommandLine::Mode::Undo;
+        }
+    }
+
     // --ids reads folders and writes nothing: the options of a batch make no sense with it.
     void checkIds()
     {
@@ -335,6 +371,7 @@ std::string helpText()
                        "  or:  ide-kvoren --dry-run --start N|free [OPTION...] FILE...\n"
                        "  or:  ide-kvoren --in-place --start N|free [OPTION...] FILE...\n"
                        "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
+                       "  or:  ide-kvoren --undo FOLDER [--force] [--dry-run]\n"
                        "Renumber the object IDs of item definition (.ide) files: keep the object lines,\n"
                        "give them consecutive IDs and write each result as a new .ide file, with a log\n"
                        "of every change.\n"
@@ -425,6 +462,12 @@ std::string helpText()
                        "                   a folder that takes no new files or outside the folder\n"
                        "                   the tool runs in is refused (status 2); not with\n"
                        "                   --output\n"
+                       "  --undo FOLDER    put back every file that the run in place whose backup\n"
+                       "                   folder is FOLDER replaced, all together, and remove FOLDER;\n"
+                       "                   it works in the folder FOLDER lies in. A file changed\n"
+                       "                   since the run is not overwritten: nothing is put back\n"
+                       "                   (status 1), unless --force is given\n"
+                       "  --force          with --undo: put back the files changed since the run too\n"
                        "  -h, --help       show this help and end\n"
                        "      --version    show the version and end\n"
                        "  --               end of the options: every argument after it is a FILE\n"

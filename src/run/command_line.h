@@ -15,6 +15,7 @@ struct CommandLine {
         Dialogue,
         Batch,
         Ids,
+        Undo,
         Help,
         Version,
         UsageError
@@ -33,6 +34,8 @@ struct CommandLine {
     bool keepSections = false;           // Dialogue and Batch: the processed file keeps the input's sections
     bool dryRun = false;                 // Batch: everything read, checked and said as in a run, nothing written
     bool inPlace = false;                // Batch: each input is its own processed file, every file backed up
+    std::optional<std::string> undo;     // Undo: the backup folder of the run in place to undo
+    bool force = false;                  // Undo: files changed since the run are put back too
     std::string problem;                 // UsageError: what is wrong, one line without line end
 
     // Ids, Batch: the highest ID that counts as free, and the IDs that never do (ascending, joined).
@@ -55,6 +58,7 @@ struct CommandLine {
 // The bounds of the IDs: "--max N" (once) and "--reserve A-B" (A and B whole numbers, A not above B) or "--reserve
 // none" (repeatable, none dropping the built-in reserved IDs), with --ids or --start; a minimum above the maximum,
 // where the minimum counts (--ids, --start free), is a usage error. --avoid may be given with --start N too.
+// "--undo FOLDER" (once) is a mode of its own, with --dry-run and "--force" only, and no FILE; --force needs it.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // An argument as a one-line problem shows it: in single quotes, its control characters as \xNN.

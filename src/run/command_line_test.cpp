@@ -217,6 +217,10 @@ TEST(CommandLine, RejectsWrongCommandLines)
         {{"--ids", "--placement", "y.ipl", "d"}, "options '--ids' and '--placement' can't be combined"},
         {{"--in-place", "--start", "1", "--output", "o.ide", "a.ide"},
          "options '--in-place' and '--output' can't be combined"},
+        {{"--undo", "bk", "--in-place"}, "options '--undo' and '--in-place' can't be combined"},
+        {{"--undo", "bk", "a.ide"}, "option '--undo' takes no FILE, not 'a.ide'"},
+        {{"--force", "--start", "1", "a.ide"}, "option '--force' needs --undo"},
+        {{"--undo="}, "option '--undo' needs a folder name"},
         {{"--ids", "--min", "1", "--min", "2", "d"}, "'--min' given twice"},
         {{"--ids", "--min", "one", "d"},
          "the minimum must be a whole number from -2147483648 to 2147483647, not 'one'"},
@@ -300,6 +304,8 @@ std::vector<std::vector<std::string>> optionTable()
         {"`--keep-sections`", "optional", "optional", "optional", "no"},
         {"`--dry-run`", "no", "optional", "optional", "no"},
         {"`--in-place`", "no", "optional", "optional", "no"},
+        {"`--undo FOLDER`", "no", "no", "no", "no"},
+        {"`--force`", "no", "no", "no", "no"},
         {"`--csv`", "no", "no", "no", "optional"},
     };
 }
@@ -378,6 +384,10 @@ TEST(CommandLine, EachOptionGoesWithTheModesOfTheReadmeTable)
     EXPECT_TRUE(parseCommandLine({"--start=free", "--avoid=d", "--dry-run", "a.ide"}).dryRun);
     EXPECT_TRUE(parseCommandLine({"--in-place", "--start", "1", "a.ide"}).inPlace);
     EXPECT_FALSE(parseCommandLine({"--start", "1", "a.ide"}).inPlace);
+    const CommandLine undo = parseCommandLine({"--dry-run", "--undo", "bk", "--force"});
+    EXPECT_EQ(undo.mode, Mode::Undo);
+    EXPECT_EQ(undo.undo, "bk");
+    EXPECT_TRUE(undo.force && undo.dryRun);
 }
 
 // The README's table is the one tested: each row of it, after its header, is a row of kOptionTable. Where the
@@ -464,6 +474,8 @@ TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
                              "--in-place",
                              "ide-kvoren-backup-YYYYMMDD-HHMMSS",
                              "ide-kvoren-manifest.txt",
+                             "--undo FOLDER",
+                             "--force",
                              "every .ide file below it",
                              "every .ipl file below it",
                              "placements updated",

@@ -144,15 +144,20 @@ bool FileReplacement::putBack()
     return true;
 }
 
-void FileReplacement::dropOldContent()
+bool FileReplacement::dropOldContent()
 {
     if (!old_.found()) {
-        return;
+        return true;
     }
-    (void)os::removeAt(old_);
+    if (!os::removeAt(old_)) {
+        reason_ = os::reasonFor(os::lastError());
+        // The run's end removes it where it can; it holds nothing the file lacks.
+        return false;
+    }
     old_ = {};
     keepWhenRunEnds(oldSlot_);
     oldSlot_ = -1;
+    return true;
 }
 
 bool copyWhole(const os::Place& from, const os::Place& to, int& error)
@@ -187,6 +192,8 @@ bool copyWhole(const os::Place& from, const os::Place& to, int& error)
             break;
         }
     }
+    // A copy stands for the old content: it is on the disk before anything relies on it.
+    ok = ok && os::syncFile(out);
     error = ok ? 0 : os::lastError();
     const bool closed = os::closeFile(out);
     error = error != 0 || closed ? error : os::lastError();

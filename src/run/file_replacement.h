@@ -58,8 +58,10 @@ public:
     bool keepOldContent();
     // After a commit: the old content back in the file's place, from its second name; false with reason().
     bool putBack();
-    // The second name of the old content removed, when there is one.
-    void dropOldContent();
+    // The second name of the old content removed, when there is one; false, with reason() and the name left in
+    // oldName(), when it can't be.
+    bool dropOldContent();
+    const std::string& oldName() const { return old_.path; }
 
 private:
     int fd_ = -1;
@@ -74,8 +76,8 @@ private:
     int oldSlot_ = -1;
 };
 
-// A whole copy of the file at `from` as the new file `to`, with its owner and mode where the system allows them;
-// false with the system's error number in `error`, `to` then gone (EEXIST when `to` is taken).
+// A whole copy of the file at `from` as the new file `to`, with its owner and mode where the system allows them,
+// made durable; false with the system's error number in `error`, `to` then gone (EEXIST when `to` is taken).
 bool copyWhole(const os::Place& from, const os::Place& to, int& error);
 
 // True when the folder of the file `name` lets this run make new files in it; false when it has no right to,

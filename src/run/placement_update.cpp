@@ -36,7 +36,8 @@ Outcome keptIfFailed(const OpenedFile& stream)
 
 // One placement file's new content, whole beside it, joined to the group; the number of its lines updated. A dry
 // run (no group) reads and checks the file as a run does, its new content going nowhere.
-Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup* group, std::uint64_t& updated)
+Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup* group, std::uint64_t& updated,
+                  bool& changed)
 {
     if (const std::string refusal = refusalOf(name); !refusal.empty()) {
         return placementsKept(refusal);
@@ -71,7 +72,7 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
     PlacementWarnings warnings(name, numbering.objectFiles);
     {
         const FlushHold hold(stream);
-        updated = updatePlacementLines(reader, stream, numbering.objects, warnings);
+        updated = updatePlacementLines(reader, stream, numbering.objects, warnings, changed);
     }
     for (const OpenedFile* done : std::initializer_list<const OpenedFile*>{&reader, &stream}) {
         if (Outcome o = keptIfFailed(*done); !o.isDone()) {
@@ -85,12 +86,12 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
 } // namespace
 
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                       ReplacementGroup* group, std::vector<std::uint64_t>& updated)
+                       ReplacementGroup* group, std::vector<std::uint64_t>& updated, bool& changed)
 {
     updated.assign(placements.size(), 0);
     for (std::size_t i = 0; i < placements.size(); ++i) {
         files.fileInHand = placements[i];
-        if (Outcome o = updateOne(numbering, placements[i], group, updated[i]); !o.isDone()) {
+        if (Outcome o = updateOne(numbering, placements[i], group, updated[i], changed); !o.isDone()) {
             return o;
         }
     }
@@ -136,7 +137,8 @@ Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const 
 {
     ReplacementGroup group;
     std::vector<std::uint64_t> updated;
-    if (Outcome o = joinPlacements(files, numbering, placements, files.dryRun ? nullptr : &group, updated);
+    bool changed = false;
+    if (Outcome o = joinPlacements(files, numbering, placements, files.dryRun ? nullptr : &group, updated, changed);
         !o.isDone()) {
         return o;
     }

@@ -18,9 +18,10 @@
 Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements);
 
 // The steps of updatePlacements, for a run in place, whose group holds every file of the run.
-// Each placement file's new content joined to `group` (none in a dry run); `updated` gets each one's count.
+// Each placement file's new content joined to `group` (none in a dry run); `updated` gets each one's count, and
+// `changed` is set when a byte of one would change.
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                       ReplacementGroup* group, std::vector<std::uint64_t>& updated);
+                       ReplacementGroup* group, std::vector<std::uint64_t>& updated, bool& changed);
 // The group put in place; when it can't be, the run ends in `phase`, or, where files were not put back, saying which
 // hold the new content and that `otherFiles` hold the old.
 Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const char* otherFiles);

@@ -5,7 +5,7 @@
 #include "os/os.h"
 
 ReplacementGroup::Joined ReplacementGroup::add(LineWriter& stream, const std::string& name, const std::string& path,
-                                               std::string& failure)
+                                               std::string& failure, const std::string& heldNow)
 {
     std::unique_ptr<FileReplacement> replacement = stream.closeKeepingReplacement(backup_ != nullptr);
     if (!replacement) {
@@ -26,8 +26,28 @@ ReplacementGroup::Joined ReplacementGroup::add(LineWriter& stream, const std::st
             return Joined::Unchanged;
         }
     }
-    members_.push_back({name, std::move(replacement), std::move(entry)});
+    members_.push_back({name, std::move(replacement), std::move(entry), heldNow});
     return Joined::Yes;
+}
+
+std::string ReplacementGroup::changedSince(const Member& member)
+{
+    if (member.heldNow.empty()) {
+        return {};
+    }
+    std::uint64_t size = 0;
+    std::string checksum;
+    std::string reason;
+    if (!checksumOf(member.replacement->target(), size, checksum, reason)) {
+        return "Could not read " + member.name + ": " + reason;
+    }
+    return checksum == member.heldNow ? std::string() : member.name + " changed meanwhile";
+}
+
+std::string ReplacementGroup::leftOver(const Member& member)
+{
+    return "Could not remove " + member.replacement->oldName() + ", a second name of the old content of " +
+           member.name + ": " + member.replacement->reason() + "; it can be removed";
 }
 
 bool ReplacementGroup::keepBackupOfAll(std::string& failure)
@@ -40,6 +60,18 @@ bool ReplacementGroup::keepBackupOfAll(std::string& failure)
     for (const Member& member : members_) {
         if (!backup_->keep(member.replacement->target(), member.entry.path)) {
             failure = backup_->reason();
+            return false;
+        }
+        // What the backup keeps is what the manifest says: a file changed since it was read is not replaced.
+        std::uint64_t size = 0;
+        std::string checksum;
+        std::string reason;
+        if (!checksumOf(member.replacement->target(), size, checksum, reason)) {
+            failure = "Could not read " + member.name + ": " + reason;
+            return false;
+        }
+        if (size != member.entry.oldSize || checksum != member.entry.oldChecksum) {
+            failure = member.name + " changed while the run worked on it";
             return false;
         }
         entries.push_back(member.entry);
@@ -68,6 +100,9 @@ bool ReplacementGroup::putInPlace(std::string& failure, std::vector<std::string>
     std::size_t replaced = 0;
     for (; replaced < members_.size(); ++replaced) {
         FileReplacement& replacement = *members_[replaced].replacement;
+        if (failure = changedSince(members_[replaced]); !failure.empty()) {
+            break;
+        }
         if (!replacement.commit()) {
             failure = "Could not replace " + members_[replaced].name + ": " + replacement.reason();
             break;
@@ -84,6 +119,11 @@ bool ReplacementGroup::putInPlace(std::string& failure, std::vector<std::string>
         if (!notBack.empty()) {
             failure += ", nor put back " + notBack;
         }
+        for (std::size_t i = replaced; i < members_.size(); ++i) {
+            if (!members_[i].replacement->dropOldContent()) {
+                failure += "; " + leftOver(members_[i]);
+            }
+        }
         if (backup_ && stillNew.empty()) {
             backup_->drop();
         } else if (backup_) {
@@ -95,7 +135,9 @@ bool ReplacementGroup::putInPlace(std::string& failure, std::vector<std::string>
         backup_->keepForGood();
     }
     for (const Member& member : members_) {
-        member.replacement->dropOldContent();
+        if (!member.replacement->dropOldContent()) {
+            groupWarnings_.push_back(leftOver(member));
+        }
         if (!member.replacement->groupWarning().empty()) {
             groupWarnings_.push_back(member.replacement->groupWarning());
         }

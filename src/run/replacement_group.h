@@ -27,8 +27,10 @@ public:
     };
     // Closes `stream`, which replaces the file `name`, and keeps its replacement. With a backup, `path` is the
     // file's path from the working folder, where the backup keeps it; a failure to read the old or the new content
-    // back is said in `failure`.
-    Joined add(LineWriter& stream, const std::string& name, const std::string& path, std::string& failure);
+    // back is said in `failure`. With `heldNow`, the file must still hold content of that checksum just before it
+    // is replaced, or the group is not put in place.
+    Joined add(LineWriter& stream, const std::string& name, const std::string& path, std::string& failure,
+               const std::string& heldNow = {});
     // Puts every file in place, all or none: each one's old content is first kept under a second name of the run's
     // own beside it (and in the backup, whose manifest is written and which is made durable with the new files),
     // then the files take their new content in the order they joined; when one can't, those before it get their
@@ -49,7 +51,12 @@ private:
         std::string name;
         std::unique_ptr<FileReplacement> replacement;
         ManifestEntry entry;
+        std::string heldNow;
     };
+    // Why the member's file can't be replaced now: it no longer holds what it should; empty when it can.
+    static std::string changedSince(const Member& member);
+    // What to say of the second name of a member's old content that could not be removed.
+    static std::string leftOver(const Member& member);
     bool keepBackupOfAll(std::string& failure);
 
     std::vector<Member> members_;

@@ -106,6 +106,8 @@ void ToolLog::effectReferenceRecord(std::int32_t oldId, std::int32_t newId)
 
 void ToolLog::placementsRecord(std::string_view line) { file_.writeLine(line); }
 
+void ToolLog::putBackRecord(std::string_view line) { file_.writeLine(line); }
+
 void ToolLog::warningRecord(std::string_view line) { file_.writeLine(line); }
 
 void ToolLog::failureRecord(std::string_view message) { file_.writeLine(message); }

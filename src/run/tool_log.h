@@ -34,6 +34,8 @@ public:
     void effectReferenceRecord(std::int32_t oldId, std::int32_t newId);
     // How many placements of a placement file were updated: "NAME: N placements updated".
     void placementsRecord(std::string_view line);
+    // One file an undo put back: "Put back NAME from FOLDER".
+    void putBackRecord(std::string_view line);
     // A line the run left as it is although it may refer to a renumbered object, as the console says it.
     void warningRecord(std::string_view line);
 

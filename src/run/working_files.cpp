@@ -60,7 +60,7 @@ void prepareProcess()
     (void)std::atexit(removeUnfinishedFiles);
 }
 
-Outcome startUp(WorkingFiles& files)
+Outcome startUp(WorkingFiles& files, bool withIntermediate)
 {
     if (os::lockWorkingFolder() == os::Lock::Busy) {
         return folderIsBusy();
@@ -72,7 +72,7 @@ Outcome startUp(WorkingFiles& files)
         return o;
     }
     files.record()->writeLogHeader(timestampNow());
-    return openIntermediateWriter(files);
+    return withIntermediate ? openIntermediateWriter(files) : Outcome::done();
 }
 
 Outcome openOrCreate(WorkingFiles& files, OpenedFile& stream, const std::string& name)

@@ -54,9 +54,10 @@ struct WorkingFiles {
 // and the removal of unfinished files at the process's end or a fatal signal.
 void prepareProcess();
 
-// The folder's lock, the log with its header, then the intermediate file. A dry run takes only a lock that is no
-// file (Linux: the folder itself), and checks the tool's own files as a run would before opening them.
-Outcome startUp(WorkingFiles& files);
+// The folder's lock, the log with its header, then the intermediate file (unless the run needs none). A dry run
+// takes only a lock that is no file (Linux: the folder itself), and checks the tool's own files as a run would
+// before opening them.
+Outcome startUp(WorkingFiles& files, bool withIntermediate = true);
 
 // Opens `name` on `stream` for update, or creates it, and logs how; the run ends, saying why, when neither works.
 // The log is the folder's lock where the folder itself can't be locked.

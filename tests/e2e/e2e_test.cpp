@@ -513,22 +513,23 @@ TEST(InPlaceGroup, IsPutInPlaceAllOrNoneWithItsBackup)
         scenario.filesBefore.push_back({name, bytes});
     }
     scenario.arguments = {"--in-place", "--start", "500", "--placement", "p1.ipl", "--placement", "sub/p2.ipl",
-                          "a.ide", "sub/b.ide"};
+                          "--map", "ids.csv", "a.ide", "sub/b.ide"};
     const std::string strace = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                                "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
                                "-e inject=rename,renameat,renameat2:";
-    // The four files are renamed into place in the order given: a.ide, sub/b.ide, p1.ipl, sub/p2.ipl.
+    // The new map takes its name first; then the four files are renamed into place in the order given: a.ide,
+    // sub/b.ide, p1.ipl, sub/p2.ipl.
     const struct {
         std::string inject;
         bool inPlace;     // every file holds its new content, and the backup its old
         std::string said; // the last line of standard error, when the run ends with one
     } rows[] = {
-        {"error=EACCES:when=1", false,
+        {"error=EACCES:when=2", false,
          "Could not replace a.ide: Permission denied; no file is changed and the run ends here."},
-        {"error=EXDEV:when=4", false,
+        {"error=EXDEV:when=5", false,
          "Could not replace sub/p2.ipl: Invalid cross-device link; no file is changed and the run ends here."},
-        {"signal=SIGTERM:when=1", true, ""},
-        {"signal=SIGTERM:when=4", true, ""},
+        {"signal=SIGTERM:when=2", true, ""},
+        {"signal=SIGTERM:when=5", true, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.inject);
@@ -555,9 +556,67 @@ TEST(InPlaceGroup, IsPutInPlaceAllOrNoneWithItsBackup)
             }
         }
         EXPECT_EQ(run.files.count(backup + "ide-kvoren-manifest.txt"), row.inPlace ? 1U : 0U);
+        // The map the run made stays once the files it maps are in place, and the run says where the backup is.
+        EXPECT_EQ(run.files.count("ids.csv"), row.inPlace ? 1U : 0U);
+        if (row.inPlace) {
+            const std::string out = withoutBackupTimes(readFile(root / "out"));
+            EXPECT_TRUE(out.ends_with("; to undo this run: ide-kvoren --undo " + backup.substr(0, backup.size() - 1) +
+                                      "\n"))
+                << out;
+        }
         for (const auto& [name, bytes] : run.files) {
             EXPECT_FALSE(live::isTemporaryFileName(name) || name.ends_with(".old")) << name << " is left";
         }
+        fs::remove_all(root);
+    }
+}
+
+// A run in place killed between its renames leaves some files new and some old, as its manifest describes; the
+// undo puts every one back.
+TEST(InPlaceGroup, KilledBetweenItsRenamesIsUndone)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs strace and POSIX signals.";
+    }
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    if (std::system("strace -V > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Skipped here: strace is missing.";
+    }
+    const std::map<std::string, std::string> before = {{"a.ide", "objs\n1, a\nend\n"},
+                                                       {"b.ide", "objs\n2, b\nend\n"},
+                                                       {"p.ipl", "inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\n"}};
+    for (const int killedAt : {2, 3}) {
+        SCOPED_TRACE(killedAt);
+        const fs::path root = live::newTemporaryFolder("ide-killed-in-place-");
+        ASSERT_FALSE(root.empty());
+        const fs::path work = root / "work";
+        fs::create_directories(work);
+        for (const auto& [name, bytes] : before) {
+            writeFile(work / name, bytes);
+        }
+        const std::string killed = "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
+                                   "-e inject=rename,renameat,renameat2:signal=SIGKILL:when=" +
+                                   std::to_string(killedAt) + " ";
+        const std::string cd = "cd " + shellQuoted(work) + " && ";
+        // NOLINTNEXTLINE(cert-env33-c): the tool's command from the test's environment
+        (void)std::system((cd + killed + toolCommand() +
+                           " --in-place --start 500 --placement p.ipl a.ide b.ide > /dev/null 2>&1")
+                              .c_str());
+        std::string backup;
+        for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+            if (entry.path().filename().string().starts_with("ide-kvoren-backup-")) {
+                backup = entry.path().filename().string();
+            }
+        }
+        ASSERT_FALSE(backup.empty());
+        EXPECT_NE(readFile(work / "a.ide"), before.at("a.ide")) << "the first file was put in place";
+        // NOLINTNEXTLINE(cert-env33-c): the tool's command from the test's environment
+        const int raw = std::system((cd + toolCommand() + " --undo " + backup + " > out 2> err").c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << readFile(work / "err");
+        for (const auto& [name, bytes] : before) {
+            EXPECT_EQ(readFile(work / name), bytes) << name;
+        }
+        EXPECT_FALSE(fs::exists(work / backup));
         fs::remove_all(root);
     }
 }

@@ -2214,6 +2214,162 @@ Scenario inPlaceRefusesAFileOutside()
                       "place");
 }
 
+// A link in the folder that leads to a file outside it, and a file of a backup folder, which the undo of an earlier
+// run needs as it is.
+Scenario inPlaceRefusesALinkToAFileOutside()
+{
+    Scenario s = usageError("InPlaceRefusesALinkToAFileOutside", {"--in-place", "--start", "500", "x.ide"},
+                            "'x.ide' lies outside the folder the tool runs in, which holds the backup of a run in "
+                            "place",
+                            {}, {{"x.ide", "../answers"}});
+    s.filesAfter.push_back({"x.ide", ""}); // the link, read as what it leads to: the run's empty answers
+    return s;
+}
+
+Scenario inPlaceRefusesAFileOfABackup()
+{
+    return usageError("InPlaceRefusesAFileOfABackupFolder", {"--in-place", "--start", "500", "bk/maps.ide"},
+                      "'bk/maps.ide' lies in 'bk', a backup folder of the tool, which a run in place does not change",
+                      {{"bk/ide-kvoren-manifest.txt", kManifestStart}, {"bk/maps.ide", kMaps}});
+}
+
+// ---- The undo of a run in place.
+
+// A backup folder as a run in place names it, for the trees the undo starts from.
+const std::string kGivenBackup = "ide-kvoren-backup-20261217-093000";
+
+// The tree a run in place left, its backup folder under the name a run gives it, without the log.
+std::vector<FileBytes> treeLeftInPlace(const Scenario& run)
+{
+    std::vector<FileBytes> tree;
+    for (FileBytes file : run.filesAfter) {
+        if (file.name.starts_with(kBackup)) {
+            file.name = kGivenBackup + file.name.substr(kBackup.size());
+        }
+        if (file.name != "IDE_Kvoren.log") {
+            tree.push_back(std::move(file));
+        }
+    }
+    return tree;
+}
+
+// The tree as the tests see it after a run: the backup folder's time as kBackupTime.
+std::vector<FileBytes> withBackupTime(std::vector<FileBytes> tree)
+{
+    for (FileBytes& file : tree) {
+        if (file.name.starts_with(kGivenBackup)) {
+            file.name = kBackup + file.name.substr(kGivenBackup.size());
+        }
+    }
+    return tree;
+}
+
+const std::vector<std::string> kReplacedInPlace = {kDocksName, kYardName, kDocksIplName, kYardIplName};
+
+// 5. Undo the run in place: every file as it was, byte for byte; the map the run made stays, the folder goes.
+Scenario modWorkflowUndo(bool changedSince, bool force)
+{
+    const Scenario run = modWorkflowRunsInPlace();
+    Scenario s{.name = std::string("ModWorkflowUndo") + (changedSince ? "AfterAnEdit" : "") + (force ? "Forced" : ""),
+               .filesBefore = treeLeftInPlace(run),
+               .arguments = {"--undo", kGivenBackup},
+               .status = changedSince && !force ? 1 : 0,
+               .rawFiles = run.rawFiles};
+    if (force) {
+        s.arguments.push_back("--force");
+    }
+    const std::string edited = "# edited after the run\r\n";
+    if (changedSince) {
+        for (FileBytes& file : s.filesBefore) {
+            file.bytes = file.name == kYardIplName ? edited : file.bytes;
+        }
+    }
+    const std::string logStart = logCreatedItself() + logHeader();
+    if (changedSince && !force) {
+        Dialogue()
+            .err(kYardIplName + " holds neither what the run left nor its old content: it changed since the run\n")
+            .said("Nothing is put back; --force puts back the files that changed since the run all the same.")
+            .into(s);
+        s.filesAfter = withBackupTime(s.filesBefore);
+        s.filesAfter.push_back({"IDE_Kvoren.log", logStart});
+        return s;
+    }
+    Dialogue d;
+    std::string log = logStart;
+    for (const std::string& name : kReplacedInPlace) {
+        d.out("Put back " + name + (changedSince && name == kYardIplName ? ", over what it held since the run" : "") +
+              "\n");
+        log += "Put back " + name + " from " + kBackup + "\n";
+    }
+    d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
+    s.filesAfter = modTree();
+    s.filesAfter.push_back({"ids.csv", fileOf(run.filesAfter, "ids.csv")});
+    s.filesAfter.push_back({"IDE_Kvoren.log", log + logClosing()});
+    return s;
+}
+
+Scenario modWorkflowUndoDryRun()
+{
+    const Scenario run = modWorkflowRunsInPlace();
+    Scenario s{.name = "DryRunModWorkflowUndo",
+               .filesBefore = treeLeftInPlace(run),
+               .arguments = {"--dry-run", "--undo", kGivenBackup},
+               .status = 0,
+               .rawFiles = run.rawFiles};
+    Dialogue d;
+    d.out(kDryRunLine);
+    for (const std::string& name : kReplacedInPlace) {
+        d.out("Would put back " + name + "\n");
+    }
+    d.out(kBackup + " would be removed.\n").into(s);
+    s.filesAfter = withBackupTime(s.filesBefore);
+    return s;
+}
+
+// A run that stopped before its last files were put in place: those files hold their old content already.
+Scenario undoOfARunThatStopped()
+{
+    const std::string before = "objs\n1, a\nend\n";
+    const std::string after = "objs\n7, a\nend\n";
+    const std::string manifest =
+        kManifestStart + manifestLine("a.ide", before, after) + manifestLine("sub/b.ide", before, after);
+    Scenario s{.name = "UndoOfARunThatStoppedBetweenItsRenames",
+               .filesBefore = {{"a.ide", after},
+                               {"sub/b.ide", before},
+                               {"stopped/a.ide", before},
+                               {"stopped/sub/b.ide", before},
+                               {"stopped/ide-kvoren-manifest.txt", manifest}},
+               .arguments = {"--undo", "stopped/"},
+               .status = 0,
+               .exactLineEnds = true};
+    Dialogue()
+        .out("Put back a.ide\nsub/b.ide holds its old content already: left as it is\n"
+             "Every file is back as it was before the run; stopped is removed.\n")
+        .into(s);
+    s.filesAfter = {{"a.ide", before},
+                    {"sub/b.ide", before},
+                    {"IDE_Kvoren.log", logCreatedItself() + logHeader() + "Put back a.ide from stopped\n" + logClosing()}};
+    s.rawFiles = {"a.ide", "sub/b.ide"};
+    s.exactLineEnds = false;
+    return s;
+}
+
+// A backup folder from elsewhere whose manifest leads out of the folder, or through a link: nothing is read there,
+// nothing is changed.
+Scenario undoRefusesAManifest(const std::string& name, const std::string& path, const std::string& problem)
+{
+    const std::string manifest = kManifestStart + manifestLine(path, kMaps, "x");
+    Scenario s{.name = name,
+               .filesBefore = {{"maps.ide", kMaps}, {"real/maps.ide", kMaps}, {"bk/ide-kvoren-manifest.txt", manifest}},
+               .folderLinksBefore = {{"bk/via", "../real"}, {"via", "real"}},
+               .arguments = {"--undo", "bk"},
+               .status = 1};
+    Dialogue().said(problem + "; no file is changed and the run ends here.").into(s);
+    s.filesAfter = s.filesBefore;
+    s.filesAfter.push_back({"IDE_Kvoren.log", logCreatedItself() + logHeader()});
+    return s;
+}
+
 // A batch over a folder and files named by hand: each file once, in its place; what the folder can't take.
 Scenario folderAmongNamedFiles()
 {
@@ -2449,6 +2605,18 @@ std::vector<Scenario> allScenarios()
         inPlaceRefusesAHardLink(),
         inPlaceKnowsItsOwnSecondNames(),
         inPlaceRefusesAFileOutside(),
+        inPlaceRefusesALinkToAFileOutside(),
+        inPlaceRefusesAFileOfABackup(),
+        modWorkflowUndo(false, false),
+        modWorkflowUndo(true, false),
+        modWorkflowUndo(true, true),
+        modWorkflowUndoDryRun(),
+        undoOfARunThatStopped(),
+        undoRefusesAManifest("UndoRefusesAManifestThatLeadsOut", "../answers",
+                             "bk/ide-kvoren-manifest.txt can't be trusted: line 3: the path '../answers' could lead "
+                             "out of the folder"),
+        undoRefusesAManifest("UndoRefusesALinkOnTheWayInTheBackup", "via/maps.ide",
+                             "bk/via is a symbolic link, which the undo does not follow to via/maps.ide"),
         folderAmongNamedFiles(),
         dryRunOf(folderAmongNamedFiles()),
         dryRunOf(batchOfOneFile()),

@@ -1,0 +1,291 @@
+// Everything is checked before anything is written: the manifest, each backup's checksum and what each file holds.
+// The old content is copied back beside each file, so that the backup stays whole until every file is back.
+#include "run/undo.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "os/os.h"
+#include "run/backup.h"
+#include "run/console.h"
+#include "run/placement_update.h"
+#include "run/replacement_group.h"
+#include "run/working_files.h"
+
+namespace {
+
+// The most bytes a manifest may hold: a line per file replaced, far more files than any tree has.
+constexpr long long kLargestManifest = 64LL << 20;
+
+// What a file of the manifest holds now.
+enum class Holds {
+    New,     // what the run left: it is put back
+    Old,     // its old content already (a run that stopped before it): nothing to do
+    Other,   // neither: changed since the run; put back only with --force
+    Missing, // nothing is there: it can't be put back in its place
+};
+
+struct UndoFile {
+    ManifestEntry entry;
+    Holds holds = Holds::Missing;
+    std::string checksum; // what it holds now
+};
+
+Outcome refused(const std::string& what) { return Outcome::failure(Phase::InPlace, what); }
+
+// The first symbolic link among the folders on the way to `path` below `root` (empty: the working folder).
+std::string linkOnTheWay(const std::string& root, const std::string& path)
+{
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = (root.empty() ? "" : root + "/") + path.substr(0, slash);
+        if (os::isSymbolicLink(folder)) {
+            return folder;
+        }
+    }
+    return {};
+}
+
+bool placeOf(const std::string& name, os::Place& place, std::string& reason)
+{
+    return os::findPlace(name, true, place, &reason) == os::Found::Yes;
+}
+
+// The manifest's whole text; false with the system's reason.
+bool readWhole(const std::string& name, std::string& text, std::string& reason)
+{
+    const int fd = os::openFile(name, os::OpenFor::Reading, {.followLinks = false});
+    if (fd < 0) {
+        reason = os::reasonFor(os::lastError());
+        return false;
+    }
+    std::string block(std::size_t{1} << 16, '\0');
+    long long got = 0;
+    while ((got = os::readSome(fd, block.data(), block.size())) > 0 &&
+           static_cast<long long>(text.size()) + got <= kLargestManifest) {
+        text.append(block, 0, static_cast<std::size_t>(got));
+    }
+    const int error = os::lastError();
+    (void)os::closeFile(fd);
+    if (got != 0) {
+        reason = got < 0 ? os::reasonFor(error) : "it is larger than any manifest the tool writes";
+        return false;
+    }
+    return true;
+}
+
+// The backup folder's files, each checked against the manifest, and what each file of the run holds now.
+Outcome readBackup(const std::string& folder, std::vector<UndoFile>& files)
+{
+    const std::string manifest = folder + "/" + kManifestName;
+    if (os::isSymbolicLink(folder) || os::nodeAt(folder) != os::NodeKind::Folder) {
+        return refused(folder + " is no folder");
+    }
+    if (os::isSymbolicLink(manifest) || os::nodeAt(manifest) != os::NodeKind::File) {
+        return refused(folder + " holds no " + kManifestName + ": it is no backup folder of the tool's");
+    }
+    std::string text;
+    std::string reason;
+    if (!readWhole(manifest, text, reason)) {
+        return refused("Could not read " + manifest + ": " + reason);
+    }
+    std::vector<ManifestEntry> entries;
+    if (!readManifest(text, entries, reason)) {
+        return refused(manifest + " can't be trusted: " + reason);
+    }
+    for (ManifestEntry& entry : entries) {
+        const std::string kept = folder + "/" + entry.path;
+        for (const std::string& link : {linkOnTheWay(folder, entry.path), linkOnTheWay({}, entry.path)}) {
+            if (!link.empty()) {
+                return refused(link + " is a symbolic link, which the undo does not follow to " + entry.path);
+            }
+        }
+        UndoFile file;
+        file.entry = std::move(entry);
+        os::Place place;
+        std::uint64_t size = 0;
+        std::string checksum;
+        if (os::isSymbolicLink(kept) || !placeOf(kept, place, reason) || !checksumOf(place, size, checksum, reason) ||
+            size != file.entry.oldSize || checksum != file.entry.oldChecksum) {
+            return refused(kept + " does not hold the old content that " + manifest + " records");
+        }
+        if (os::nodeAt(file.entry.path) != os::NodeKind::Missing) {
+            if (!placeOf(file.entry.path, place, reason) || !checksumOf(place, size, file.checksum, reason)) {
+                return refused("Could not read " + file.entry.path + ": " + reason);
+            }
+            file.holds = file.checksum == file.entry.newChecksum && size == file.entry.newSize   ? Holds::New
+                         : file.checksum == file.entry.oldChecksum && size == file.entry.oldSize ? Holds::Old
+                                                                                                 : Holds::Other;
+        }
+        files.push_back(std::move(file));
+    }
+    return Outcome::done();
+}
+
+// Files that hold neither content, each said on standard error; the undo can't go on past them.
+Outcome refuseChangedFiles(const std::vector<UndoFile>& files, bool force)
+{
+    bool anyChanged = false;
+    bool anyMissing = false;
+    for (const UndoFile& file : files) {
+        if (file.holds == Holds::Missing) {
+            anyMissing = true;
+            errLine(escapedForConsole(file.entry.path + " is missing: there is no file to put its old content in"));
+        } else if (file.holds == Holds::Other && !force) {
+            anyChanged = true;
+            errLine(escapedForConsole(file.entry.path +
+                                      " holds neither what the run left nor its old content: it changed since the run"));
+        }
+    }
+    if (anyMissing) {
+        return Outcome::endsWith("Nothing is put back: a file of the run is missing.");
+    }
+    if (anyChanged) {
+        return Outcome::endsWith("Nothing is put back; --force puts back the files that changed since the run all "
+                                 "the same.");
+    }
+    return Outcome::done();
+}
+
+// The old content of `file`, whole beside it, joined to the group; it must still hold what it held when checked.
+Outcome joinOldContent(ReplacementGroup& group, const std::string& folder, const UndoFile& file)
+{
+    const std::string& name = file.entry.path;
+    LineWriter stream;
+    stream.refuseLinksOfOthers();
+    if (!stream.openForUpdate(name)) {
+        return refused("Could not open " + name + ": " + stream.failureReason());
+    }
+    if (stream.replaceOnClose() != FileReplacement::Begun::Yes) {
+        return refused(stream.failure().empty() ? "Could not write " + name + ": its folder takes no new files"
+                                                : "Could not " + stream.failure());
+    }
+    os::Place kept;
+    std::string reason;
+    const int fd = placeOf(folder + "/" + name, kept, reason) ? os::openAt(kept, os::OpenFor::Reading, {}) : -1;
+    if (fd < 0) {
+        return refused("Could not read " + folder + "/" + name + ": " +
+                       (reason.empty() ? os::reasonFor(os::lastError()) : reason));
+    }
+    std::string block(std::size_t{1} << 18, '\0');
+    long long got = 0;
+    while ((got = os::readSome(fd, block.data(), block.size())) > 0) {
+        stream.write(std::string_view(block).substr(0, static_cast<std::size_t>(got)));
+    }
+    const int error = os::lastError();
+    (void)os::closeFile(fd);
+    if (got < 0) {
+        stream.abandon();
+        return refused("Could not read " + folder + "/" + name + ": " + os::reasonFor(error));
+    }
+    std::string failure;
+    if (group.add(stream, name, {}, failure, file.checksum) == ReplacementGroup::Joined::Failed) {
+        return refused(failure.empty() ? "Could not " + stream.failure() : failure);
+    }
+    return Outcome::done();
+}
+
+// The backup folder removed: the files the manifest names, the manifest, then the folders, deepest first. A folder
+// that holds something else stays, and is said.
+void removeBackup(const std::string& folder, const std::vector<UndoFile>& files)
+{
+    std::set<std::string> folders;
+    for (const UndoFile& file : files) {
+        (void)os::removeFile(folder + "/" + file.entry.path);
+        for (std::size_t slash = file.entry.path.find('/'); slash != std::string::npos;
+             slash = file.entry.path.find('/', slash + 1)) {
+            folders.insert(folder + "/" + file.entry.path.substr(0, slash));
+        }
+    }
+    (void)os::removeFile(folder + "/" + kManifestName);
+    std::vector<std::string> deepestFirst(folders.rbegin(), folders.rend());
+    deepestFirst.push_back(folder);
+    for (const std::string& name : deepestFirst) {
+        os::Place place;
+        std::string reason;
+        if ((!placeOf(name, place, reason) || !os::removeFolderAt(place)) && name == folder) {
+            errLine(escapedForConsole(folder + " holds files the run did not put there: it stays"));
+        }
+    }
+}
+
+Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
+{
+    if (Outcome o = startUp(working, false); !o.isDone()) {
+        return o;
+    }
+    std::vector<UndoFile> files;
+    if (Outcome o = readBackup(folder, files); !o.isDone()) {
+        return o;
+    }
+    if (Outcome o = refuseChangedFiles(files, force); !o.isDone()) {
+        return o;
+    }
+    const char* const putBack = working.dryRun ? "Would put back " : "Put back ";
+    if (!working.dryRun) {
+        ReplacementGroup group;
+        for (const UndoFile& file : files) {
+            working.fileInHand = file.entry.path;
+            if (file.holds != Holds::Old) {
+                if (Outcome o = joinOldContent(group, folder, file); !o.isDone()) {
+                    return o;
+                }
+            }
+        }
+        if (Outcome o = putGroupInPlace(group, Phase::InPlace, "the other files"); !o.isDone()) {
+            return o;
+        }
+    }
+    for (const UndoFile& file : files) {
+        const std::string& name = file.entry.path;
+        if (file.holds == Holds::Old) {
+            outLine(escapedForConsole(name + " holds its old content already: left as it is"));
+            continue;
+        }
+        const std::string line = putBack + name + (file.holds == Holds::Other ? ", over what it held since the run" : "");
+        outLine(escapedForConsole(line));
+        if (!working.dryRun) {
+            working.record()->putBackRecord("Put back " + name + " from " + folder);
+        }
+    }
+    if (working.dryRun) {
+        outLine(escapedForConsole(folder + " would be removed."));
+        return Outcome::done();
+    }
+    removeBackup(folder, files);
+    outLine(escapedForConsole("Every file is back as it was before the run; " + folder + " is removed."));
+    closeLog(working);
+    if (!outputComplete()) {
+        return Outcome::endsWith("Could not write to standard output; the files are put back, but not every line "
+                                 "about them was shown.");
+    }
+    return Outcome::done();
+}
+
+} // namespace
+
+int runUndo(const CommandLine& commandLine)
+{
+    prepareProcess();
+    std::string folder = os::withForwardSlashes(*commandLine.undo);
+    while (folder.size() > 1 && folder.ends_with('/')) {
+        folder.pop_back();
+    }
+    WorkingFiles working;
+    working.dryRun = commandLine.dryRun;
+    if (working.dryRun) {
+        outLine("Dry run: nothing is written.");
+    }
+    const std::string parent = os::parentOf(folder);
+    const std::string name = parent.empty() ? folder : folder.substr(folder.find_last_of('/') + 1);
+    std::string reason;
+    Outcome outcome;
+    if (!parent.empty() && !os::enterFolder(parent, &reason)) {
+        outcome = Outcome::failure(Phase::StartUp, "Could not enter the folder " + parent + ": " + reason);
+    } else {
+        outcome = withExceptionsCaught(working.fileInHand, [&] { return undo(working, name, commandLine.force); });
+    }
+    reportEnd(working, outcome);
+    return outcome.isDone() ? 0 : 1;
+}

@@ -1,0 +1,10 @@
+// The undo of a run in place: every file its backup folder keeps, checked against the manifest and against what
+// the file holds now, put back all together, and the folder removed.
+#pragma once
+
+#include "run/command_line.h"
+
+// Runs --undo FOLDER in the folder that FOLDER lies in, under its lock, and returns the exit status: 0 when every
+// file is back (or, in a dry run, would be), 1 when nothing is put back (a manifest or a backup that can't be
+// trusted, a file changed since the run without --force, a failure while the files are put back).
+int runUndo(const CommandLine& commandLine);
