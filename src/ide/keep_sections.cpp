@@ -196,8 +196,8 @@ std::uint32_t renumberKeepingSections(LineSource& intermediate, LineSink& proces
     return renumberSections(intermediate, out, report, nextId, objects);
 }
 
-void copyBytesNotingObjects(LineSource& input, ByteSink& intermediate, RenumberedObjects& objects,
-                            std::int32_t firstId, std::uint32_t file)
+void copyBytesNotingObjects(LineSource& input, ByteSink& intermediate, RenumberedObjects& objects, std::int32_t firstId,
+                            std::uint32_t file)
 {
     SectionTracker sections;
     std::int32_t nextId = firstId;

@@ -41,8 +41,8 @@ std::uint32_t renumberKeepingSections(LineSource& intermediate, LineSink& proces
 
 // The first pass of a run in place: as copyLinesNotingObjects, each line going to `intermediate` as its bytes, its
 // line end and a byte-order mark before the first line included.
-void copyBytesNotingObjects(LineSource& input, ByteSink& intermediate, RenumberedObjects& objects,
-                            std::int32_t firstId, std::uint32_t file);
+void copyBytesNotingObjects(LineSource& input, ByteSink& intermediate, RenumberedObjects& objects, std::int32_t firstId,
+                            std::uint32_t file);
 
 // The second pass of a run in place, after copyBytesNotingObjects: as renumberKeepingSections, but every line is
 // written byte for byte, and on a line that gets a new ID (an object's, or a 2dfx line's object's) only the ID's text

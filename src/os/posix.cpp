@@ -1,9 +1,9 @@
 // The seam to the operating system on POSIX systems (Linux): descriptors, names and folders, locks, signals.
 // Calls interrupted by a signal are made again; everything else the system refuses is handed up as it is.
 #include <cerrno>
-#include <ctime>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 
 #include <dirent.h>
 #include <fcntl.h>

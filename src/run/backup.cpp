@@ -91,7 +91,8 @@ bool isChecksum(std::string_view text)
 
 bool readSize(std::string_view text, std::uint64_t& size)
 {
-    if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+    if (text.empty() || text.size() > 19 ||
+        !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
         return false;
     }
     size = std::stoull(std::string(text));
@@ -160,8 +161,8 @@ std::string manifestText(const std::vector<ManifestEntry>& entries)
 {
     std::string text = std::string(kManifestFirstLine) + "\n# old size, old SHA-256, new size, new SHA-256, path\n";
     for (const ManifestEntry& entry : entries) {
-        text += std::to_string(entry.oldSize) + "\t" + entry.oldChecksum + "\t" + std::to_string(entry.newSize) +
-                "\t" + entry.newChecksum + "\t" + escapedPath(entry.path) + "\n";
+        text += std::to_string(entry.oldSize) + "\t" + entry.oldChecksum + "\t" + std::to_string(entry.newSize) + "\t" +
+                entry.newChecksum + "\t" + escapedPath(entry.path) + "\n";
     }
     return text;
 }

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "os/os.h"
 #include "run/answer_checks.h"
 #include "run/batch_plan.h"
 #include "run/change_map.h"
 #include "run/console.h"
 #include "run/exit_cleanup.h"
 #include "run/file_renumbering.h"
-#include "os/os.h"
 #include "run/placement_update.h"
 #include "run/replacement_group.h"
 #include "run/working_files.h"

@@ -11,11 +11,11 @@
 #include "run/batch_arguments.h"
 #include "run/console.h"
 #include "run/file_renumbering.h"
+#include "run/file_replacement.h"
 #include "run/folder_scan.h"
 #include "run/free_ids.h"
 #include "run/id_report.h"
 #include "run/line_reader.h"
-#include "run/file_replacement.h"
 
 namespace {
 
@@ -226,7 +226,7 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
         return false;
     }
     for (BatchFile& input : arguments.inputs) {
-        std::string processed = commandLine.output  ? *commandLine.output
+        std::string processed = commandLine.output    ? *commandLine.output
                                 : commandLine.inPlace ? input.name
                                                       : defaultProcessedName(input.name);
         std::string processedIdentity = fileIdentity(processed);

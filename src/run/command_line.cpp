@@ -303,19 +303,19 @@ private:
     // --undo puts back what one run in place replaced: only --dry-run and --force go with it.
     void checkUndo()
     {
-        const char* other = idsSeen_                     ? "--ids"
-                            : startSeen_                 ? "--start"
-                            : result_.output             ? "--output"
-                            : result_.map                ? "--map"
-                            : !result_.avoid.empty()     ? "--avoid"
-                            : result_.keepSections       ? "--keep-sections"
+        const char* other = idsSeen_                      ? "--ids"
+                            : startSeen_                  ? "--start"
+                            : result_.output              ? "--output"
+                            : result_.map                 ? "--map"
+                            : !result_.avoid.empty()      ? "--avoid"
+                            : result_.keepSections        ? "--keep-sections"
                             : !result_.placements.empty() ? "--placement"
-                            : result_.inPlace            ? "--in-place"
-                            : result_.csv                ? "--csv"
-                            : minimumSeen_               ? "--min"
-                            : maximumSeen_               ? "--max"
-                            : reserveSeen_               ? "--reserve"
-                                                         : nullptr;
+                            : result_.inPlace             ? "--in-place"
+                            : result_.csv                 ? "--csv"
+                            : minimumSeen_                ? "--min"
+                            : maximumSeen_                ? "--max"
+                            : reserveSeen_                ? "--reserve"
+                                                          : nullptr;
         if (other != nullptr) {
             fail(std::string("options '--undo' and '") + other + "' can't be combined");
         } else if (!result_.files.empty()) {

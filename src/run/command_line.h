@@ -46,13 +46,15 @@ struct CommandLine {
 
 // Reads the arguments (without the program name) from left to right. The options are "--start N" (N a number or
 // "free"), "--output OUT", "--map MAP.csv", "--avoid DIR" (repeatable), "--min N" and "--placement FILE"
-// (repeatable) (the value as the next argument or after "="), "--keep-sections", "--dry-run", "--in-place", "--ids", "--csv",
+// (repeatable) (the value as the next argument or after "="), "--keep-sections", "--dry-run", "--in-place", "--ids",
+// "--csv",
 // "--help" or "-h", and "--version"; "--" ends the options; a lone "-" and every other argument are files (folders with
 // --ids). --help and --version take effect where they stand unless a usage error comes before them. Names (FILE,
 // OUT, MAP.csv, DIR) pass through os::withoutWindowsQuotes. Usage errors: an unknown option, a missing value, an
 // empty OUT, MAP.csv, DIR or placement FILE, an N that is not a whole 32-bit number, an option but --avoid and
 // --placement given twice, --start without FILE, --output with several files, --output, --map, --placement or
-// --dry-run or --in-place without --start, --in-place with --output, --ids without DIR or with an option of a batch (--dry-run among them), --csv without
+// --dry-run or --in-place without --start, --in-place with --output, --ids without DIR or with an option of a batch
+// (--dry-run among them), --csv without
 // --ids, --min without --ids or --start free, --avoid without --start and --start free without --avoid. In
 // `problem` the control characters of an argument show as \xNN.
 // The bounds of the IDs: "--max N" (once) and "--reserve A-B" (A and B whole numbers, A not above B) or "--reserve

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "run/file_renumbering.h"
-#include "run/replacement_group.h"
 #include "run/outcome.h"
+#include "run/replacement_group.h"
 #include "run/working_files.h"
 
 // Updates the placement files of the plan once the batch's files are done, with the objects `numbering` noted; says

@@ -134,8 +134,8 @@ Outcome refuseChangedFiles(const std::vector<UndoFile>& files, bool force)
             errLine(escapedForConsole(file.entry.path + " is missing: there is no file to put its old content in"));
         } else if (file.holds == Holds::Other && !force) {
             anyChanged = true;
-            errLine(escapedForConsole(file.entry.path +
-                                      " holds neither what the run left nor its old content: it changed since the run"));
+            errLine(escapedForConsole(
+                file.entry.path + " holds neither what the run left nor its old content: it changed since the run"));
         }
     }
     if (anyMissing) {
@@ -243,7 +243,8 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
             outLine(escapedForConsole(name + " holds its old content already: left as it is"));
             continue;
         }
-        const std::string line = putBack + name + (file.holds == Holds::Other ? ", over what it held since the run" : "");
+        const std::string line =
+            putBack + name + (file.holds == Holds::Other ? ", over what it held since the run" : "");
         outLine(escapedForConsole(line));
         if (!working.dryRun) {
             working.record()->putBackRecord("Put back " + name + " from " + folder);

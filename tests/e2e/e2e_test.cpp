@@ -512,8 +512,8 @@ TEST(InPlaceGroup, IsPutInPlaceAllOrNoneWithItsBackup)
     for (const auto& [name, bytes] : before) {
         scenario.filesBefore.push_back({name, bytes});
     }
-    scenario.arguments = {"--in-place", "--start", "500", "--placement", "p1.ipl", "--placement", "sub/p2.ipl",
-                          "--map", "ids.csv", "a.ide", "sub/b.ide"};
+    scenario.arguments = {"--in-place", "--start", "500",     "--placement", "p1.ipl",   "--placement",
+                          "sub/p2.ipl", "--map",   "ids.csv", "a.ide",       "sub/b.ide"};
     const std::string strace = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                                "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
                                "-e inject=rename,renameat,renameat2:";
@@ -535,9 +535,9 @@ TEST(InPlaceGroup, IsPutInPlaceAllOrNoneWithItsBackup)
         SCOPED_TRACE(row.inject);
         const fs::path root = live::newTemporaryFolder("ide-in-place-");
         ASSERT_FALSE(root.empty());
-        const ToolRun run = runOnce(scenario, root,
-                                    "> " + shellQuoted(root / "out") + " 2> " + shellQuoted(root / "err"),
-                                    strace + row.inject + " ");
+        const ToolRun run =
+            runOnce(scenario, root, "> " + shellQuoted(root / "out") + " 2> " + shellQuoted(root / "err"),
+                    strace + row.inject + " ");
         EXPECT_NE(run.status, 0);
         if (!row.said.empty()) {
             EXPECT_EQ(run.status, 1);
@@ -560,8 +560,8 @@ TEST(InPlaceGroup, IsPutInPlaceAllOrNoneWithItsBackup)
         EXPECT_EQ(run.files.count("ids.csv"), row.inPlace ? 1U : 0U);
         if (row.inPlace) {
             const std::string out = withoutBackupTimes(readFile(root / "out"));
-            EXPECT_TRUE(out.ends_with("; to undo this run: ide-kvoren --undo " + backup.substr(0, backup.size() - 1) +
-                                      "\n"))
+            EXPECT_TRUE(
+                out.ends_with("; to undo this run: ide-kvoren --undo " + backup.substr(0, backup.size() - 1) + "\n"))
                 << out;
         }
         for (const auto& [name, bytes] : run.files) {
@@ -599,9 +599,9 @@ TEST(InPlaceGroup, KilledBetweenItsRenamesIsUndone)
                                    std::to_string(killedAt) + " ";
         const std::string cd = "cd " + shellQuoted(work) + " && ";
         // NOLINTNEXTLINE(cert-env33-c): the tool's command from the test's environment
-        (void)std::system((cd + killed + toolCommand() +
-                           " --in-place --start 500 --placement p.ipl a.ide b.ide > /dev/null 2>&1")
-                              .c_str());
+        (void)std::system(
+            (cd + killed + toolCommand() + " --in-place --start 500 --placement p.ipl a.ide b.ide > /dev/null 2>&1")
+                .c_str());
         std::string backup;
         for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
             if (entry.path().filename().string().starts_with("ide-kvoren-backup-")) {

@@ -2048,8 +2048,8 @@ std::string backupLine(const std::string& folder)
     return "The old files are kept in " + folder + "; to undo this run: ide-kvoren --undo " + folder + "\n";
 }
 
-const std::vector<std::string> kModInPlace = {"--in-place", "--start", "free", "--avoid", "game", "--placement",
-                                              "mod",        "--map",   "ids.csv", "mod"};
+const std::vector<std::string> kModInPlace = {"--in-place",  "--start", "free",  "--avoid", "game",
+                                              "--placement", "mod",     "--map", "ids.csv", "mod"};
 const std::string kDocksInPlace =
     "objs\n6, dock_a, docks, 200, 0\n7, dock_b, docks, 200, 0\nend\nanim\n8, dock_gate, docks, gate_anim, 200, 0\n"
     "end\n";
@@ -2101,8 +2101,8 @@ Scenario modWorkflowRunsInPlace()
         s.rawFiles.push_back(kBackup + "/" + name);
     }
     s.filesAfter.push_back({kBackup + "/ide-kvoren-manifest.txt", manifest});
-    s.rawFiles.insert(s.rawFiles.end(), {kBackup + "/ide-kvoren-manifest.txt", "ids.csv",
-                                         "mod/data/maps/docks/docks_stream.ipl"});
+    s.rawFiles.insert(s.rawFiles.end(),
+                      {kBackup + "/ide-kvoren-manifest.txt", "ids.csv", "mod/data/maps/docks/docks_stream.ipl"});
     s.filesAfter.push_back(
         {"IDE_Kvoren.log",
          kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
@@ -2194,14 +2194,15 @@ Scenario inPlaceKnowsItsOwnSecondNames()
         .out(batchLine("./maps.ide", "./maps.ide", 2))
         .out(backupLine(kBackup))
         .into(s);
-    s.filesAfter = {{"maps.ide", renumbered},
-                    {"stopped/ide-kvoren-manifest.txt", kManifestStart},
-                    {"stopped/maps.ide", kMaps},
-                    {".ide-kvoren-Ab12Cd.old", kMaps},
-                    {kBackup + "/maps.ide", kMaps},
-                    {kBackup + "/ide-kvoren-manifest.txt", kManifestStart + manifestLine("maps.ide", kMaps, renumbered)},
-                    {"IDE_Kvoren.log", kFreshLogStart + logOpened("./maps.ide") + logOpened("IDE_Process.txt") +
-                                           logHeading("./maps.ide") + kMapsChanges + logFileEnding(2) + logClosing()}};
+    s.filesAfter = {
+        {"maps.ide", renumbered},
+        {"stopped/ide-kvoren-manifest.txt", kManifestStart},
+        {"stopped/maps.ide", kMaps},
+        {".ide-kvoren-Ab12Cd.old", kMaps},
+        {kBackup + "/maps.ide", kMaps},
+        {kBackup + "/ide-kvoren-manifest.txt", kManifestStart + manifestLine("maps.ide", kMaps, renumbered)},
+        {"IDE_Kvoren.log", kFreshLogStart + logOpened("./maps.ide") + logOpened("IDE_Process.txt") +
+                               logHeading("./maps.ide") + kMapsChanges + logFileEnding(2) + logClosing()}};
     return s;
 }
 
@@ -2346,9 +2347,10 @@ Scenario undoOfARunThatStopped()
         .out("Put back a.ide\nsub/b.ide holds its old content already: left as it is\n"
              "Every file is back as it was before the run; stopped is removed.\n")
         .into(s);
-    s.filesAfter = {{"a.ide", before},
-                    {"sub/b.ide", before},
-                    {"IDE_Kvoren.log", logCreatedItself() + logHeader() + "Put back a.ide from stopped\n" + logClosing()}};
+    s.filesAfter = {
+        {"a.ide", before},
+        {"sub/b.ide", before},
+        {"IDE_Kvoren.log", logCreatedItself() + logHeader() + "Put back a.ide from stopped\n" + logClosing()}};
     s.rawFiles = {"a.ide", "sub/b.ide"};
     s.exactLineEnds = false;
     return s;
