@@ -283,7 +283,18 @@ bool isLinkItself(const std::wstring& path)
     }
     const bool link = reparseOf(handle) == Reparse::Link;
     CloseHandle(handle);
-    return link;
+    if (link) {
+        return true;
+    }
+    // The folder's listing tells the tag too, where the file's own information leaves it out (wine, for a link of
+    // the system below it): it is asked as a folder scan asks it.
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && reparsePointIsLink(found.dwReserved0);
 }
 
 bool isDeviceNamespace(const std::wstring& path) { return path.starts_with(L"\\\\.\\") || path.starts_with(L"//./"); }

@@ -181,6 +181,16 @@ bool isBackupFolder(const std::string& folder)
            firstLine == kManifestFirstLine;
 }
 
+std::string backupFolderAbove(const std::string& path)
+{
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        if (isBackupFolder(path.substr(0, slash))) {
+            return path.substr(0, slash);
+        }
+    }
+    return {};
+}
+
 bool checksumOf(const os::Place& place, std::uint64_t& size, std::string& checksum, std::string& reason)
 {
     const int fd = os::openAt(place, os::OpenFor::Reading, {});

@@ -42,6 +42,9 @@ std::string backupFolderName(const std::string& timeStamp, int attempt);
 
 // True when `folder` holds a manifest of the tool's backup folders (its first line is kManifestFirstLine).
 bool isBackupFolder(const std::string& folder);
+// The backup folder of the tool's among the folders on the way to `path` (from the working folder, with "/"), or
+// empty when there is none.
+std::string backupFolderAbove(const std::string& path);
 
 // The size and SHA-256 checksum of the whole content of the file at `place`; false with the system's reason.
 bool checksumOf(const os::Place& place, std::uint64_t& size, std::string& checksum, std::string& reason);

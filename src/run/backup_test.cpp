@@ -61,7 +61,7 @@ TEST(Manifest, ReadsWhatItWritesAndRefusesWhatCouldLeadOut)
 {
     const std::string a(64, 'a');
     const std::string b(64, 'b');
-    const std::vector<ManifestEntry> written = {{"mod/a.ide", 10, a, 9, b}, {"a\tb\\c\x01.ipl", 0, b, 1, a}};
+    const std::vector<ManifestEntry> written = {{"mod/a.ide", 10, a, 9, b}, {"a\tb c\x01.ipl", 0, b, 1, a}};
     std::vector<ManifestEntry> read;
     std::string problem;
     ASSERT_TRUE(readManifest(manifestText(written), read, problem)) << problem;

@@ -147,7 +147,7 @@ Outcome putAllInPlace(BatchFiles& files, Numbering& numbering, const BatchPlan& 
     // A signal that comes while the files are put in place is taken once the map is kept and every line said.
     const os::FatalSignalsHeld held;
     if (!files.working.dryRun) {
-        if (Outcome o = putGroupInPlace(files.group, Phase::InPlace, "the other files"); !o.isDone()) {
+        if (Outcome o = putGroupInPlace(files.group, Phase::InPlace); !o.isDone()) {
             return o;
         }
         keepWhenRunEnds(files.createdMapMark);

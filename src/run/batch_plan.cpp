@@ -128,23 +128,12 @@ std::size_t ownSecondNames(const std::string& name, const std::string& path, std
             if (entry.kind == os::NodeKind::File && !entry.isLink && isOldContentName(entry.name) &&
                 fileIdentity(other) == identity) {
                 ++found;
-                notes.push_back(name + " is also kept as " + other +
+                notes.push_back(name + " is also kept as " + os::withForwardSlashes(other) +
                                 ", which an earlier run that was stopped left; it can be removed");
             }
         }
     }
     return found;
-}
-
-// The backup folder of the tool's that holds the file at `path` (from the working folder), or empty.
-std::string backupFolderAbove(const std::string& path)
-{
-    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        if (isBackupFolder(path.substr(0, slash))) {
-            return path.substr(0, slash);
-        }
-    }
-    return {};
 }
 
 // Why a file of a run in place can't be replaced there, or empty; notes of second names of the tool's own go to

@@ -98,7 +98,7 @@ Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const st
     return Outcome::done();
 }
 
-Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const char* otherFiles)
+Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words)
 {
     std::string failure;
     std::vector<std::string> stillNew;
@@ -111,8 +111,8 @@ Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const char* otherF
             names += (names.empty() ? "" : ", ") + name;
         }
         const std::string backup = group.backupFolder();
-        return Outcome::endsWith(failure + "; " + names + (stillNew.size() == 1 ? " holds" : " hold") +
-                                 " the new content, " + otherFiles + " the old" +
+        return Outcome::endsWith(failure + "; " + names + (stillNew.size() == 1 ? " holds " : " hold ") +
+                                 words.newContent + ", " + words.otherFiles + " " + words.oldContent +
                                  (backup.empty() ? "" : "; " + backup + " keeps the old content of every file") +
                                  ", and the run ends here.");
     }
@@ -143,7 +143,8 @@ Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const 
         return o;
     }
     if (!files.dryRun) {
-        if (Outcome o = putGroupInPlace(group, Phase::Placements, "the other placement files"); !o.isDone()) {
+        if (Outcome o = putGroupInPlace(group, Phase::Placements, {.otherFiles = "the other placement files"});
+            !o.isDone()) {
             return o;
         }
     }

@@ -22,9 +22,16 @@ Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const 
 // `changed` is set when a byte of one would change.
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
                        ReplacementGroup* group, std::vector<std::uint64_t>& updated, bool& changed);
+// How the end of a group that was put in place partway names what the files hold: "NAMES hold `newContent`,
+// `otherFiles` `oldContent`".
+struct GroupWords {
+    const char* newContent = "the new content";
+    const char* otherFiles = "the other files";
+    const char* oldContent = "the old";
+};
 // The group put in place; when it can't be, the run ends in `phase`, or, where files were not put back, saying which
-// hold the new content and that `otherFiles` hold the old.
-Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const char* otherFiles);
+// hold what (see GroupWords).
+Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words = {});
 // "NAME: N placements updated" for each, on standard output and in the log.
 void sayPlacementsUpdated(WorkingFiles& files, const std::vector<std::string>& placements,
                           const std::vector<std::uint64_t>& updated);

@@ -2,12 +2,14 @@
 // another file system, where a rename can't put it back.
 #include "run/replacement_group.h"
 
+#include <set>
+
 #include "os/os.h"
 
 ReplacementGroup::Joined ReplacementGroup::add(LineWriter& stream, const std::string& name, const std::string& path,
                                                std::string& failure, const std::string& heldNow)
 {
-    std::unique_ptr<FileReplacement> replacement = stream.closeKeepingReplacement(backup_ != nullptr);
+    std::unique_ptr<FileReplacement> replacement = stream.closeKeepingReplacement(durable_);
     if (!replacement) {
         return Joined::Failed;
     }
@@ -134,7 +136,14 @@ bool ReplacementGroup::putInPlace(std::string& failure, std::vector<std::string>
     if (backup_) {
         backup_->keepForGood();
     }
+    std::set<std::string> syncedFolders;
     for (const Member& member : members_) {
+        const os::Place& target = member.replacement->target();
+        if (durable_ && syncedFolders.insert(os::parentOf(target.path)).second && !os::syncFolderOf(target)) {
+            synced_ = false;
+            groupWarnings_.push_back("Could not make the folder of " + member.name +
+                                     " durable: " + os::reasonFor(os::lastError()));
+        }
         if (!member.replacement->dropOldContent()) {
             groupWarnings_.push_back(leftOver(member));
         }

@@ -18,7 +18,16 @@ class ReplacementGroup {
 public:
     // From now on the group keeps a backup (see Backup) of every file it replaces: the files that join it are
     // checksummed, old and new content, and made durable.
-    void keepBackup() { backup_ = std::make_unique<Backup>(); }
+    void keepBackup()
+    {
+        backup_ = std::make_unique<Backup>();
+        makeDurable();
+    }
+    // From now on the new content of each file that joins is on the disk before it takes the file's place, and the
+    // files' folders are once all of them are in place.
+    void makeDurable() { durable_ = true; }
+    // After putInPlace: false when a folder could not be made durable (a group warning says which).
+    bool isDurable() const { return synced_; }
 
     enum class Joined {
         Yes,
@@ -62,6 +71,8 @@ private:
     std::vector<Member> members_;
     std::vector<std::string> groupWarnings_;
     std::unique_ptr<Backup> backup_;
+    bool durable_ = false;
+    bool synced_ = true;
 };
 
 // `stream`, whose new content is whole, joined to `group`, with the file's path from the working folder when the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "os/os.h"
+#include "run/answer_checks.h"
 #include "run/backup.h"
 #include "run/console.h"
 #include "run/placement_update.h"
@@ -34,6 +35,11 @@ struct UndoFile {
 };
 
 Outcome refused(const std::string& what) { return Outcome::failure(Phase::InPlace, what); }
+
+// What files hold when the undo could put only some of them back.
+const GroupWords kUndoWords = {.newContent = "their content from before the run",
+                               .otherFiles = "the other files",
+                               .oldContent = "what the run left"};
 
 // The first symbolic link among the folders on the way to `path` below `root` (empty: the working folder).
 std::string linkOnTheWay(const std::string& root, const std::string& path)
@@ -101,19 +107,30 @@ Outcome readBackup(const std::string& folder, std::vector<UndoFile>& files)
                 return refused(link + " is a symbolic link, which the undo does not follow to " + entry.path);
             }
         }
+        if (const std::string other = backupFolderAbove(entry.path); !other.empty()) {
+            return refused(entry.path + " lies in " + other +
+                           ", a backup folder of the tool, which the undo does "
+                           "not change");
+        }
         UndoFile file;
         file.entry = std::move(entry);
         os::Place place;
         std::uint64_t size = 0;
         std::string checksum;
-        if (os::isSymbolicLink(kept) || !placeOf(kept, place, reason) || !checksumOf(place, size, checksum, reason) ||
-            size != file.entry.oldSize || checksum != file.entry.oldChecksum) {
+        if (os::isSymbolicLink(kept) || !placeOf(kept, place, reason) || place.path != kept ||
+            !checksumOf(place, size, checksum, reason) || size != file.entry.oldSize ||
+            checksum != file.entry.oldChecksum) {
             return refused(kept + " does not hold the old content that " + manifest + " records");
         }
         if (os::nodeAt(file.entry.path) != os::NodeKind::Missing) {
+            // A link as the last part is followed, as the run followed it, but only to a file of the folder.
             if (!placeOf(file.entry.path, place, reason) || !checksumOf(place, size, file.checksum, reason)) {
                 return refused("Could not read " + file.entry.path + ": " + reason);
             }
+            if (os::pathInWorkingFolder(place.path).empty()) {
+                return refused(file.entry.path + " leads outside the folder the undo works in");
+            }
+
             file.holds = file.checksum == file.entry.newChecksum && size == file.entry.newSize   ? Holds::New
                          : file.checksum == file.entry.oldChecksum && size == file.entry.oldSize ? Holds::Old
                                                                                                  : Holds::Other;
@@ -186,28 +203,52 @@ Outcome joinOldContent(ReplacementGroup& group, const std::string& folder, const
     return Outcome::done();
 }
 
-// The backup folder removed: the files the manifest names, the manifest, then the folders, deepest first. A folder
-// that holds something else stays, and is said.
-void removeBackup(const std::string& folder, const std::vector<UndoFile>& files)
+// A name of the backup removed where it is, never through a link: `remove` is removeAt or removeFolderAt. False
+// with `problem` set when it can't be.
+template <class Remove> bool removeOwnName(const std::string& name, Remove remove, std::string& problem)
+{
+    os::Place place;
+    std::string reason;
+    if (!placeOf(name, place, reason)) {
+        problem = name + ": " + reason;
+        return false;
+    }
+    // A name found through a link leads elsewhere: the backup's own name is gone.
+    if (place.path != name) {
+        problem = name + ": it is a symbolic link now";
+        return false;
+    }
+    if (!remove(place)) {
+        problem = name + ": " + os::reasonFor(os::lastError());
+        return false;
+    }
+    return true;
+}
+
+// The backup folder removed: the files the manifest names, the manifest, then the folders, deepest first. False,
+// with the first name that could not be removed in `problem`; what is left stays.
+bool removeBackup(const std::string& folder, const std::vector<UndoFile>& files, std::string& problem)
 {
     std::set<std::string> folders;
+    std::vector<std::string> names;
     for (const UndoFile& file : files) {
-        (void)os::removeFile(folder + "/" + file.entry.path);
+        names.push_back(folder + "/" + file.entry.path);
         for (std::size_t slash = file.entry.path.find('/'); slash != std::string::npos;
              slash = file.entry.path.find('/', slash + 1)) {
             folders.insert(folder + "/" + file.entry.path.substr(0, slash));
         }
     }
-    (void)os::removeFile(folder + "/" + kManifestName);
+    names.push_back(folder + "/" + kManifestName);
+    bool removed = true;
+    for (const std::string& name : names) {
+        removed = removeOwnName(name, os::removeAt, problem) && removed;
+    }
     std::vector<std::string> deepestFirst(folders.rbegin(), folders.rend());
     deepestFirst.push_back(folder);
     for (const std::string& name : deepestFirst) {
-        os::Place place;
-        std::string reason;
-        if ((!placeOf(name, place, reason) || !os::removeFolderAt(place)) && name == folder) {
-            errLine(escapedForConsole(folder + " holds files the run did not put there: it stays"));
-        }
+        removed = removed && removeOwnName(name, os::removeFolderAt, problem);
     }
+    return removed;
 }
 
 Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
@@ -223,6 +264,7 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
         return o;
     }
     const char* const putBack = working.dryRun ? "Would put back " : "Put back ";
+    bool durable = true;
     if (!working.dryRun) {
         ReplacementGroup group;
         for (const UndoFile& file : files) {
@@ -233,9 +275,11 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
                 }
             }
         }
-        if (Outcome o = putGroupInPlace(group, Phase::InPlace, "the other files"); !o.isDone()) {
+        group.makeDurable();
+        if (Outcome o = putGroupInPlace(group, Phase::InPlace, kUndoWords); !o.isDone()) {
             return o;
         }
+        durable = group.isDurable();
     }
     for (const UndoFile& file : files) {
         const std::string& name = file.entry.path;
@@ -254,8 +298,16 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
         outLine(escapedForConsole(folder + " would be removed."));
         return Outcome::done();
     }
-    removeBackup(folder, files);
-    outLine(escapedForConsole("Every file is back as it was before the run; " + folder + " is removed."));
+    std::string problem;
+    if (!durable) {
+        outLine(escapedForConsole(
+            "Every file is back as it was before the run, but not surely on the disk yet: " + folder + " stays."));
+    } else if (!removeBackup(folder, files, problem)) {
+        outLine(escapedForConsole("Every file is back as it was before the run, but " + folder +
+                                  " could not be removed whole (" + problem + "): remove it by hand."));
+    } else {
+        outLine(escapedForConsole("Every file is back as it was before the run; " + folder + " is removed."));
+    }
     closeLog(working);
     if (!outputComplete()) {
         return Outcome::endsWith("Could not write to standard output; the files are put back, but not every line "
@@ -278,11 +330,18 @@ int runUndo(const CommandLine& commandLine)
     if (working.dryRun) {
         outLine("Dry run: nothing is written.");
     }
-    const std::string parent = os::parentOf(folder);
-    const std::string name = parent.empty() ? folder : folder.substr(folder.find_last_of('/') + 1);
+    const std::size_t slash = folder.find_last_of('/');
+    const std::string parent =
+        slash == std::string::npos ? std::string() : folder.substr(0, std::max<std::size_t>(slash, 1));
+    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
     std::string reason;
     Outcome outcome;
-    if (!parent.empty() && !os::enterFolder(parent, &reason)) {
+    if (!os::isPlainName(name)) {
+        // "." or ".." would make the undo work inside the backup folder, where every backup is its own file.
+        outcome = Outcome::failure(Phase::StartUp, quotedArgument(*commandLine.undo) +
+                                                       " is no name of a backup folder: give the folder's own name, "
+                                                       "as ide-kvoren-backup-YYYYMMDD-HHMMSS");
+    } else if (!parent.empty() && !os::enterFolder(parent, &reason)) {
         outcome = Outcome::failure(Phase::StartUp, "Could not enter the folder " + parent + ": " + reason);
     } else {
         outcome = withExceptionsCaught(working.fileInHand, [&] { return undo(working, name, commandLine.force); });

@@ -2128,16 +2128,44 @@ Scenario modWorkflowInPlaceDryRun()
     return s;
 }
 
+// A backup folder as a run in place names it, for the trees the undo starts from.
+const std::string kGivenBackup = "ide-kvoren-backup-20261217-093000";
+
+// The tree a run in place left, its backup folder under the name a run gives it, without the log.
+std::vector<FileBytes> treeLeftInPlace(const Scenario& run)
+{
+    std::vector<FileBytes> tree;
+    for (FileBytes file : run.filesAfter) {
+        if (file.name.starts_with(kBackup)) {
+            file.name = kGivenBackup + file.name.substr(kBackup.size());
+        }
+        if (file.name != "IDE_Kvoren.log") {
+            tree.push_back(std::move(file));
+        }
+    }
+    return tree;
+}
+
+// The tree as the tests see it after a run: the backup folder's time as kBackupTime.
+std::vector<FileBytes> withBackupTime(std::vector<FileBytes> tree)
+{
+    for (FileBytes& file : tree) {
+        if (file.name.starts_with(kGivenBackup)) {
+            file.name = kBackup + file.name.substr(kGivenBackup.size());
+        }
+    }
+    return tree;
+}
+
 // The same run again over the files it left, without the map: nothing changes, so nothing is replaced and no
 // backup folder is made; the earlier one, named as a folder to avoid, is known by its manifest and passed over.
 Scenario modWorkflowInPlaceAgainChangesNothing()
 {
     Scenario first = modWorkflowRunsInPlace();
-    std::vector<FileBytes> before = first.filesAfter;
-    std::erase_if(before, [](const FileBytes& file) { return file.name == "IDE_Kvoren.log"; });
+    const std::vector<FileBytes> before = treeLeftInPlace(first);
     Scenario s{.name = "ModWorkflowInPlaceAgainChangesNothing",
                .filesBefore = before,
-               .arguments = {"--in-place", "--start", "6", "--avoid", kBackup, "--placement", "mod", "mod"},
+               .arguments = {"--in-place", "--start", "6", "--avoid", kGivenBackup, "--placement", "mod", "mod"},
                .status = 0,
                .rawFiles = first.rawFiles};
     Dialogue()
@@ -2149,7 +2177,7 @@ Scenario modWorkflowInPlaceAgainChangesNothing()
         .out("mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n")
         .out("No file changed: no backup folder was made.\n")
         .into(s);
-    s.filesAfter = before;
+    s.filesAfter = withBackupTime(before);
     s.filesAfter.push_back(
         {"IDE_Kvoren.log",
          kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
@@ -2235,35 +2263,6 @@ Scenario inPlaceRefusesAFileOfABackup()
 }
 
 // ---- The undo of a run in place.
-
-// A backup folder as a run in place names it, for the trees the undo starts from.
-const std::string kGivenBackup = "ide-kvoren-backup-20261217-093000";
-
-// The tree a run in place left, its backup folder under the name a run gives it, without the log.
-std::vector<FileBytes> treeLeftInPlace(const Scenario& run)
-{
-    std::vector<FileBytes> tree;
-    for (FileBytes file : run.filesAfter) {
-        if (file.name.starts_with(kBackup)) {
-            file.name = kGivenBackup + file.name.substr(kBackup.size());
-        }
-        if (file.name != "IDE_Kvoren.log") {
-            tree.push_back(std::move(file));
-        }
-    }
-    return tree;
-}
-
-// The tree as the tests see it after a run: the backup folder's time as kBackupTime.
-std::vector<FileBytes> withBackupTime(std::vector<FileBytes> tree)
-{
-    for (FileBytes& file : tree) {
-        if (file.name.starts_with(kGivenBackup)) {
-            file.name = kBackup + file.name.substr(kGivenBackup.size());
-        }
-    }
-    return tree;
-}
 
 const std::vector<std::string> kReplacedInPlace = {kDocksName, kYardName, kDocksIplName, kYardIplName};
 
@@ -2356,18 +2355,43 @@ Scenario undoOfARunThatStopped()
     return s;
 }
 
+// The undo given from inside the backup folder, where each backup would be its own file: refused, nothing read.
+Scenario undoOfTheFolderItself()
+{
+    Scenario s{.name = "UndoOfTheFolderItselfIsRefused",
+               .filesBefore = {{"a.ide", kMaps}, {"ide-kvoren-manifest.txt", kManifestStart}},
+               .arguments = {"--undo", "."},
+               .status = 1};
+    Dialogue()
+        .said("'.' is no name of a backup folder: give the folder's own name, as ide-kvoren-backup-YYYYMMDD-HHMMSS; "
+              "the run ends here.")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
 // A backup folder from elsewhere whose manifest leads out of the folder, or through a link: nothing is read there,
 // nothing is changed.
+// The files of such a folder: bk/out.ide holds maps.ide's bytes, as if the run had replaced out.ide, which leads
+// outside; an earlier backup folder old/ holds maps.ide too.
 Scenario undoRefusesAManifest(const std::string& name, const std::string& path, const std::string& problem)
 {
-    const std::string manifest = kManifestStart + manifestLine(path, kMaps, "x");
+    const std::string manifest = kManifestStart + manifestLine(path, kMaps, "");
     Scenario s{.name = name,
-               .filesBefore = {{"maps.ide", kMaps}, {"real/maps.ide", kMaps}, {"bk/ide-kvoren-manifest.txt", manifest}},
+               .filesBefore = {{"maps.ide", kMaps},
+                               {"real/maps.ide", kMaps},
+                               {"bk/out.ide", kMaps},
+                               {"bk/old/maps.ide", kMaps},
+                               {"old/maps.ide", kMaps},
+                               {"old/ide-kvoren-manifest.txt", kManifestStart},
+                               {"bk/ide-kvoren-manifest.txt", manifest}},
+               .linksBefore = {{"out.ide", "../answers"}},
                .folderLinksBefore = {{"bk/via", "../real"}, {"via", "real"}},
                .arguments = {"--undo", "bk"},
                .status = 1};
     Dialogue().said(problem + "; no file is changed and the run ends here.").into(s);
     s.filesAfter = s.filesBefore;
+    s.filesAfter.push_back({"out.ide", ""});
     s.filesAfter.push_back({"IDE_Kvoren.log", logCreatedItself() + logHeader()});
     return s;
 }
@@ -2614,11 +2638,16 @@ std::vector<Scenario> allScenarios()
         modWorkflowUndo(true, true),
         modWorkflowUndoDryRun(),
         undoOfARunThatStopped(),
+        undoOfTheFolderItself(),
         undoRefusesAManifest("UndoRefusesAManifestThatLeadsOut", "../answers",
                              "bk/ide-kvoren-manifest.txt can't be trusted: line 3: the path '../answers' could lead "
                              "out of the folder"),
         undoRefusesAManifest("UndoRefusesALinkOnTheWayInTheBackup", "via/maps.ide",
                              "bk/via is a symbolic link, which the undo does not follow to via/maps.ide"),
+        undoRefusesAManifest("UndoRefusesALinkToAFileOutside", "out.ide",
+                             "out.ide leads outside the folder the undo works in"),
+        undoRefusesAManifest("UndoRefusesAFileOfAnotherBackup", "old/maps.ide",
+                             "old/maps.ide lies in old, a backup folder of the tool, which the undo does not change"),
         folderAmongNamedFiles(),
         dryRunOf(folderAmongNamedFiles()),
         dryRunOf(batchOfOneFile()),
