@@ -169,7 +169,13 @@ std::string manifestText(const std::vector<ManifestEntry>& entries)
 
 std::string backupFolderName(const std::string& timeStamp, int attempt)
 {
-    return kBackupFolderPrefix + timeStamp + (attempt > 1 ? "-" + std::to_string(attempt) : std::string());
+    std::string name = kBackupFolderPrefix;
+    name += timeStamp;
+    if (attempt > 1) {
+        name += '-';
+        name += std::to_string(attempt);
+    }
+    return name;
 }
 
 bool isBackupFolder(const std::string& folder)
