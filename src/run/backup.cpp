@@ -229,44 +229,53 @@ bool Backup::failed(const std::string& what, int error)
     return false;
 }
 
+Backup::Made Backup::makeFolder(const std::string& name)
+{
+    os::Place place;
+    std::string reason;
+    if (!placeOf(name, place, reason)) {
+        reason_ = "Could not make " + name + ": " + reason;
+        return Made::Failed;
+    }
+    if (os::makeFolderAt(place)) {
+        made_.emplace_back(place, true);
+        return Made::Yes;
+    }
+    if (os::lastError() == EEXIST) {
+        return Made::Taken;
+    }
+    (void)failed("Could not make " + name, os::lastError());
+    return Made::Failed;
+}
+
 bool Backup::make()
 {
     const std::string stamp = os::localTimeStamp();
     constexpr int kTries = 1000;
     for (int attempt = 1; attempt <= kTries; ++attempt) {
-        const std::string name = backupFolderName(stamp, attempt);
-        os::Place place;
-        std::string reason;
-        if (!placeOf(name, place, reason)) {
-            reason_ = "Could not make the backup folder " + name + ": " + reason;
-            return false;
-        }
-        if (os::makeFolderAt(place)) {
-            folder_ = name;
-            made_.emplace_back(place, true);
+        std::string name = backupFolderName(stamp, attempt);
+        const Made made = makeFolder(name);
+        if (made == Made::Yes) {
+            folder_ = std::move(name);
             return writeManifest({}, false);
         }
-        if (os::lastError() != EEXIST) {
-            return failed("Could not make the backup folder " + name, os::lastError());
+        if (made == Made::Failed) {
+            return false;
         }
     }
-    return failed("Could not make a backup folder " + backupFolderName(stamp, kTries), EEXIST);
+    return failed("Could not make " + backupFolderName(stamp, kTries), EEXIST);
 }
 
 bool Backup::makeFoldersOf(const std::string& path)
 {
     for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string folder = folder_ + "/" + path.substr(0, slash);
-        os::Place place;
-        std::string reason;
-        if (!placeOf(folder, place, reason)) {
-            reason_ = "Could not make " + folder + ": " + reason;
+        const Made made = makeFolder(folder);
+        if (made == Made::Failed) {
             return false;
         }
-        if (os::makeFolderAt(place)) {
-            made_.emplace_back(place, true);
-        } else if (os::lastError() != EEXIST || os::nodeAt(folder) != os::NodeKind::Folder) {
-            return failed("Could not make " + folder, os::lastError());
+        if (made == Made::Taken && os::nodeAt(folder) != os::NodeKind::Folder) {
+            return failed("Could not make " + folder, EEXIST);
         }
     }
     return true;

@@ -77,6 +77,13 @@ public:
     const std::string& reason() const { return reason_; }
 
 private:
+    enum class Made {
+        Yes,
+        Taken, // something of that name is there
+        Failed,
+    };
+    // The folder `name` made, and noted as the backup's own.
+    Made makeFolder(const std::string& name);
     // The folders of the backup on the way to `path`, made where they are not yet; false with reason().
     bool makeFoldersOf(const std::string& path);
     // The manifest of `entries` written, made on the first call; `durable`: on the disk before it returns.

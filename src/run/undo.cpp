@@ -45,7 +45,7 @@ const GroupWords kUndoWords = {.newContent = "their content from before the run"
 std::string linkOnTheWay(const std::string& root, const std::string& path)
 {
     for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder = (root.empty() ? "" : root + "/") + path.substr(0, slash);
+        std::string folder = (root.empty() ? "" : root + "/") + path.substr(0, slash);
         if (os::isSymbolicLink(folder)) {
             return folder;
         }
@@ -81,6 +81,44 @@ bool readWhole(const std::string& name, std::string& text, std::string& reason)
     return true;
 }
 
+// One file of the manifest: the folders on the way, its backup against the manifest, and what the file holds now.
+Outcome checkEntry(const std::string& folder, const std::string& manifest, UndoFile& file)
+{
+    const std::string& path = file.entry.path;
+    const std::string kept = folder + "/" + path;
+    std::string link = linkOnTheWay(folder, path);
+    link = link.empty() ? linkOnTheWay({}, path) : link;
+    if (!link.empty()) {
+        return refused(link + " is a symbolic link, which the undo does not follow to " + path);
+    }
+    if (const std::string other = backupFolderAbove(path); !other.empty()) {
+        return refused(path + " lies in " + other + ", a backup folder of the tool, which the undo does not change");
+    }
+    os::Place place;
+    std::string reason;
+    std::uint64_t size = 0;
+    std::string checksum;
+    if (os::isSymbolicLink(kept) || !placeOf(kept, place, reason) || place.path != kept ||
+        !checksumOf(place, size, checksum, reason) || size != file.entry.oldSize ||
+        checksum != file.entry.oldChecksum) {
+        return refused(kept + " does not hold the old content that " + manifest + " records");
+    }
+    if (os::nodeAt(path) == os::NodeKind::Missing) {
+        return Outcome::done();
+    }
+    // A link as the last part is followed, as the run followed it, but only to a file of the folder.
+    if (!placeOf(path, place, reason) || !checksumOf(place, size, file.checksum, reason)) {
+        return refused("Could not read " + path + ": " + reason);
+    }
+    if (os::pathInWorkingFolder(place.path).empty()) {
+        return refused(path + " leads outside the folder the undo works in");
+    }
+    file.holds = file.checksum == file.entry.newChecksum && size == file.entry.newSize   ? Holds::New
+                 : file.checksum == file.entry.oldChecksum && size == file.entry.oldSize ? Holds::Old
+                                                                                         : Holds::Other;
+    return Outcome::done();
+}
+
 // The backup folder's files, each checked against the manifest, and what each file of the run holds now.
 Outcome readBackup(const std::string& folder, std::vector<UndoFile>& files)
 {
@@ -101,39 +139,10 @@ Outcome readBackup(const std::string& folder, std::vector<UndoFile>& files)
         return refused(manifest + " can't be trusted: " + reason);
     }
     for (ManifestEntry& entry : entries) {
-        const std::string kept = folder + "/" + entry.path;
-        for (const std::string& link : {linkOnTheWay(folder, entry.path), linkOnTheWay({}, entry.path)}) {
-            if (!link.empty()) {
-                return refused(link + " is a symbolic link, which the undo does not follow to " + entry.path);
-            }
-        }
-        if (const std::string other = backupFolderAbove(entry.path); !other.empty()) {
-            return refused(entry.path + " lies in " + other +
-                           ", a backup folder of the tool, which the undo does "
-                           "not change");
-        }
         UndoFile file;
         file.entry = std::move(entry);
-        os::Place place;
-        std::uint64_t size = 0;
-        std::string checksum;
-        if (os::isSymbolicLink(kept) || !placeOf(kept, place, reason) || place.path != kept ||
-            !checksumOf(place, size, checksum, reason) || size != file.entry.oldSize ||
-            checksum != file.entry.oldChecksum) {
-            return refused(kept + " does not hold the old content that " + manifest + " records");
-        }
-        if (os::nodeAt(file.entry.path) != os::NodeKind::Missing) {
-            // A link as the last part is followed, as the run followed it, but only to a file of the folder.
-            if (!placeOf(file.entry.path, place, reason) || !checksumOf(place, size, file.checksum, reason)) {
-                return refused("Could not read " + file.entry.path + ": " + reason);
-            }
-            if (os::pathInWorkingFolder(place.path).empty()) {
-                return refused(file.entry.path + " leads outside the folder the undo works in");
-            }
-
-            file.holds = file.checksum == file.entry.newChecksum && size == file.entry.newSize   ? Holds::New
-                         : file.checksum == file.entry.oldChecksum && size == file.entry.oldSize ? Holds::Old
-                                                                                                 : Holds::Other;
+        if (Outcome o = checkEntry(folder, manifest, file); !o.isDone()) {
+            return o;
         }
         files.push_back(std::move(file));
     }
@@ -251,6 +260,21 @@ bool removeBackup(const std::string& folder, const std::vector<UndoFile>& files,
     return removed;
 }
 
+// What became of one file, on standard output and, when it was put back, in the log.
+void sayPutBack(WorkingFiles& working, const std::string& folder, const UndoFile& file)
+{
+    const std::string& name = file.entry.path;
+    if (file.holds == Holds::Old) {
+        outLine(escapedForConsole(name + " holds its old content already: left as it is"));
+        return;
+    }
+    outLine(escapedForConsole((working.dryRun ? "Would put back " : "Put back ") + name +
+                              (file.holds == Holds::Other ? ", over what it held since the run" : "")));
+    if (!working.dryRun) {
+        working.record()->putBackRecord("Put back " + name + " from " + folder);
+    }
+}
+
 Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
 {
     if (Outcome o = startUp(working, false); !o.isDone()) {
@@ -263,7 +287,6 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
     if (Outcome o = refuseChangedFiles(files, force); !o.isDone()) {
         return o;
     }
-    const char* const putBack = working.dryRun ? "Would put back " : "Put back ";
     bool durable = true;
     if (!working.dryRun) {
         ReplacementGroup group;
@@ -282,17 +305,7 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
         durable = group.isDurable();
     }
     for (const UndoFile& file : files) {
-        const std::string& name = file.entry.path;
-        if (file.holds == Holds::Old) {
-            outLine(escapedForConsole(name + " holds its old content already: left as it is"));
-            continue;
-        }
-        const std::string line =
-            putBack + name + (file.holds == Holds::Other ? ", over what it held since the run" : "");
-        outLine(escapedForConsole(line));
-        if (!working.dryRun) {
-            working.record()->putBackRecord("Put back " + name + " from " + folder);
-        }
+        sayPutBack(working, folder, file);
     }
     if (working.dryRun) {
         outLine(escapedForConsole(folder + " would be removed."));

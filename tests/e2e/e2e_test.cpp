@@ -610,8 +610,10 @@ TEST(InPlaceGroup, KilledBetweenItsRenamesIsUndone)
         }
         ASSERT_FALSE(backup.empty());
         EXPECT_NE(readFile(work / "a.ide"), before.at("a.ide")) << "the first file was put in place";
+        std::string undo = cd;
+        undo.append(toolCommand()).append(" --undo ").append(backup).append(" > out 2> err");
         // NOLINTNEXTLINE(cert-env33-c): the tool's command from the test's environment
-        const int raw = std::system((cd + toolCommand() + " --undo " + backup + " > out 2> err").c_str());
+        const int raw = std::system(undo.c_str());
         EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << readFile(work / "err");
         for (const auto& [name, bytes] : before) {
             EXPECT_EQ(readFile(work / name), bytes) << name;

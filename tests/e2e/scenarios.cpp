@@ -2095,10 +2095,12 @@ Scenario modWorkflowRunsInPlace()
     s.filesAfter = after;
     std::string manifest = kManifestStart;
     for (const std::string& name : replaced) {
-        s.filesAfter.push_back({kBackup + "/" + name, fileOf(before, name)});
+        std::string kept = kBackup;
+        kept.append("/").append(name);
+        s.filesAfter.push_back({kept, fileOf(before, name)});
         manifest += manifestLine(name, fileOf(before, name), fileOf(after, name));
         s.rawFiles.push_back(name);
-        s.rawFiles.push_back(kBackup + "/" + name);
+        s.rawFiles.push_back(kept);
     }
     s.filesAfter.push_back({kBackup + "/ide-kvoren-manifest.txt", manifest});
     s.rawFiles.insert(s.rawFiles.end(),
@@ -2299,7 +2301,7 @@ Scenario modWorkflowUndo(bool changedSince, bool force)
     for (const std::string& name : kReplacedInPlace) {
         d.out("Put back " + name + (changedSince && name == kYardIplName ? ", over what it held since the run" : "") +
               "\n");
-        log += "Put back " + name + " from " + kBackup + "\n";
+        log.append("Put back ").append(name).append(" from ").append(kBackup).append("\n");
     }
     d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
     s.filesAfter = modTree();
