@@ -232,9 +232,9 @@ bool Backup::failed(const std::string& what, int error)
 Backup::Made Backup::makeFolder(const std::string& name)
 {
     os::Place place;
-    std::string reason;
-    if (!placeOf(name, place, reason)) {
-        reason_ = "Could not make " + name + ": " + reason;
+    std::string why;
+    if (!placeOf(name, place, why)) {
+        reason_ = "Could not make " + name + ": " + why;
         return Made::Failed;
     }
     if (os::makeFolderAt(place)) {
@@ -269,13 +269,13 @@ bool Backup::make()
 bool Backup::makeFoldersOf(const std::string& path)
 {
     for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder = folder_ + "/" + path.substr(0, slash);
-        const Made made = makeFolder(folder);
+        const std::string inside = folder_ + "/" + path.substr(0, slash);
+        const Made made = makeFolder(inside);
         if (made == Made::Failed) {
             return false;
         }
-        if (made == Made::Taken && os::nodeAt(folder) != os::NodeKind::Folder) {
-            return failed("Could not make " + folder, EEXIST);
+        if (made == Made::Taken && os::nodeAt(inside) != os::NodeKind::Folder) {
+            return failed("Could not make " + inside, EEXIST);
         }
     }
     return true;
@@ -288,9 +288,9 @@ bool Backup::keep(const os::Place& file, const std::string& path)
     }
     const std::string name = folder_ + "/" + path;
     os::Place place;
-    std::string reason;
-    if (!placeOf(name, place, reason)) {
-        reason_ = "Could not keep " + path + " in " + name + ": " + reason;
+    std::string why;
+    if (!placeOf(name, place, why)) {
+        reason_ = "Could not keep " + path + " in " + name + ": " + why;
         return false;
     }
     int error = 0;
@@ -310,9 +310,9 @@ bool Backup::writeManifest(const std::vector<ManifestEntry>& entries, bool durab
 {
     const std::string name = folder_ + "/" + kManifestName;
     os::Place place;
-    std::string reason;
-    if (!placeOf(name, place, reason)) {
-        reason_ = "Could not write " + name + ": " + reason;
+    std::string why;
+    if (!placeOf(name, place, why)) {
+        reason_ = "Could not write " + name + ": " + why;
         return false;
     }
     // The first write makes it, with no file yet; the last one writes every file over it from its first byte, and

@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "ide/sha256.h"
 #include "os/os.h"
@@ -162,9 +164,9 @@ TEST_F(BackupTest, ADroppedBackupLeavesNothing)
         ASSERT_TRUE(backup.seal({}));
     }
     std::vector<std::string> left;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_)) {
-        left.push_back(entry.path().lexically_relative(dir_).generic_string());
-    }
+    std::transform(
+        fs::recursive_directory_iterator(dir_), fs::recursive_directory_iterator(), std::back_inserter(left),
+        [&](const fs::directory_entry& entry) { return entry.path().lexically_relative(dir_).generic_string(); });
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"mod", "mod/a.ide"}));
     EXPECT_EQ(get("mod/a.ide"), "objs\nend\n");

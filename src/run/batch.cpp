@@ -2,7 +2,6 @@
 // run. The IDs go on from one file to the next; the map and the placement files follow the last one.
 #include "run/batch.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,7 +134,7 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
 
 // A run in place, once its inputs and map are whole: the placement files join the group, the group is put in place
 // with its backup, and then the lines that say what changed, the last one naming the backup folder.
-Outcome putAllInPlace(BatchFiles& files, Numbering& numbering, const BatchPlan& plan)
+Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const BatchPlan& plan)
 {
     std::vector<std::uint64_t> updated;
     bool placementsChange = false;

@@ -171,10 +171,9 @@ std::string inPlaceProblem(const std::string& name, std::vector<std::string>& no
 // The files of a run in place, each checked by inPlaceProblem.
 std::string inPlaceProblems(BatchPlan& plan)
 {
-    std::vector<std::string> names;
-    for (const PlannedFile& file : plan.files) {
-        names.push_back(file.input);
-    }
+    std::vector<std::string> names(plan.files.size());
+    std::transform(plan.files.begin(), plan.files.end(), names.begin(),
+                   [](const PlannedFile& file) { return file.input; });
     names.insert(names.end(), plan.placements.begin(), plan.placements.end());
     if (plan.map) {
         names.push_back(*plan.map);
