@@ -3,7 +3,6 @@
 #include "ide/mod_check.h"
 
 #include <algorithm>
-#include <numeric>
 #include <stdexcept>
 #include <tuple>
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -65,10 +66,8 @@ std::vector<Finding> check(const std::vector<File>& files, std::int32_t maximum 
 
 Seen seenOf(const std::vector<Finding>& found)
 {
-    Seen all;
-    for (const Finding& f : found) {
-        all.push_back(seen(f));
-    }
+    Seen all(found.size());
+    std::transform(found.begin(), found.end(), all.begin(), seen);
     return all;
 }
 
