@@ -11,6 +11,7 @@
 #include "run/console.h"
 #include "run/dialogue.h"
 #include "run/id_report.h"
+#include "run/mod_check.h"
 #include "run/undo.h"
 
 namespace {
@@ -58,6 +59,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& argument
         return runBatch(commandLine);
     case CommandLine::Mode::Ids:
         return runIds(commandLine);
+    case CommandLine::Mode::Check:
+        return runCheck(commandLine);
     case CommandLine::Mode::Undo:
         return runUndo(commandLine);
     }

@@ -18,20 +18,6 @@ unsigned char lowered(char ch)
     return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
-// Compares two names with their letters in lower case (ASCII): negative, zero or positive.
-int compareFolded(std::string_view one, std::string_view other)
-{
-    const std::size_t common = std::min(one.size(), other.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char a = lowered(one[i]);
-        const unsigned char b = lowered(other[i]);
-        if (a != b) {
-            return a < b ? -1 : 1;
-        }
-    }
-    return one.size() == other.size() ? 0 : (one.size() < other.size() ? -1 : 1);
-}
-
 // The field that starts at or after `from`, leading breaks skipped; `from` is moved past it.
 std::string_view nextField(std::string_view line, std::size_t& from)
 {
@@ -47,6 +33,19 @@ std::string_view nextField(std::string_view line, std::size_t& from)
 
 } // namespace
 
+int compareFolded(std::string_view one, std::string_view other)
+{
+    const std::size_t common = std::min(one.size(), other.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char a = lowered(one[i]);
+        const unsigned char b = lowered(other[i]);
+        if (a != b) {
+            return a < b ? -1 : 1;
+        }
+    }
+    return one.size() == other.size() ? 0 : (one.size() < other.size() ? -1 : 1);
+}
+
 bool isFieldBreak(char ch)
 {
     const auto byte = static_cast<unsigned char>(ch);
@@ -58,6 +57,21 @@ std::string_view modelNameOf(std::string_view line)
     std::size_t from = 0;
     (void)nextField(line, from);
     return nextField(line, from);
+}
+
+std::size_t splitFields(std::string_view line, std::string_view* fields, std::size_t most)
+{
+    std::size_t count = 0;
+    for (std::size_t from = 0;;) {
+        const std::string_view field = nextField(line, from);
+        if (field.empty()) {
+            return count;
+        }
+        if (count < most) {
+            fields[count] = field;
+        }
+        ++count;
+    }
 }
 
 void RenumberedObjects::add(std::int32_t oldId, std::string_view model, std::int32_t newId, ObjectPlace place)

@@ -15,8 +15,15 @@
 // space (control bytes, CR and tab included), a run of them counting as one, leading ones skipped.
 bool isFieldBreak(char ch);
 
+// Compares two names with their letters in lower case (ASCII), as unsigned bytes: negative, zero or positive.
+int compareFolded(std::string_view one, std::string_view other);
+
 // The model name of an object or placement line: its second field. Empty when the line has fewer fields.
 std::string_view modelNameOf(std::string_view line);
+
+// The fields of a line as the game splits them: the first `most` of them go to `fields`; returns how many the line
+// has in all.
+std::size_t splitFields(std::string_view line, std::string_view* fields, std::size_t most);
 
 // Where a renumbered object was defined: the caller's index of its file, and its line there (from 1).
 struct ObjectPlace {

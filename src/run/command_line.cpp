@@ -88,11 +88,11 @@ private:
             } else {
                 result_.mode = name == "--version" ? CommandLine::Mode::Version : CommandLine::Mode::Help;
             }
-        } else if (name == "--ids" || name == "--csv") {
+        } else if (name == "--ids" || name == "--check" || name == "--csv") {
             if (value) {
                 fail("option '" + name + "' takes no value");
             } else {
-                (void)firstTime(name, name == "--ids" ? idsSeen_ : result_.csv);
+                (void)firstTime(name, name == "--ids" ? idsSeen_ : name == "--check" ? checkSeen_ : result_.csv);
             }
         } else if (name == "--start") {
             readStart(name, value);
@@ -111,6 +111,12 @@ private:
             readName(name, value, folder, "a folder name");
             if (folder) {
                 result_.avoid.push_back(std::move(*folder));
+            }
+        } else if (name == "--against") {
+            std::optional<std::string> folder;
+            readName(name, value, folder, "a folder name");
+            if (folder) {
+                result_.against.push_back(std::move(*folder));
             }
         } else if (name == "--placement") {
             std::optional<std::string> placement;
@@ -242,12 +248,20 @@ private:
             fail("option '--force' needs --undo");
             return;
         }
+        if (checkSeen_) {
+            checkCheck();
+            return;
+        }
         if (idsSeen_) {
             checkIds();
             return;
         }
+        if (!result_.against.empty()) {
+            fail("option '--against' needs --check");
+            return;
+        }
         if (result_.csv) {
-            fail("option '--csv' needs --ids");
+            fail("option '--csv' needs --ids or --check");
             return;
         }
         if (!result_.startFree) {
@@ -268,8 +282,10 @@ private:
                 fail("option '--placement' needs --start");
             } else if (!result_.avoid.empty()) {
                 fail("option '--avoid' needs --start");
-            } else if (maximumSeen_ || reserveSeen_) {
-                fail(std::string("option '") + (maximumSeen_ ? "--max" : "--reserve") + "' needs --ids or --start");
+            } else if (maximumSeen_) {
+                fail("option '--max' needs --ids, --check or --start");
+            } else if (reserveSeen_) {
+                fail("option '--reserve' needs --ids or --start");
             } else if (result_.dryRun) {
                 fail("option '--dry-run' needs --start");
             } else if (result_.inPlace) {
@@ -300,22 +316,34 @@ private:
         return false;
     }
 
+    // The first option of a batch given, or nullptr; --dry-run among them unless it goes with the mode.
+    const char* batchOptionGiven(bool dryRunToo) const
+    {
+        const char* const given = startSeen_                    ? "--start"
+                                  : result_.output              ? "--output"
+                                  : result_.map                 ? "--map"
+                                  : !result_.avoid.empty()      ? "--avoid"
+                                  : result_.keepSections        ? "--keep-sections"
+                                  : !result_.placements.empty() ? "--placement"
+                                  : dryRunToo && result_.dryRun ? "--dry-run"
+                                  : result_.inPlace             ? "--in-place"
+                                                                : nullptr;
+        return given;
+    }
+
     // --undo puts back what one run in place replaced: only --dry-run and --force go with it.
     void checkUndo()
     {
-        const char* other = idsSeen_                      ? "--ids"
-                            : startSeen_                  ? "--start"
-                            : result_.output              ? "--output"
-                            : result_.map                 ? "--map"
-                            : !result_.avoid.empty()      ? "--avoid"
-                            : result_.keepSections        ? "--keep-sections"
-                            : !result_.placements.empty() ? "--placement"
-                            : result_.inPlace             ? "--in-place"
-                            : result_.csv                 ? "--csv"
-                            : minimumSeen_                ? "--min"
-                            : maximumSeen_                ? "--max"
-                            : reserveSeen_                ? "--reserve"
-                                                          : nullptr;
+        const char* batchOption = batchOptionGiven(false);
+        const char* other = idsSeen_                   ? "--ids"
+                            : checkSeen_               ? "--check"
+                            : !result_.against.empty() ? "--against"
+                            : batchOption != nullptr   ? batchOption
+                            : result_.csv              ? "--csv"
+                            : minimumSeen_             ? "--min"
+                            : maximumSeen_             ? "--max"
+                            : reserveSeen_             ? "--reserve"
+                                                       : nullptr;
         if (other != nullptr) {
             fail(std::string("options '--undo' and '") + other + "' can't be combined");
         } else if (!result_.files.empty()) {
@@ -328,17 +356,10 @@ private:
     // --ids reads folders and writes nothing: the options of a batch make no sense with it.
     void checkIds()
     {
-        const char* batchOption = startSeen_                    ? "--start"
-                                  : result_.output              ? "--output"
-                                  : result_.map                 ? "--map"
-                                  : !result_.avoid.empty()      ? "--avoid"
-                                  : result_.keepSections        ? "--keep-sections"
-                                  : !result_.placements.empty() ? "--placement"
-                                  : result_.dryRun              ? "--dry-run"
-                                  : result_.inPlace             ? "--in-place"
-                                                                : nullptr;
-        if (batchOption != nullptr) {
-            fail(std::string("options '--ids' and '") + batchOption + "' can't be combined");
+        const char* batchOption = batchOptionGiven(true);
+        const char* other = batchOption != nullptr ? batchOption : !result_.against.empty() ? "--against" : nullptr;
+        if (other != nullptr) {
+            fail(std::string("options '--ids' and '") + other + "' can't be combined");
         } else if (result_.files.empty()) {
             fail("option '--ids' needs at least one DIR");
         } else if (!boundsAreWrong()) {
@@ -346,10 +367,29 @@ private:
         }
     }
 
+    // --check reads folders and writes nothing: it takes --csv, --max and --against only.
+    void checkCheck()
+    {
+        const char* batchOption = batchOptionGiven(true);
+        const char* other = idsSeen_                 ? "--ids"
+                            : batchOption != nullptr ? batchOption
+                            : minimumSeen_           ? "--min"
+                            : reserveSeen_           ? "--reserve"
+                                                     : nullptr;
+        if (other != nullptr) {
+            fail(std::string("options '--check' and '") + other + "' can't be combined");
+        } else if (result_.files.empty()) {
+            fail("option '--check' needs at least one DIR");
+        } else {
+            result_.mode = CommandLine::Mode::Check;
+        }
+    }
+
     const std::vector<std::string>& args_;
     std::size_t pos_ = 0;
     bool startSeen_ = false;
     bool idsSeen_ = false;
+    bool checkSeen_ = false;
     bool minimumSeen_ = false;
     bool maximumSeen_ = false;
     bool reserveSeen_ = false;
@@ -371,6 +411,7 @@ std::string helpText()
                        "  or:  ide-kvoren --dry-run --start N|free [OPTION...] FILE...\n"
                        "  or:  ide-kvoren --in-place --start N|free [OPTION...] FILE...\n"
                        "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
+                       "  or:  ide-kvoren --check [--csv] [--max N] [--against DIR]... DIR...\n"
                        "  or:  ide-kvoren --undo FOLDER [--force] [--dry-run]\n"
                        "Renumber the object IDs of item definition (.ide) files: keep the object lines,\n"
                        "give them consecutive IDs and write each result as a new .ide file, with a log\n"
@@ -395,6 +436,14 @@ std::string helpText()
                        "by the first field of a line in a section objs, tobj, anim, cars, peds, weap\n"
                        "or hier.\n"
                        "\n"
+                       "With --check the tool reads every .ide and text .ipl file below each DIR the\n"
+                       "same way and writes each finding as a line FILE:LINE: what is wrong, then a\n"
+                       "line with a count per kind; it writes no file. It finds an ID defined twice,\n"
+                       "a model name defined under two IDs, an inst or 2dfx line whose ID is defined\n"
+                       "nowhere, an inst line whose model name is not its ID's, a definition above\n"
+                       "--max, an inst line whose LOD index is past the file's inst lines or is the\n"
+                       "line itself, and an ID the game can't read.\n"
+                       "\n"
                        "Options:\n"
                        "  --start N        renumber each FILE in order; the first renumbered line gets\n"
                        "                   ID N and the IDs go on from one file to the next. N is a\n"
@@ -413,11 +462,20 @@ std::string helpText()
                        "                   its model name; may be given many times\n"
                        "  --ids            show the used, clashing and free IDs of the .ide files below\n"
                        "                   each DIR\n"
+                       "  --check          tell what is wrong in the .ide and .ipl files below each\n"
+                       "                   DIR: references to nothing, IDs and names defined twice\n"
+                       "  --against DIR    with --check: the .ide files below DIR (the game's data,\n"
+                       "                   other mods) define what the checked files refer to and\n"
+                       "                   clash with; their own findings are not told; may be\n"
+                       "                   given many times\n"
                        "  --csv            with --ids: the same as CSV, with the header\n"
-                       "                   kind,first,last,count,file,line\n"
+                       "                   kind,first,last,count,file,line; with --check: the\n"
+                       "                   findings as CSV, with the header\n"
+                       "                   kind,file,line,id,name,other\n"
                        "  --min N          with --ids or --start free: free IDs start at N (default 1)\n"
                        "  --max N          with --ids or --start: free IDs end at N (default 19999,\n"
-                       "                   the top of the object table)\n"
+                       "                   the top of the object table); with --check: a definition\n"
+                       "                   above N is a finding\n"
                        "  --reserve A-B    with --ids or --start: the IDs A to B are reserved, never\n"
                        "                   free; may be given many times. Reserved by default: 2-3,\n"
                        "                   290-319 and 374-399, which the engine uses for objects of\n"
@@ -472,7 +530,8 @@ std::string helpText()
                        "      --version    show the version and end\n"
                        "  --               end of the options: every argument after it is a FILE\n"
                        "The values can also be given as --start=N, --output=OUT, --map=MAP.csv,\n"
-                       "--avoid=DIR, --min=N, --max=N, --reserve=A-B and --placement=FILE.\n"
+                       "--avoid=DIR, --against=DIR, --min=N, --max=N, --reserve=A-B and\n"
+                       "--placement=FILE.\n"
                        "\n"
                        "Files written:\n"
                        "  the processed file  two comment lines, \"objs\", the renumbered lines, \"end\";\n"
@@ -488,12 +547,13 @@ std::string helpText()
                        "A processed file is replaced only when it is whole.\n"
                        "\n"
                        "Exit status:\n"
-                       "  0  with --start: every file is done; with --ids: no clash; --help and\n"
-                       "     --version\n"
+                       "  0  with --start: every file is done; with --ids: no clash; with --check:\n"
+                       "     no finding; --help and --version\n"
                        "  1  a file failed (the message names it; later files are not processed);\n"
                        "     with --start free: a file below DIR could not be read, or no free block\n"
                        "     is large enough (nothing is written); with --ids: a clash or a file that\n"
-                       "     could not be read; the dialogue always ends with status 1\n"
+                       "     could not be read; with --check: a finding or a file that could not be\n"
+                       "     read; the dialogue always ends with status 1\n"
                        "  2  the command line is wrong, or a file found through a folder would be\n"
                        "     refused: nothing is written\n"
                        "\n"

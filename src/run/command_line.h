@@ -15,6 +15,7 @@ struct CommandLine {
         Dialogue,
         Batch,
         Ids,
+        Check,
         Undo,
         Help,
         Version,
@@ -27,7 +28,8 @@ struct CommandLine {
     bool startFree = false;              // Batch: the start ID is the lowest free block beside the folders in avoid
     std::vector<std::string> avoid;      // Batch: the folders whose IDs the batch should not hand out
     std::int32_t minimum = 1;            // Ids, Batch with startFree: the lowest ID that counts as free
-    bool csv = false;                    // Ids: the report as CSV
+    bool csv = false;                    // Ids, Check: the report as CSV
+    std::vector<std::string> against;    // Check: folders read for their definitions, their findings not told
     std::optional<std::string> output;   // Batch, with exactly one file
     std::optional<std::string> map;      // Batch
     std::vector<std::string> placements; // Batch: the placement files to update, in order (or folders of them)
@@ -38,7 +40,7 @@ struct CommandLine {
     bool force = false;                  // Undo: files changed since the run are put back too
     std::string problem;                 // UsageError: what is wrong, one line without line end
 
-    // Ids, Batch: the highest ID that counts as free, and the IDs that never do (ascending, joined).
+    // Ids, Check, Batch: the highest ID that counts as free, and the IDs that never do (ascending, joined).
     std::int32_t maximum = kDefaultHighestId;
     std::vector<IdRange> reserved = builtInReservedIds();
     IdBounds idBounds() const { return {minimum, maximum, reserved}; }
@@ -60,6 +62,8 @@ struct CommandLine {
 // The bounds of the IDs: "--max N" (once) and "--reserve A-B" (A and B whole numbers, A not above B) or "--reserve
 // none" (repeatable, none dropping the built-in reserved IDs), with --ids or --start; a minimum above the maximum,
 // where the minimum counts (--ids, --start free), is a usage error. --avoid may be given with --start N too.
+// "--check" reads DIRs and tells what is wrong in them, with "--csv", "--max N" and "--against DIR" (repeatable;
+// --against needs --check) only.
 // "--undo FOLDER" (once) is a mode of its own, with --dry-run and "--force" only, and no FILE; --force needs it.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 

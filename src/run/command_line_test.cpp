@@ -226,9 +226,16 @@ TEST(CommandLine, RejectsWrongCommandLines)
          "the minimum must be a whole number from -2147483648 to 2147483647, not 'one'"},
         {{"--ids", "--min", "2147483648", "d"}, "not '2147483648'"},
         {{"--csv", "d"}, "'--csv' needs --ids"},
+        {{"--check"}, "option '--check' needs at least one DIR"},
+        {{"--check", "--dry-run", "d"}, "options '--check' and '--dry-run' can't be combined"},
+        {{"--check", "--reserve", "1-2", "d"}, "options '--check' and '--reserve' can't be combined"},
+        {{"--ids", "--check", "d"}, "options '--check' and '--ids' can't be combined"},
+        {{"--check", "--start", "1", "d"}, "options '--check' and '--start' can't be combined"},
+        {{"--check", "--against=", "d"}, "option '--against' needs a folder name"},
+        {{"--against", "game", "d"}, "option '--against' needs --check"},
         {{"--start", "1", "--min", "5", "a.ide"}, "'--min' needs --ids or --start free"},
         {{"--avoid", "d", "a.ide"}, "'--avoid' needs --start"},
-        {{"--max", "100", "a.ide"}, "'--max' needs --ids or --start"},
+        {{"--max", "100", "a.ide"}, "'--max' needs --ids, --check or --start"},
         {{"--reserve", "none", "a.ide"}, "'--reserve' needs --ids or --start"},
         {{"--ids", "--max", "1", "--max", "2", "d"}, "'--max' given twice"},
         {{"--ids", "--max", "20k", "d"},
@@ -290,23 +297,27 @@ TEST(CommandLine, QuotedNamesLoseTheirQuotesOnlyOnWindows)
 // Which option goes with which mode: the README's table, cell for cell, as optionTable() under modeColumns(). A cell
 // says "no" (the option makes the command line a usage error), "optional" (it may be given) or "needed" (the mode's
 // command line is wrong without it); ", repeatable" adds that it may be given more than once.
-std::vector<std::string> modeColumns() { return {"dialogue", "`--start N` batch", "`--start free` batch", "`--ids`"}; }
+std::vector<std::string> modeColumns()
+{
+    return {"dialogue", "`--start N` batch", "`--start free` batch", "`--ids`", "`--check`"};
+}
 std::vector<std::vector<std::string>> optionTable()
 {
     return {
-        {"`--avoid DIR`", "no", "optional, repeatable", "needed, repeatable", "no"},
-        {"`--min N`", "no", "no", "optional", "optional"},
-        {"`--max N`", "no", "optional", "optional", "optional"},
-        {"`--reserve A-B`", "no", "optional, repeatable", "optional, repeatable", "optional, repeatable"},
-        {"`--output OUT`", "no", "optional", "optional", "no"},
-        {"`--map MAP.csv`", "no", "optional", "optional", "no"},
-        {"`--placement FILE`", "no", "optional, repeatable", "optional, repeatable", "no"},
-        {"`--keep-sections`", "optional", "optional", "optional", "no"},
-        {"`--dry-run`", "no", "optional", "optional", "no"},
-        {"`--in-place`", "no", "optional", "optional", "no"},
-        {"`--undo FOLDER`", "no", "no", "no", "no"},
-        {"`--force`", "no", "no", "no", "no"},
-        {"`--csv`", "no", "no", "no", "optional"},
+        {"`--avoid DIR`", "no", "optional, repeatable", "needed, repeatable", "no", "no"},
+        {"`--min N`", "no", "no", "optional", "optional", "no"},
+        {"`--max N`", "no", "optional", "optional", "optional", "optional"},
+        {"`--reserve A-B`", "no", "optional, repeatable", "optional, repeatable", "optional, repeatable", "no"},
+        {"`--output OUT`", "no", "optional", "optional", "no", "no"},
+        {"`--map MAP.csv`", "no", "optional", "optional", "no", "no"},
+        {"`--placement FILE`", "no", "optional, repeatable", "optional, repeatable", "no", "no"},
+        {"`--keep-sections`", "optional", "optional", "optional", "no", "no"},
+        {"`--dry-run`", "no", "optional", "optional", "no", "no"},
+        {"`--in-place`", "no", "optional", "optional", "no", "no"},
+        {"`--undo FOLDER`", "no", "no", "no", "no", "no"},
+        {"`--force`", "no", "no", "no", "no", "no"},
+        {"`--csv`", "no", "no", "no", "optional", "optional"},
+        {"`--against DIR`", "no", "no", "no", "no", "optional, repeatable"},
     };
 }
 
@@ -334,6 +345,7 @@ std::vector<ModeCommandLine> modeCommandLines()
         {{"--start", "1", "a.ide"}, Mode::Batch},
         {{"--start", "free", "--avoid", "d", "a.ide"}, Mode::Batch},
         {{"--ids", "d"}, Mode::Ids},
+        {{"--check", "d"}, Mode::Check},
     };
 }
 
@@ -384,6 +396,11 @@ TEST(CommandLine, EachOptionGoesWithTheModesOfTheReadmeTable)
     EXPECT_TRUE(parseCommandLine({"--start=free", "--avoid=d", "--dry-run", "a.ide"}).dryRun);
     EXPECT_TRUE(parseCommandLine({"--in-place", "--start", "1", "a.ide"}).inPlace);
     EXPECT_FALSE(parseCommandLine({"--start", "1", "a.ide"}).inPlace);
+    const CommandLine check = parseCommandLine({"--against", "game", "--check", "mod", "--against=more", "--csv"});
+    EXPECT_EQ(check.mode, Mode::Check);
+    EXPECT_EQ(check.files, Args{"mod"});
+    EXPECT_EQ(check.against, (Args{"game", "more"}));
+    EXPECT_TRUE(check.csv);
     const CommandLine undo = parseCommandLine({"--dry-run", "--undo", "bk", "--force"});
     EXPECT_EQ(undo.mode, Mode::Undo);
     EXPECT_EQ(undo.undo, "bk");
@@ -467,6 +484,9 @@ TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
                              "--max N",
                              "--reserve A-B",
                              "kind,first,last,count,file,line",
+                             "--check",
+                             "--against DIR",
+                             "kind,file,line,id,name,other",
                              "--keep-sections",
                              "--placement FILE",
                              "--dry-run",

@@ -38,8 +38,8 @@ std::string pathBelow(const std::string& folder, const std::string& name)
 // Collects the files of one extension below folders, by identity: the first path found to a file is kept.
 class FileFinder {
 public:
-    FileFinder(std::string_view extension, std::vector<ScanProblem>& problems)
-        : extension_(extension), problems_(problems),
+    FileFinder(const std::vector<std::string_view>& extensions, std::vector<ScanProblem>& problems)
+        : extensions_(extensions), problems_(problems),
           ownFiles_({fileIdentity(kLogName), fileIdentity(kIntermediateName)})
     {
     }
@@ -72,11 +72,18 @@ public:
                 if (!entry.isLink) {
                     walk(path);
                 }
-            } else if (hasExtension(entry.name, extension_) && (entry.kind != os::NodeKind::Missing || entry.isLink)) {
+            } else if (entry.kind != os::NodeKind::Missing || entry.isLink) {
+                const auto extension = std::find_if(extensions_.begin(), extensions_.end(),
+                                                    [&](std::string_view e) { return hasExtension(entry.name, e); });
+                if (extension == extensions_.end()) {
+                    continue;
+                }
                 // A link that leads nowhere is a file that can't be read, and is said as such.
                 std::string identity = fileIdentity(path);
                 if (!ownFiles_.contains(identity)) {
-                    found_.emplace(std::move(identity), FoundFile{path, {}, entry.kind});
+                    found_.emplace(
+                        std::move(identity),
+                        FoundFile{path, {}, entry.kind, static_cast<std::size_t>(extension - extensions_.begin())});
                 }
             }
         }
@@ -88,14 +95,14 @@ public:
         std::vector<FoundFile> sorted;
         sorted.reserve(found_.size());
         for (const auto& [identity, file] : found_) {
-            sorted.push_back({file.path, identity, file.kind});
+            sorted.push_back({file.path, identity, file.kind, file.extension});
         }
         std::sort(sorted.begin(), sorted.end(), [](const FoundFile& a, const FoundFile& b) { return a.path < b.path; });
         return sorted;
     }
 
 private:
-    std::string_view extension_;
+    std::vector<std::string_view> extensions_;
     std::vector<ScanProblem>& problems_;
     std::set<std::string> ownFiles_;         // the identities of the tool's log and intermediate file
     std::map<std::string, FoundFile> found_; // identity to the file under the first path found
@@ -162,7 +169,14 @@ bool FolderScan::failed() const
 std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders, std::string_view extension,
                                       std::vector<ScanProblem>& problems)
 {
-    FileFinder finder(extension, problems);
+    return findFilesBelow(folders, std::vector<std::string_view>{extension}, problems);
+}
+
+std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders,
+                                      const std::vector<std::string_view>& extensions,
+                                      std::vector<ScanProblem>& problems)
+{
+    FileFinder finder(extensions, problems);
     for (const std::string& folder : folders) {
         finder.walk(os::withForwardSlashes(folder));
     }

@@ -2,6 +2,7 @@
 // to it, and reading the IDs they define; and counting the lines a batch renumbers in a file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ struct FoundFile {
     std::string path;
     std::string identity;
     os::NodeKind kind = os::NodeKind::Missing;
+    std::size_t extension = 0; // the index of its extension among those looked for
 };
 
 // The files below the folders whose names end in `extension` (".ide", ".ipl") in any letter case, sorted by their
@@ -46,6 +48,10 @@ struct FoundFile {
 // caller to refuse. A folder that can't be listed and an entry that can't be examined are `problems`; so is a backup
 // folder of the tool's (known by its manifest), which is not entered.
 std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders, std::string_view extension,
+                                      std::vector<ScanProblem>& problems);
+// The same for files of any of the `extensions`, each found file's `extension` telling which.
+std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders,
+                                      const std::vector<std::string_view>& extensions,
                                       std::vector<ScanProblem>& problems);
 
 // Reads every file below the folders that findFilesBelow finds for ".ide" and that is a regular file or a link that

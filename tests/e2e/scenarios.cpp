@@ -1600,6 +1600,108 @@ Scenario idsOfAFolderNamedWithBackslashes()
     return s;
 }
 
+// A mod with each kind of finding once (a name defined twice is found at both its places), a note without sections
+// and a binary placement file; the game it is checked against has a clash and an unreadable ID of its own, not
+// told, while the mod's clash with it is.
+const std::vector<FileBytes> kCheckTree = {
+    {"game/props.ide", "objs\n1200, barrel, props, 1, 100\n1200, barrel_again, props, 1, 100\nxyz, junk\nend\n"},
+    {"mod/a.ide", "objs\n1200, crane, cr, 1, 100\n1300, lamp, l, 1, 100\n25000, tower, t, 1, 100\n99999999999, big\n"
+                  "end\n2dfx\n4444, 0.0, 1.0\nend\n"},
+    {"mod/b.ide", "objs\n1301, LAMP, l, 1, 100\nend\n"},
+    {"mod/notes.ide", "IDs: 1300-1301\n"},
+    {"mod/stream.ipl", std::string("bnry\x02\0\0\0", 8)},
+    {"mod/yard.ipl", "inst\n1300, lamp, 0, 1, 2, 3, 0, 0, 0, 1, -1\n7777, ghost, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
+                     "1301, crane, 0, 1, 2, 3, 0, 0, 0, 1, 2\nend\n"},
+};
+const std::string kCheckTreeSkipped = "mod/notes.ide has no sections: not an item definition file, not counted\n";
+const std::string kCheckTreeBinary =
+    "mod/stream.ipl is a binary placement file, which the tool can't read yet: not checked\n";
+
+// The check of that tree, with the findings of its definition files and those of its placement files, between which
+// the binary placement file is said.
+Scenario checkOfTheTree(const std::string& name, std::vector<std::string> arguments, const std::string& definitions,
+                        const std::string& placements)
+{
+    const bool csv = std::find(arguments.begin(), arguments.end(), "--csv") != arguments.end();
+    Scenario s{.name = name, .filesBefore = kCheckTree, .arguments = std::move(arguments), .rawOut = csv};
+    Dialogue().err(kCheckTreeSkipped).out(definitions).err(kCheckTreeBinary).out(placements).into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+Scenario checkFindsEveryKind()
+{
+    return checkOfTheTree(
+        "CheckFindsEveryKindButTheGamesOwn", {"--check", "--against", "game", "mod"},
+        "mod/a.ide:2: the ID 1200 is also defined at game/props.ide:2, game/props.ide:3\n"
+        "mod/a.ide:3: the model lamp of the ID 1300 is also defined under the ID 1301 at mod/b.ide:2\n"
+        "mod/a.ide:4: the ID 25000 (tower) is above the highest ID 19999 (--max)\n"
+        "mod/a.ide:5: its ID 99999999999 lies beyond the 32-bit range the game reads\n"
+        "mod/a.ide:8: the ID 4444 of this 2dfx line is defined nowhere\n"
+        "mod/b.ide:2: the model LAMP of the ID 1301 is also defined under the ID 1300 at mod/a.ide:3\n",
+        "mod/yard.ipl:3: the placed ID 7777 (ghost) is defined nowhere\n"
+        "mod/yard.ipl:4: the placed model crane is not LAMP, which its ID 1301 is defined with at mod/b.ide:2; "
+        "the game places LAMP\n"
+        "mod/yard.ipl:4: its LOD index 2 is the line itself\n"
+        "Findings: 1 clash, 2 name-twice, 1 undefined, 1 other-name, 1 2dfx-undefined, 1 past-max, 1 lod-index, "
+        "1 unreadable-id; 9 in all\n");
+}
+
+// The same as CSV, a row per other place, no summary; --max moves the highest ID.
+Scenario checkAsCsv()
+{
+    return checkOfTheTree("CheckAsCsvWithAMaximum", {"--check", "--csv", "--max", "30000", "--against", "game", "mod"},
+                          "kind,file,line,id,name,other\r\n"
+                          "clash,mod/a.ide,2,1200,crane,game/props.ide:2\r\n"
+                          "clash,mod/a.ide,2,1200,crane,game/props.ide:3\r\n"
+                          "name-twice,mod/a.ide,3,1300,lamp,mod/b.ide:2\r\n"
+                          "unreadable-id,mod/a.ide,5,,99999999999,\r\n"
+                          "2dfx-undefined,mod/a.ide,8,4444,,\r\n"
+                          "name-twice,mod/b.ide,2,1301,LAMP,mod/a.ide:3\r\n",
+                          "undefined,mod/yard.ipl,3,7777,ghost,\r\n"
+                          "other-name,mod/yard.ipl,4,1301,crane,mod/b.ide:2\r\n"
+                          "lod-index,mod/yard.ipl,4,1301,crane,\r\n");
+}
+
+// A clean mod, its references resolved by the game it is checked against: status 0.
+Scenario checkOfACleanTree()
+{
+    Scenario s{.name = "CheckOfACleanTree",
+               .filesBefore = {{"game/default.ide", "objs\n1, ground, g, 1, 100\nend\n"},
+                               {"mod/Maps/YARD.IDE", "\xEF\xBB\xBFobjs\r\n700, crane, cr, 1, 100\r\nend\r\n2dfx\r\n"
+                                                     "700, 0.0\r\nend\r\n"},
+                               {"mod/Maps/yard.IPL", "inst\n700, CRANE, 0, 1, 2, 3, 0, 0, 0, 1, 1\n"
+                                                     "1 ground 0, 1, 2, 3, 0, 0, 0, 1, -1\nend\n"}},
+               .arguments = {"--check", "--against", "game", "mod"},
+               .status = 0};
+    Dialogue()
+        .out("Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
+             "0 unreadable-id; 0 in all\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// A file that can't be read is named with the system's reason, and the check goes on: status 1 without findings.
+Scenario checkPastAnUnreadableFile()
+{
+    Scenario s{.name = "CheckGoesOnPastAnUnreadableFile",
+               .filesBefore = {{"mod/a.ide", "objs\n5, a\nend\n"},
+                               {"mod/locked.ipl", "inst\n6, b\nend\n"},
+                               {"mod/z.ipl", "inst\n6, b\nend\n"}},
+               .arguments = {"--check", "mod"},
+               .status = 1,
+               .unreadableFiles = {"mod/locked.ipl"}};
+    Dialogue()
+        .err("Could not open mod/locked.ipl: Permission denied; it is not checked.\n")
+        .out("mod/z.ipl:2: the placed ID 6 (b) is defined nowhere\n"
+             "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
+             "0 unreadable-id; 1 in all\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
 // A CSV that goes to a file or a pipe holds the names as they are, quoted as CSV quotes them; the text report, read
 // by a person, shows their control bytes escaped.
 Scenario idsAsCsvKeepNamesAsTheyAre()
@@ -1938,7 +2040,7 @@ Scenario modWorkflowSeesTheIds()
     return s;
 }
 
-// 3. Run: every .ide file of the mod renumbered into free IDs, its placement files updated, in one command.
+// 4. Run: every .ide file of the mod renumbered into free IDs, its placement files updated, in one command.
 Scenario modWorkflowRuns()
 {
     Scenario s{.name = "ModWorkflowRunsInOneCommand",
@@ -1972,8 +2074,8 @@ Scenario modWorkflowRuns()
     return s;
 }
 
-// 4. Check again, once each processed file is in the place of its input: no clash.
-Scenario modWorkflowChecksAgain()
+// The mod once each processed file is in the place of its input.
+std::vector<FileBytes> modTreeMoved()
 {
     std::vector<FileBytes> moved;
     for (const FileBytes& file : modTreeRenumbered()) {
@@ -1986,8 +2088,15 @@ Scenario modWorkflowChecksAgain()
             moved.push_back(file);
         }
     }
+    return moved;
+}
+
+// 5. Check again, once each processed file is in the place of its input: no clash.
+Scenario modWorkflowChecksAgain()
+{
     Scenario s{.name = "ModWorkflowChecksAgainWithoutAClash",
-               .filesBefore = moved,
+               .filesBefore = modTreeMoved(),
+
                .arguments = {"--ids", "game", "mod"},
                .status = 0};
     Dialogue()
@@ -2004,6 +2113,46 @@ Scenario modWorkflowChecksAgain()
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
+}
+
+// The check of the mod against the game, which says the two files it can't check first and then its findings.
+Scenario modWorkflowCheck(const std::string& name, std::vector<FileBytes> tree, const std::string& findings)
+{
+    Scenario s{.name = name, .filesBefore = std::move(tree), .arguments = {"--check", "--against", "game", "mod"}};
+    Dialogue()
+        .err("mod/readme.ide has no sections: not an item definition file, not counted\n"
+             "mod/data/maps/docks/docks_stream.ipl is a binary placement file, which the tool can't read yet: not "
+             "checked\n")
+        .out(findings)
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// 2. Check before a run: the mod's yard takes the game's IDs, and one placement of the yard is not of the model its
+// ID is defined with; the game's own files tell nothing of their own.
+Scenario modWorkflowChecksBefore()
+{
+    return modWorkflowCheck(
+        "ModWorkflowChecksBefore", modTree(),
+        "mod/data/maps/yard/yard.ide:3: the ID 1200 is also defined at game/data/maps/props.ide:2\n"
+        "mod/data/maps/yard/yard.ide:4: the ID 1201 is also defined at game/data/maps/props.ide:3\n"
+        "mod/data/maps/yard/yard.ide:7: the ID 1202 is also defined at game/data/maps/props.ide:4\n"
+        "mod/data/maps/yard/yard.ipl:5: the placed model crane_arm is not crane_base, which its ID 1201 is defined "
+        "with at mod/data/maps/yard/yard.ide:4; the game places crane_base\n"
+        "Findings: 3 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
+        "0 unreadable-id; 4 in all\n");
+}
+
+// 5. Check after the run: the clashes are gone; the placement the run left as it was now places the game's crate.
+Scenario modWorkflowChecksAfter()
+{
+    return modWorkflowCheck(
+        "ModWorkflowChecksAfter", modTreeMoved(),
+        "mod/data/maps/yard/yard.ipl:5: the placed model crane_arm is not crate, which its ID 1201 is defined with at "
+        "game/data/maps/props.ide:3; the game places crate\n"
+        "Findings: 0 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
+        "0 unreadable-id; 1 in all\n");
 }
 
 // The same command again, the results not moved: they are found beside their inputs, and nothing is written.
@@ -2268,7 +2417,7 @@ Scenario inPlaceRefusesAFileOfABackup()
 
 const std::vector<std::string> kReplacedInPlace = {kDocksName, kYardName, kDocksIplName, kYardIplName};
 
-// 5. Undo the run in place: every file as it was, byte for byte; the map the run made stays, the folder goes.
+// 6. Undo the run in place: every file as it was, byte for byte; the map the run made stays, the folder goes.
 Scenario modWorkflowUndo(bool changedSince, bool force)
 {
     const Scenario run = modWorkflowRunsInPlace();
@@ -2622,10 +2771,16 @@ std::vector<Scenario> allScenarios()
         idsBelowALongPath(),
         idsOfAFolderNamedWithBackslashes(),
         idsAsCsvKeepNamesAsTheyAre(),
+        checkFindsEveryKind(),
+        checkAsCsv(),
+        checkOfACleanTree(),
+        checkPastAnUnreadableFile(),
         modWorkflowSeesTheIds(),
         dryRunOf(modWorkflowRuns()),
         modWorkflowRuns(),
         modWorkflowChecksAgain(),
+        modWorkflowChecksBefore(),
+        modWorkflowChecksAfter(),
         modWorkflowRunAgainOverItsResults(),
         modWorkflowRunsInPlace(),
         modWorkflowInPlaceDryRun(),

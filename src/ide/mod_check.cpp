@@ -1,0 +1,210 @@
+// The check's findings over lines. Definitions are sorted once by ID for the placements' lookups; the names are
+// compared through an index sorted by name, built and dropped within settle().
+#include "ide/mod_check.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+
+#include "ide/integer_text.h"
+#include "ide/references.h"
+
+namespace {
+
+constexpr std::size_t kUsualInstFields = 11;
+
+bool placedBefore(const IdPlace& a, const IdPlace& b) { return std::tie(a.file, a.line) < std::tie(b.file, b.line); }
+
+} // namespace
+
+std::string_view kindName(FindingKind kind)
+{
+    static constexpr std::array<std::string_view, kFindingKinds> kNames = {
+        "clash", "name-twice", "undefined", "other-name", "2dfx-undefined", "past-max", "lod-index", "unreadable-id"};
+    return kNames[static_cast<std::size_t>(kind)];
+}
+
+void ModCheck::addDefinitionLine(std::uint32_t file, std::uint32_t line, const LineSection& section,
+                                 std::string_view text, bool reported)
+{
+    const bool definition = section.definesId();
+    if (!definition && !section.isEffect()) {
+        return;
+    }
+    std::int32_t id = 0;
+    std::string_view rest;
+    const IntRead read = readLeadingInt(text, id, rest);
+    if (!definition) {
+        if (read == IntRead::Ok && reported) {
+            effects_.push_back({id, {file, line}});
+        }
+        return;
+    }
+    if (read != IntRead::Ok) {
+        if (reported) {
+            std::string_view first;
+            (void)splitFields(text, &first, 1);
+            Finding finding{.kind = FindingKind::UnreadableId, .place = {file, line}, .name = std::string(first)};
+            finding.outOfRange = read == IntRead::OutOfRange;
+            lineFindings_.push_back(std::move(finding));
+        }
+        return;
+    }
+    const std::string_view name = modelNameOf(text);
+    if (name.size() > UINT32_MAX - names_.size()) {
+        throw std::length_error("the model names of the definitions pass 4 GiB");
+    }
+    definitions_.push_back({id,
+                            {file, line},
+                            static_cast<std::uint32_t>(names_.size()),
+                            static_cast<std::uint32_t>(name.size()),
+                            reported});
+    names_ += name;
+    if (reported && id > maximum_) {
+        lineFindings_.push_back(
+            {.kind = FindingKind::PastMax, .place = {file, line}, .id = id, .name = std::string(name)});
+    }
+}
+
+void ModCheck::dropFile(std::uint32_t file)
+{
+    const auto ofFile = [file](const auto& each) { return each.place.file == file; };
+    while (!definitions_.empty() && ofFile(definitions_.back())) {
+        names_.resize(definitions_.back().nameOffset);
+        definitions_.pop_back();
+    }
+    while (!effects_.empty() && ofFile(effects_.back())) {
+        effects_.pop_back();
+    }
+    while (!lineFindings_.empty() && ofFile(lineFindings_.back())) {
+        lineFindings_.pop_back();
+    }
+}
+
+std::pair<const ModCheck::Definition*, const ModCheck::Definition*> ModCheck::definitionsOf(std::int32_t id) const
+{
+    const auto first = std::lower_bound(definitions_.begin(), definitions_.end(), id,
+                                        [](const Definition& d, std::int32_t value) { return d.id < value; });
+    const auto last = std::upper_bound(first, definitions_.end(), id,
+                                       [](std::int32_t value, const Definition& d) { return value < d.id; });
+    return {definitions_.data() + (first - definitions_.begin()), definitions_.data() + (last - definitions_.begin())};
+}
+
+void ModCheck::findClashes(std::vector<Finding>& found) const
+{
+    for (auto group = definitions_.begin(); group != definitions_.end();) {
+        const auto end =
+            std::find_if(group, definitions_.end(), [&](const Definition& d) { return d.id != group->id; });
+        if (end - group > 1) {
+            for (auto d = group; d != end; ++d) {
+                if (!d->reported) {
+                    continue;
+                }
+                Finding finding{
+                    .kind = FindingKind::Clash, .place = d->place, .id = d->id, .name = std::string(nameOf(*d))};
+                for (auto other = group; other != end; ++other) {
+                    if (other != d) {
+                        finding.others.push_back(other->place);
+                    }
+                }
+                found.push_back(std::move(finding));
+            }
+        }
+        group = end;
+    }
+}
+
+void ModCheck::findNamesTwice(std::vector<Finding>& found) const
+{
+    std::vector<std::uint32_t> byName;
+    for (std::uint32_t i = 0; i < definitions_.size(); ++i) {
+        if (definitions_[i].nameSize > 0) {
+            byName.push_back(i);
+        }
+    }
+    // Within one name by ID, then place: the order the definitions already have.
+    std::stable_sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return compareFolded(nameOf(definitions_[a]), nameOf(definitions_[b])) < 0;
+    });
+    for (auto group = byName.begin(); group != byName.end();) {
+        const std::string_view name = nameOf(definitions_[*group]);
+        const auto end = std::find_if(
+            group, byName.end(), [&](std::uint32_t i) { return compareFolded(nameOf(definitions_[i]), name) != 0; });
+        const bool severalIds = definitions_[*group].id != definitions_[*(end - 1)].id;
+        for (auto d = group; severalIds && d != end; ++d) {
+            const Definition& here = definitions_[*d];
+            if (!here.reported) {
+                continue;
+            }
+            Finding finding{
+                .kind = FindingKind::NameTwice, .place = here.place, .id = here.id, .name = std::string(nameOf(here))};
+            for (auto other = group; other != end; ++other) {
+                if (definitions_[*other].id != here.id) {
+                    finding.others.push_back(definitions_[*other].place);
+                    finding.otherIds.push_back(definitions_[*other].id);
+                }
+            }
+            found.push_back(std::move(finding));
+        }
+        group = end;
+    }
+}
+
+std::vector<Finding> ModCheck::settle()
+{
+    std::stable_sort(definitions_.begin(), definitions_.end(),
+                     [](const Definition& a, const Definition& b) { return a.id < b.id; });
+    std::vector<Finding> found = std::move(lineFindings_);
+    lineFindings_ = {};
+    findClashes(found);
+    findNamesTwice(found);
+    for (const Effect& effect : effects_) {
+        const auto [first, last] = definitionsOf(effect.id);
+        if (first == last) {
+            found.push_back({.kind = FindingKind::EffectUndefined, .place = effect.place, .id = effect.id});
+        }
+    }
+    effects_ = {};
+    std::stable_sort(found.begin(), found.end(), [](const Finding& a, const Finding& b) {
+        return placedBefore(a.place, b.place) || (a.place == b.place && a.kind < b.kind);
+    });
+    return found;
+}
+
+void ModCheck::checkPlacementLine(std::uint32_t file, std::uint32_t line, const LineSection& section,
+                                  std::string_view text, std::uint32_t instIndex, std::uint32_t instLines,
+                                  std::vector<Finding>& found) const
+{
+    if (section.kind != LineKind::Content || section.section != Keyword::Inst) {
+        return;
+    }
+    std::array<std::string_view, kUsualInstFields> fields{};
+    const std::size_t count = splitFields(text, fields.data(), fields.size());
+    std::int32_t id = 0;
+    std::string_view rest;
+    if (count == 0 || readLeadingInt(fields[0], id, rest) != IntRead::Ok) {
+        return;
+    }
+    const std::string_view name = fields[1];
+    const auto [first, last] = definitionsOf(id);
+    if (first == last) {
+        found.push_back({.kind = FindingKind::Undefined, .place = {file, line}, .id = id, .name = std::string(name)});
+    } else if (!name.empty() &&
+               std::none_of(first, last, [&](const Definition& d) { return compareFolded(nameOf(d), name) == 0; })) {
+        found.push_back({.kind = FindingKind::OtherName,
+                         .place = {file, line},
+                         .id = id,
+                         .name = std::string(name),
+                         .others = {first->place},
+                         .otherName = std::string(nameOf(*first))});
+    }
+    std::int32_t lod = 0;
+    if (count == kUsualInstFields && readLeadingInt(fields[kUsualInstFields - 1], lod, rest) == IntRead::Ok &&
+        lod != -1 &&
+        (lod < 0 || static_cast<std::uint32_t>(lod) >= instLines || static_cast<std::uint32_t>(lod) == instIndex)) {
+        Finding finding{.kind = FindingKind::LodIndex, .place = {file, line}, .id = id, .name = std::string(name)};
+        finding.lodIndex = lod;
+        finding.instLines = instLines;
+        found.push_back(std::move(finding));
+    }
+}

@@ -1,0 +1,301 @@
+// The check reads the definition files first (those of the --against folders too), settles the definitions, then
+// goes through the checked files in scan order: a definition file's findings are said from what settled, a
+// placement file is read twice (its inst lines counted first, for the LOD indices), its findings said as found.
+#include "run/mod_check.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <set>
+
+#include "os/os.h"
+#include "run/change_map.h"
+#include "run/console.h"
+#include "run/folder_scan.h"
+#include "run/id_report.h"
+#include "run/line_reader.h"
+
+namespace {
+
+std::string placeText(const IdPlace& place, const std::vector<std::string>& files)
+{
+    return files[place.file] + ":" + std::to_string(place.line);
+}
+
+std::string placesText(const std::vector<IdPlace>& places, const std::vector<std::string>& files)
+{
+    std::string text;
+    for (const IdPlace& place : places) {
+        text += (text.empty() ? "" : ", ") + placeText(place, files);
+    }
+    return text;
+}
+
+// The files of one check: the checked ones in scan order, then those of the --against folders.
+struct CheckedFile {
+    std::string path;
+    bool definitions = false; // a .ide file, else a placement file
+    bool reported = false;    // below the checked folders
+};
+
+class Check {
+public:
+    explicit Check(const CommandLine& commandLine)
+        : commandLine_(commandLine), definitions_(commandLine.maximum),
+          asTheyAre_(commandLine.csv && !os::standardOutputIsConsole())
+    {
+    }
+
+    int run()
+    {
+        findFiles();
+        for (std::uint32_t i = 0; i < files_.size(); ++i) {
+            if (files_[i].definitions) {
+                readDefinitions(i);
+            }
+        }
+        const std::vector<Finding> settled = definitions_.settle();
+        auto next = settled.begin();
+        if (commandLine_.csv) {
+            os::writeStandardOutputAsItIs();
+            out("kind,file,line,id,name,other\r\n");
+        }
+        for (std::uint32_t i = 0; i < files_.size() && files_[i].reported; ++i) {
+            for (; next != settled.end() && next->place.file == i; ++next) {
+                say(*next);
+            }
+            if (!files_[i].definitions) {
+                checkPlacements(i);
+            }
+        }
+        if (!commandLine_.csv) {
+            outLine(findingSummary(counts_));
+        }
+        if (!outputComplete()) {
+            errLine("Could not write to standard output; the check is not complete.");
+            return 1;
+        }
+        const bool found = std::any_of(counts_.begin(), counts_.end(), [](std::uint64_t n) { return n > 0; });
+        return failed_ || found ? 1 : 0;
+    }
+
+private:
+    void findFiles()
+    {
+        FolderScan problems;
+        std::set<std::string> identities;
+        for (FoundFile& file :
+             findFilesBelow(commandLine_.files, std::vector<std::string_view>{".ide", ".ipl"}, problems.problems)) {
+            identities.insert(file.identity);
+            add(std::move(file), true);
+        }
+        for (FoundFile& file : findFilesBelow(commandLine_.against, ".ide", problems.problems)) {
+            if (!identities.contains(file.identity)) {
+                add(std::move(file), false);
+            }
+        }
+        sayScanProblems(problems, "; it is not checked.");
+        failed_ = problems.failed();
+    }
+
+    void add(FoundFile&& file, bool reported)
+    {
+        if (file.kind != os::NodeKind::File && file.kind != os::NodeKind::Missing) {
+            return; // a pipe, socket or device holds nothing to check, and can't make the check wait
+        }
+        shown_.push_back(commandLine_.csv && !asTheyAre_ ? escapedForConsole(file.path) : file.path);
+        files_.push_back({std::move(file.path), file.extension == 0, reported});
+    }
+
+    void couldNotRead(const LineReader& stream)
+    {
+        errLine(escapedForConsole("Could not " + stream.failure() + "; it is not checked."));
+        failed_ = true;
+    }
+
+    void readDefinitions(std::uint32_t index)
+    {
+        const CheckedFile& file = files_[index];
+        LineReader stream;
+        if (!stream.openForReading(file.path)) {
+            couldNotRead(stream);
+            return;
+        }
+        SectionTracker sections;
+        std::uint32_t lineNumber = 0;
+        stream.forEachLine([&](std::string_view line) {
+            line = ++lineNumber == 1 ? withoutByteOrderMark(line) : line;
+            definitions_.addDefinitionLine(index, lineNumber, sections.next(line), line, file.reported);
+        });
+        stream.close();
+        if (!stream.failure().empty()) {
+            definitions_.dropFile(index);
+            couldNotRead(stream);
+        } else if (!sections.sawSectionKeyword() && file.reported) {
+            errLine(escapedForConsole(file.path + " has no sections: not an item definition file, not counted"));
+        }
+    }
+
+    // Reads a placement file once for each `each(lineNumber, section, line)`; false when it can't be read.
+    template <class Each> bool readPlacements(std::uint32_t index, bool first, Each each)
+    {
+        LineReader stream;
+        stream.setKindOfFile("a placement file");
+        if (!stream.openForReading(files_[index].path)) {
+            couldNotRead(stream);
+            return false;
+        }
+        if (first && stream.nextBytesAre("bnry")) {
+            errLine(escapedForConsole(files_[index].path +
+                                      " is a binary placement file, which the tool can't read yet: not checked"));
+            return false;
+        }
+        SectionTracker sections;
+        std::uint32_t lineNumber = 0;
+        stream.forEachLine([&](std::string_view line) {
+            line = ++lineNumber == 1 ? withoutByteOrderMark(line) : line;
+            each(lineNumber, sections.next(line), line);
+        });
+        stream.close();
+        if (!stream.failure().empty()) {
+            couldNotRead(stream);
+            return false;
+        }
+        return true;
+    }
+
+    void checkPlacements(std::uint32_t index)
+    {
+        std::uint32_t instLines = 0;
+        const auto isInst = [](const LineSection& section) {
+            return section.kind == LineKind::Content && section.section == Keyword::Inst;
+        };
+        if (!readPlacements(index, true, [&](std::uint32_t, const LineSection& section, std::string_view) {
+                instLines += isInst(section) ? 1 : 0;
+            })) {
+            return;
+        }
+        std::uint32_t instIndex = 0;
+        std::vector<Finding> found;
+        (void)readPlacements(
+            index, false, [&](std::uint32_t lineNumber, const LineSection& section, std::string_view line) {
+                definitions_.checkPlacementLine(index, lineNumber, section, line, instIndex, instLines, found);
+                instIndex += isInst(section) ? 1 : 0;
+                for (const Finding& finding : found) {
+                    say(finding);
+                }
+                found.clear();
+            });
+    }
+
+    void say(const Finding& finding)
+    {
+        ++counts_[static_cast<std::size_t>(finding.kind)];
+        if (commandLine_.csv && asTheyAre_) {
+            out(findingRows(finding, shown_));
+        } else if (commandLine_.csv) {
+            Finding shown = finding;
+            shown.name = escapedForConsole(finding.name);
+            out(findingRows(shown, shown_));
+        } else {
+            outLine(escapedForConsole(placeText(finding.place, shown_) + ": " +
+                                      findingText(finding, shown_, commandLine_.maximum)));
+        }
+    }
+
+    const CommandLine& commandLine_;
+    ModCheck definitions_;
+    bool asTheyAre_;
+    std::vector<CheckedFile> files_;
+    std::vector<std::string> shown_; // the files' paths as the output shows them (a line is escaped whole)
+    std::array<std::uint64_t, kFindingKinds> counts_{};
+    bool failed_ = false;
+};
+
+} // namespace
+
+std::string findingText(const Finding& finding, const std::vector<std::string>& files, std::int32_t maximum)
+{
+    const std::string id = decimalText(finding.id);
+    switch (finding.kind) {
+    case FindingKind::Clash:
+        return "the ID " + id + " is also defined at " + placesText(finding.others, files);
+    case FindingKind::NameTwice: {
+        std::string others;
+        for (std::size_t i = 0; i < finding.others.size(); ++i) {
+            others +=
+                (i == 0 ? "" : ", ") + decimalText(finding.otherIds[i]) + " at " + placeText(finding.others[i], files);
+        }
+        return "the model " + finding.name + " of the ID " + id + " is also defined under " +
+               (finding.others.size() == 1 ? "the ID " : "other IDs: ") + others;
+    }
+    case FindingKind::Undefined:
+        return "the placed ID " + id + " (" + finding.name + ") is defined nowhere";
+    case FindingKind::OtherName:
+        return "the placed model " + finding.name + " is not " + finding.otherName + ", which its ID " + id +
+               " is defined with at " + placeText(finding.others.front(), files) + "; the game places " +
+               finding.otherName;
+    case FindingKind::EffectUndefined:
+        return "the ID " + id + " of this 2dfx line is defined nowhere";
+    case FindingKind::PastMax:
+        return "the ID " + id + " (" + finding.name + ") is above the highest ID " + decimalText(maximum) + " (--max)";
+    case FindingKind::LodIndex: {
+        const std::string index = decimalText(finding.lodIndex);
+        return finding.lodIndex < 0 ? "its LOD index " + index + " is no inst line (-1 stands for none)"
+               : static_cast<std::uint32_t>(finding.lodIndex) < finding.instLines
+                   ? "its LOD index " + index + " is the line itself"
+                   : "its LOD index " + index + " is past the last inst line of the file (index " +
+                         std::to_string(finding.instLines - 1) + ")";
+    }
+    case FindingKind::UnreadableId:
+        return finding.outOfRange     ? "its ID " + finding.name + " lies beyond the 32-bit range the game reads"
+               : finding.name.empty() ? "it has no ID the game can read"
+                                      : "its ID " + finding.name + " is not a number the game can read";
+    }
+    return {};
+}
+
+std::string findingRows(const Finding& finding, const std::vector<std::string>& files)
+{
+    const std::string start = std::string(kindName(finding.kind)) + "," + csvField(files[finding.place.file]) + "," +
+                              std::to_string(finding.place.line) + "," +
+                              (finding.kind == FindingKind::UnreadableId ? "" : decimalText(finding.id)) + "," +
+                              csvField(finding.name) + ",";
+    if (finding.others.empty()) {
+        return start + "\r\n";
+    }
+    std::string rows;
+    for (const IdPlace& place : finding.others) {
+        rows += start + csvField(placeText(place, files)) + "\r\n";
+    }
+    return rows;
+}
+
+std::string findingSummary(const std::array<std::uint64_t, kFindingKinds>& counts)
+{
+    std::string text = "Findings:";
+    std::uint64_t all = 0;
+    for (std::size_t kind = 0; kind < kFindingKinds; ++kind) {
+        text += (kind == 0 ? " " : ", ") + std::to_string(counts[kind]) + " " +
+                std::string(kindName(static_cast<FindingKind>(kind)));
+        all += counts[kind];
+    }
+    return text + "; " + std::to_string(all) + " in all";
+}
+
+int runCheck(const CommandLine& commandLine)
+{
+    os::openClosedStandardChannels();
+    try {
+        return Check(commandLine).run();
+    } catch (const std::bad_alloc&) {
+        errLine("Out of memory: the check can't go on.");
+        return 1;
+    } catch (const std::exception& e) {
+        errLine(escapedForConsole("Could not check the files: " + std::string(e.what()) + "."));
+        return 1;
+    } catch (...) {
+        errLine("Could not check the files: an unknown error.");
+        return 1;
+    }
+}

@@ -1,0 +1,64 @@
+// Tests of how the check says its findings: the line of each kind, its CSV rows and the summary line.
+#include "run/mod_check.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> files() { return {"mod/a.ide", "mod/b,c.ide", "mod/yard.ipl"}; }
+
+TEST(ModCheckReport, EachKindSaysWhatIsWrongAndWhere)
+{
+    const struct {
+        Finding finding;
+        const char* text;
+    } cases[] = {
+        {{.kind = FindingKind::Clash, .id = 1337, .others = {{1, 4}, {0, 9}}},
+         "the ID 1337 is also defined at mod/b,c.ide:4, mod/a.ide:9"},
+        {{.kind = FindingKind::NameTwice, .id = 1200, .name = "crane", .others = {{1, 3}}, .otherIds = {1300}},
+         "the model crane of the ID 1200 is also defined under the ID 1300 at mod/b,c.ide:3"},
+        {{.kind = FindingKind::NameTwice, .id = 1, .name = "a", .others = {{1, 3}, {1, 5}}, .otherIds = {2, 3}},
+         "the model a of the ID 1 is also defined under other IDs: 2 at mod/b,c.ide:3, 3 at mod/b,c.ide:5"},
+        {{.kind = FindingKind::Undefined, .id = 9999, .name = "ghost"},
+         "the placed ID 9999 (ghost) is defined nowhere"},
+        {{.kind = FindingKind::OtherName, .id = 19796, .name = "lodpt19b", .others = {{0, 2}}, .otherName = "lodpt19c"},
+         "the placed model lodpt19b is not lodpt19c, which its ID 19796 is defined with at mod/a.ide:2; the game "
+         "places lodpt19c"},
+        {{.kind = FindingKind::EffectUndefined, .id = 777}, "the ID 777 of this 2dfx line is defined nowhere"},
+        {{.kind = FindingKind::PastMax, .id = 20500, .name = "tower"},
+         "the ID 20500 (tower) is above the highest ID 19999 (--max)"},
+        {{.kind = FindingKind::LodIndex, .lodIndex = 7, .instLines = 3},
+         "its LOD index 7 is past the last inst line of the file (index 2)"},
+        {{.kind = FindingKind::LodIndex, .lodIndex = 3, .instLines = 3},
+         "its LOD index 3 is past the last inst line of the file (index 2)"},
+        {{.kind = FindingKind::LodIndex, .lodIndex = 1, .instLines = 3}, "its LOD index 1 is the line itself"},
+        {{.kind = FindingKind::LodIndex, .lodIndex = -2, .instLines = 3},
+         "its LOD index -2 is no inst line (-1 stands for none)"},
+        {{.kind = FindingKind::UnreadableId, .name = "abc"}, "its ID abc is not a number the game can read"},
+        {{.kind = FindingKind::UnreadableId, .name = ""}, "it has no ID the game can read"},
+        {{.kind = FindingKind::UnreadableId, .name = "99999999999", .outOfRange = true},
+         "its ID 99999999999 lies beyond the 32-bit range the game reads"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(findingText(c.finding, files(), 19999), c.text);
+    }
+}
+
+TEST(ModCheckReport, CsvHasARowPerOtherPlaceAndQuotesWhatNeedsIt)
+{
+    const Finding clash{
+        .kind = FindingKind::Clash, .place = {0, 2}, .id = 7, .name = "a\"b", .others = {{1, 4}, {2, 9}}};
+    EXPECT_EQ(findingRows(clash, files()), "clash,mod/a.ide,2,7,\"a\"\"b\",\"mod/b,c.ide:4\"\r\n"
+                                           "clash,mod/a.ide,2,7,\"a\"\"b\",mod/yard.ipl:9\r\n");
+    const Finding unreadable{.kind = FindingKind::UnreadableId, .place = {1, 3}, .name = "x"};
+    EXPECT_EQ(findingRows(unreadable, files()), "unreadable-id,\"mod/b,c.ide\",3,,x,\r\n");
+}
+
+TEST(ModCheckReport, TheSummaryCountsEachKind)
+{
+    EXPECT_EQ(findingSummary({1, 0, 2, 0, 0, 0, 0, 4}),
+              "Findings: 1 clash, 0 name-twice, 2 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, "
+              "0 lod-index, 4 unreadable-id; 7 in all");
+}
+
+} // namespace
