@@ -290,6 +290,7 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
     bool durable = true;
     if (!working.dryRun) {
         ReplacementGroup group;
+        group.makeDurable();
         for (const UndoFile& file : files) {
             working.fileInHand = file.entry.path;
             if (file.holds != Holds::Old) {
@@ -298,7 +299,6 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
                 }
             }
         }
-        group.makeDurable();
         if (Outcome o = putGroupInPlace(group, Phase::InPlace, kUndoWords); !o.isDone()) {
             return o;
         }

@@ -610,8 +610,13 @@ TEST(InPlaceGroup, KilledBetweenItsRenamesIsUndone)
         }
         ASSERT_FALSE(backup.empty());
         EXPECT_NE(readFile(work / "a.ide"), before.at("a.ide")) << "the first file was put in place";
+        // The files put back are on the disk before the backup goes: each new file and its folder are flushed.
         std::string undo = cd;
-        undo.append(toolCommand()).append(" --undo ").append(backup).append(" > out 2> err");
+        undo.append("strace -f -o fsyncs -e trace=fsync ")
+            .append(toolCommand())
+            .append(" --undo ")
+            .append(backup)
+            .append(" > out 2> err");
         // NOLINTNEXTLINE(cert-env33-c): the tool's command from the test's environment
         const int raw = std::system(undo.c_str());
         EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << readFile(work / "err");
@@ -619,6 +624,13 @@ TEST(InPlaceGroup, KilledBetweenItsRenamesIsUndone)
             EXPECT_EQ(readFile(work / name), bytes) << name;
         }
         EXPECT_FALSE(fs::exists(work / backup));
+        const std::string fsyncs = readFile(work / "fsyncs");
+        int flushed = 0;
+        for (std::size_t at = fsyncs.find("fsync("); at != std::string::npos; at = fsyncs.find("fsync(", at + 1)) {
+            ++flushed;
+        }
+        // The files the run had replaced (one before the second rename, two before the third) and their folder.
+        EXPECT_GE(flushed, killedAt) << fsyncs;
         fs::remove_all(root);
     }
 }
