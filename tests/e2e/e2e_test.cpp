@@ -594,7 +594,10 @@ TEST(InPlaceGroup, KilledBetweenItsRenamesIsUndone)
         for (const auto& [name, bytes] : before) {
             writeFile(work / name, bytes);
         }
-        const std::string killed = "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
+        // A sanitizer build's leak check can't run under strace; the leak check is not what this test tests.
+        const std::string noLeakCheck = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+        const std::string killed = noLeakCheck +
+                                   "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
                                    "-e inject=rename,renameat,renameat2:signal=SIGKILL:when=" +
                                    std::to_string(killedAt) + " ";
         const std::string cd = "cd " + shellQuoted(work) + " && ";
@@ -612,7 +615,8 @@ TEST(InPlaceGroup, KilledBetweenItsRenamesIsUndone)
         EXPECT_NE(readFile(work / "a.ide"), before.at("a.ide")) << "the first file was put in place";
         // The files put back are on the disk before the backup goes: each new file and its folder are flushed.
         std::string undo = cd;
-        undo.append("strace -f -o fsyncs -e trace=fsync ")
+        undo.append(noLeakCheck)
+            .append("strace -f -o fsyncs -e trace=fsync ")
             .append(toolCommand())
             .append(" --undo ")
             .append(backup)
