@@ -71,8 +71,8 @@ public:
     void next(std::string_view line) { line_ = line; }
     std::string_view content() const { return line_; }
     void same() { sink_.putLine(line_); }
-    // The line with `newId` and `rest`, what followed the old ID.
-    void withNewId(std::string_view newId, std::string_view rest) { sink_.putLine(newId, rest); }
+    // The line with `newId` and `rest`, what followed the old ID (as renumberOneLine writes a line).
+    void putLine(std::string_view newId, std::string_view rest) { sink_.putLine(newId, rest); }
 
 private:
     LineSink& sink_;
@@ -90,7 +90,7 @@ public:
     }
     std::string_view content() const { return parts_.content; }
     void same() { sink_.putBytes(line_); }
-    void withNewId(std::string_view newId, std::string_view rest)
+    void putLine(std::string_view newId, std::string_view rest)
     {
         const std::string_view space = leadingSpaceOf(parts_.content);
         const std::size_t idSize = parts_.content.size() - space.size() - rest.size();
@@ -125,17 +125,9 @@ std::uint32_t renumberSections(LineSource& intermediate, Output& out, KeepSectio
         const std::string_view content = out.content();
         const LineSection section = sections.next(content);
         if (section.isRenumbered()) {
-            ObjectChange change;
-            const LineOutcome outcome = renumberLine(content, counter, change);
-            if (outcome == LineOutcome::Renumbered) {
-                out.withNewId(change.nextText, change.restOfLine);
-                report.renumbered(change);
-                counter.next();
+            if (renumberOneLine(content, counter, out, report) == LineOutcome::Renumbered) {
                 ++renumbered;
                 continue;
-            }
-            if (outcome == LineOutcome::NoId) {
-                report.skipped(content);
             }
         } else if (section.isEffect()) {
             const RewriteResult result = rewriteEffectLine(content, objects, rewritten);
@@ -144,7 +136,7 @@ std::uint32_t renumberSections(LineSource& intermediate, Output& out, KeepSectio
                 std::int32_t oldId = 0;
                 (void)readLeadingInt(content, oldId, rest);
                 const std::string_view newId = std::string_view(rewritten).substr(0, rewritten.size() - rest.size());
-                out.withNewId(newId, rest);
+                out.putLine(newId, rest);
                 report.referenceChanged(result.oldId, result.newId);
                 continue;
             }
