@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "unit/kept_lines.h"
+
 namespace {
 
 // Records what the pass reports as one line per event.
@@ -124,28 +126,7 @@ TEST(KeepSections, IdsWrapAtTheTopAsInTheDefaultMode)
     EXPECT_EQ(result.processed, "objs\n2147483647, a\n-2147483648, b\nend\n2dfx\n-2147483648, x\nend\n");
 }
 
-// Lines handed out with their line ends, as a stream set to keep them reads them; bytes written collect as they are.
-class KeptLines final : public LineSource, public ByteSink {
-public:
-    explicit KeptLines(std::string text = {}) : text_(std::move(text)) {}
-    bool nextLine(std::string_view& line) override
-    {
-        if (pos_ >= text_.size()) {
-            return false;
-        }
-        const std::size_t newline = text_.find('\n', pos_);
-        const std::size_t end = newline == std::string::npos ? text_.size() : newline + 1;
-        line = std::string_view(text_).substr(pos_, end - pos_);
-        pos_ = end;
-        return true;
-    }
-    void putBytes(std::string_view head, std::string_view tail) override { written.append(head).append(tail); }
-    std::string written;
-
-private:
-    std::string text_;
-    std::size_t pos_ = 0;
-};
+using unit::KeptLines;
 
 struct InPlaceResult {
     std::string processed;

@@ -8,34 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "unit/kept_lines.h"
+
 namespace {
-
-// Lines in memory read with their line ends, as the tool reads a placement file.
-class RawLines final : public LineSource {
-public:
-    explicit RawLines(std::string text) : text_(std::move(text)) {}
-    bool nextLine(std::string_view& line) override
-    {
-        if (pos_ >= text_.size()) {
-            return false;
-        }
-        const std::size_t newline = text_.find('\n', pos_);
-        const std::size_t end = newline == std::string::npos ? text_.size() : newline + 1;
-        line = std::string_view(text_).substr(pos_, end - pos_);
-        pos_ = end;
-        return true;
-    }
-
-private:
-    std::string text_;
-    std::size_t pos_ = 0;
-};
-
-class Bytes final : public ByteSink {
-public:
-    void putBytes(std::string_view head, std::string_view tail) override { text.append(head).append(tail); }
-    std::string text;
-};
 
 class Warnings final : public PlacementReport {
 public:
@@ -87,12 +62,12 @@ TEST(Placements, UpdatesInstLinesAndKeepsEveryOtherByte)
     };
     const RenumberedObjects objects = runObjects();
     for (const Case& c : cases) {
-        RawLines in(c.input);
-        Bytes out;
+        unit::KeptLines in(c.input);
+        unit::KeptLines out;
         Warnings warnings;
         bool changed = false;
         EXPECT_EQ(updatePlacementLines(in, out, objects, warnings, changed), c.updated) << c.what;
-        EXPECT_EQ(out.text, c.output) << c.what;
+        EXPECT_EQ(out.written, c.output) << c.what;
         EXPECT_EQ(warnings.text, c.warnings) << c.what;
         EXPECT_EQ(changed, c.output != c.input) << c.what;
     }
@@ -129,12 +104,12 @@ TEST(Placements, FollowAnObjectByItsIdWhereNoOtherDefinitionHasIt)
         if (c.elsewhere) {
             objects.setIdsDefinedElsewhere(*c.elsewhere);
         }
-        RawLines in(yard);
-        Bytes out;
+        unit::KeptLines in(yard);
+        unit::KeptLines out;
         Warnings warnings;
         bool changed = false;
         EXPECT_EQ(updatePlacementLines(in, out, objects, warnings, changed), c.updated) << c.what;
-        EXPECT_EQ(out.text, c.output) << c.what;
+        EXPECT_EQ(out.written, c.output) << c.what;
         EXPECT_EQ(warnings.text, c.warnings) << c.what;
     }
 }
