@@ -27,11 +27,12 @@ private:
     const std::vector<std::string>& objectFiles_;
 };
 
-Outcome placementsKept(const std::string& what) { return Outcome::failure(Phase::Placements, what); }
+// A run in place changes no file at all when one of its placement files fails; a batch, no placement file.
+Phase phaseOf(const Numbering& numbering) { return numbering.inPlace ? Phase::InPlace : Phase::Placements; }
 
-Outcome keptIfFailed(const OpenedFile& stream)
+Outcome keptIfFailed(const OpenedFile& stream, Phase phase)
 {
-    return stream.failure().empty() ? Outcome::done() : placementsKept("Could not " + stream.failure());
+    return stream.failure().empty() ? Outcome::done() : Outcome::failure(phase, "Could not " + stream.failure());
 }
 
 // One placement file's new content, whole beside it, joined to the group; the number of its lines updated. A dry
@@ -39,6 +40,8 @@ Outcome keptIfFailed(const OpenedFile& stream)
 Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup* group, std::uint64_t& updated,
                   bool& changed)
 {
+    const Phase phase = phaseOf(numbering);
+    const auto placementsKept = [phase](const std::string& what) { return Outcome::failure(phase, what); };
     if (const std::string refusal = refusalOf(name); !refusal.empty()) {
         return placementsKept(refusal);
     }
@@ -75,12 +78,12 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
         updated = updatePlacementLines(reader, stream, numbering.objects, warnings, changed);
     }
     for (const OpenedFile* done : std::initializer_list<const OpenedFile*>{&reader, &stream}) {
-        if (Outcome o = keptIfFailed(*done); !o.isDone()) {
+        if (Outcome o = keptIfFailed(*done, phase); !o.isDone()) {
             return o;
         }
     }
     reader.close();
-    return group == nullptr ? Outcome::done() : joined(*group, stream, name, Phase::Placements);
+    return group == nullptr ? Outcome::done() : joined(*group, stream, name, phase);
 }
 
 } // namespace

@@ -515,21 +515,32 @@ TEST(InPlaceGroup, IsPutInPlaceAllOrNoneWithItsBackup)
     scenario.arguments = {"--in-place", "--start", "500",     "--placement", "p1.ipl",   "--placement",
                           "sub/p2.ipl", "--map",   "ids.csv", "a.ide",       "sub/b.ide"};
     const std::string strace = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                               "strace -f -o /dev/null -e trace=rename,renameat,renameat2 "
-                               "-e inject=rename,renameat,renameat2:";
+                               "strace -f -o /dev/null -e trace=rename,renameat,renameat2,fsync -e inject=";
+    const std::string renames = "rename,renameat,renameat2:";
     // The new map takes its name first; then the four files are renamed into place in the order given: a.ide,
-    // sub/b.ide, p1.ipl, sub/p2.ipl.
+    // sub/b.ide, p1.ipl, sub/p2.ipl. Before that, each new file is flushed as it joins (the four first fsyncs), then
+    // the manifest (the fifth), then the backup's folders and the working folder.
     const struct {
         std::string inject;
         bool inPlace;     // every file holds its new content, and the backup its old
-        std::string said; // the last line of standard error, when the run ends with one
+        std::string said; // the last line of standard error, backup times as kBackupTime, when the run ends with one
     } rows[] = {
-        {"error=EACCES:when=2", false,
+        {renames + "error=EACCES:when=2", false,
          "Could not replace a.ide: Permission denied; no file is changed and the run ends here."},
-        {"error=EXDEV:when=5", false,
+        {renames + "error=EXDEV:when=5", false,
          "Could not replace sub/p2.ipl: Invalid cross-device link; no file is changed and the run ends here."},
-        {"signal=SIGTERM:when=2", true, ""},
-        {"signal=SIGTERM:when=5", true, ""},
+        {renames + "signal=SIGTERM:when=2", true, ""},
+        {renames + "signal=SIGTERM:when=5", true, ""},
+        {"fsync:error=EIO:when=1", false,
+         "Could not write a.ide: Input/output error; no file is changed and the run ends here."},
+        {"fsync:error=EIO:when=4", false,
+         "Could not write sub/p2.ipl: Input/output error; no file is changed and the run ends here."},
+        {"fsync:error=EIO:when=5", false,
+         "Could not write ide-kvoren-backup-<time>/ide-kvoren-manifest.txt: Input/output error; no file is changed "
+         "and the run ends here."},
+        {"fsync:error=EIO:when=6", false,
+         "Could not make ide-kvoren-backup-<time> durable: Input/output error; no file is changed and the run ends "
+         "here."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.inject);
@@ -541,7 +552,7 @@ TEST(InPlaceGroup, IsPutInPlaceAllOrNoneWithItsBackup)
         EXPECT_NE(run.status, 0);
         if (!row.said.empty()) {
             EXPECT_EQ(run.status, 1);
-            const std::string err = readFile(root / "err");
+            const std::string err = withoutBackupTimes(readFile(root / "err"));
             EXPECT_TRUE(("\n" + err).ends_with("\n" + row.said + "\n")) << err;
             // No line claims a change that did not happen.
             EXPECT_EQ(readFile(root / "out"), "");
