@@ -232,6 +232,18 @@ Lookup RenumberedObjects::byIdAndModel(std::int32_t oldId, std::string_view mode
     return {};
 }
 
+Lookup RenumberedObjects::byIdAlone(std::int32_t oldId) const
+{
+    Lookup found = byOldId(oldId);
+    if (found.match != Match::None && !definedElsewhere_) {
+        return {Match::ElsewhereUnknown};
+    }
+    if (found.match == Match::One && !noneElsewhere(oldId)) {
+        return {Match::DefinedElsewhere, found.newId};
+    }
+    return found;
+}
+
 namespace {
 
 RewriteResult resultOf(std::int32_t oldId, Lookup lookup)
@@ -252,6 +264,10 @@ RewriteResult resultOf(std::int32_t oldId, Lookup lookup)
                 .oldId = oldId,
                 .newId = lookup.newId,
                 .otherModel = lookup.otherModel};
+    case Match::DefinedElsewhere:
+        return {LineRewrite::DefinedElsewhere, oldId};
+    case Match::ElsewhereUnknown:
+        return {LineRewrite::ElsewhereUnknown, oldId};
     }
     return {LineRewrite::NotRenumbered, oldId};
 }
@@ -319,6 +335,11 @@ RewriteResult rewritePlacementLine(std::string_view line, const RenumberedObject
     return result;
 }
 
+RewriteResult lookUpById(std::int32_t oldId, const RenumberedObjects& objects)
+{
+    return resultOf(oldId, objects.byIdAlone(oldId));
+}
+
 bool isRewritten(LineRewrite outcome)
 {
     return outcome == LineRewrite::Replaced || outcome == LineRewrite::ReplacedById;
@@ -327,7 +348,8 @@ bool isRewritten(LineRewrite outcome)
 bool isWarning(LineRewrite outcome)
 {
     return outcome == LineRewrite::Ambiguous || outcome == LineRewrite::ModelDiffers ||
-           outcome == LineRewrite::ModelUnderOtherId || outcome == LineRewrite::ReplacedById;
+           outcome == LineRewrite::ModelUnderOtherId || outcome == LineRewrite::ReplacedById ||
+           outcome == LineRewrite::DefinedElsewhere;
 }
 
 std::string whyKept(const RewriteResult& result, const std::vector<std::string>& files)
@@ -354,6 +376,11 @@ std::string whyKept(const RewriteResult& result, const std::vector<std::string>&
     case LineRewrite::ReplacedById:
         return "its model " + model + " is not the " + std::string(result.otherModel) + " its ID " + id +
                " is defined with; updated by its ID, as the game places it";
+    case LineRewrite::DefinedElsewhere:
+        return "its ID " + id + " is also defined outside the renumbered files" + std::string(kLeft);
+    case LineRewrite::ElsewhereUnknown:
+        return "its ID " + id + " was renumbered, but the IDs defined outside the renumbered files are not known" +
+               std::string(kLeft);
     }
     return {};
 }

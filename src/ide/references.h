@@ -40,6 +40,10 @@ enum class Match : std::uint8_t {
     OneByIdAlone,      // placements only: the ID was renumbered for one object of another model name, and no
                        // definition elsewhere has it: newId holds its new ID, otherModel its model
     ModelUnderOtherId, // placements only: the model was renumbered, under another old ID (otherOldId)
+    DefinedElsewhere,  // by the ID alone: one object was renumbered from it, but a definition outside the run has
+                       // it too
+    ElsewhereUnknown,  // by the ID alone: it was renumbered, but which IDs definitions outside the run have is not
+                       // known
 };
 
 struct Lookup {
@@ -76,6 +80,10 @@ public:
     // By the old ID and the model name, letter case ignored (ASCII), as a placement refers to its object; by the
     // old ID alone where it is the one object's (see setIdsDefinedElsewhere).
     Lookup byIdAndModel(std::int32_t oldId, std::string_view model) const;
+    // By the old ID alone, as a record that names no model refers to its object: One only where exactly one object
+    // was renumbered from it and no definition outside the run has it (see setIdsDefinedElsewhere); else None,
+    // Ambiguous, DefinedElsewhere, or ElsewhereUnknown while those IDs are not known.
+    Lookup byIdAlone(std::int32_t oldId) const;
 
 private:
     struct Entry {
@@ -113,6 +121,8 @@ enum class LineRewrite : std::uint8_t {
     ReplacedById,      // placements: `out` holds the line with the new ID of the one object of its old ID, which
                        // has another model name (otherModel)
     ModelUnderOtherId, // placements: the model was renumbered under another ID
+    DefinedElsewhere,  // by the ID alone: a definition outside the run has the ID too
+    ElsewhereUnknown,  // by the ID alone: the ID was renumbered, but the IDs defined outside the run are not known
 };
 
 struct RewriteResult {
@@ -136,10 +146,14 @@ RewriteResult rewriteEffectLine(std::string_view line, const RenumberedObjects& 
 // The ID must be the whole first field (see isFieldBreak), and a model name must follow.
 RewriteResult rewritePlacementLine(std::string_view line, const RenumberedObjects& objects, std::string& out);
 
+// A reference by the ID alone (see RenumberedObjects::byIdAlone): Replaced with the new ID, NotRenumbered,
+// Ambiguous (with the places), DefinedElsewhere or ElsewhereUnknown.
+RewriteResult lookUpById(std::int32_t oldId, const RenumberedObjects& objects);
+
 // Whether the line got a new ID in `out`: Replaced and ReplacedById.
 bool isRewritten(LineRewrite outcome);
-// Whether a line deserves a warning to the user: left as it is (Ambiguous, ModelDiffers, ModelUnderOtherId) or
-// updated by its ID alone (ReplacedById).
+// Whether a line deserves a warning to the user: left as it is (Ambiguous, ModelDiffers, ModelUnderOtherId,
+// DefinedElsewhere) or updated by its ID alone (ReplacedById). ElsewhereUnknown is for the caller to count.
 bool isWarning(LineRewrite outcome);
 // Why a line was left as it is or updated by its ID alone, for that warning, for example "its model crane_arm was
 // renumbered from 5120, not 5121; left as it is"; `files` are the names of the places' files by their index.

@@ -143,6 +143,36 @@ TEST(References, FindsTheOneObjectOfAnIdByItsIdAlone)
               "places it");
 }
 
+// Records that name no model (binary placements, map files) follow an object by its ID only where no definition
+// outside the run could be the one they mean.
+TEST(References, FollowsARecordByItsIdAloneOnlyWhereTheIdIsTheRunsAlone)
+{
+    RenumberedObjects objects = twoFilesOfARun();
+    EXPECT_EQ(lookUpById(5200, objects).outcome, LineRewrite::ElsewhereUnknown);
+    EXPECT_EQ(lookUpById(5120, objects).outcome, LineRewrite::ElsewhereUnknown);
+    EXPECT_EQ(lookUpById(6, objects).outcome, LineRewrite::NotRenumbered);
+    EXPECT_FALSE(isWarning(LineRewrite::ElsewhereUnknown));
+    objects.setIdsDefinedElsewhere({{90, 90}, {5000, 5119}, {5121, 5121}});
+    const struct {
+        std::int32_t oldId;
+        LineRewrite outcome;
+        std::int32_t newId;
+        const char* why;
+    } cases[] = {
+        {5200, LineRewrite::Replaced, 1000, "its ID 5200 was renumbered to 1000"},
+        {-2147483647 - 1, LineRewrite::Replaced, 2147483647, "its ID -2147483648 was renumbered to 2147483647"},
+        {90, LineRewrite::DefinedElsewhere, 0, "its ID 90 is also defined outside the renumbered files; left as it is"},
+        {5120, LineRewrite::Ambiguous, 0, "its ID 5120 fits two renumbered objects (a.ide:3, b.ide:2); left as it is"},
+        {5121, LineRewrite::NotRenumbered, 0, "its ID 5121 was not renumbered"},
+    };
+    for (const auto& c : cases) {
+        const RewriteResult result = lookUpById(c.oldId, objects);
+        EXPECT_EQ(result.outcome, c.outcome) << c.oldId;
+        EXPECT_EQ(result.newId, c.newId) << c.oldId;
+        EXPECT_EQ(whyKept(result, {"a.ide", "b.ide"}), c.why) << c.oldId;
+    }
+}
+
 TEST(References, SeesObjectsAddedAfterALookup)
 {
     // The 2dfx section of the first file is read before the second file's objects are added.
