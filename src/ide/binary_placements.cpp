@@ -1,0 +1,164 @@
+// The records are reached by position alone: the bytes before, between and after them are copied in the pieces
+// they come in; a record split between two pieces is put together first.
+#include "ide/binary_placements.h"
+
+#include <algorithm>
+#include <array>
+
+#include "ide/integer_text.h"
+
+namespace {
+
+// The sections the tool leaves alone, by the places of their count and offset in the header.
+struct OtherSection {
+    std::size_t countAt;
+    std::size_t offsetAt;
+    const char* name;
+};
+constexpr std::array<OtherSection, 5> kOtherSections = {{
+    {0x08, 0x24, "second section"},
+    {0x0C, 0x2C, "third section"},
+    {0x10, 0x34, "fourth section"},
+    {0x14, 0x3C, "cars section"},
+    {0x18, 0x44, "last section"},
+}};
+
+std::uint32_t uint32At(std::string_view bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+std::string pastEnd(std::uint64_t fileSize) { return "its end (" + std::to_string(fileSize) + " bytes)"; }
+
+} // namespace
+
+std::int32_t int32At(std::string_view bytes, std::size_t at) { return static_cast<std::int32_t>(uint32At(bytes, at)); }
+
+void putInt32(char* at, std::int32_t value)
+{
+    auto bits = static_cast<std::uint32_t>(value);
+    for (std::size_t i = 0; i < 4; ++i, bits >>= 8) {
+        at[i] = static_cast<char>(bits & 0xFF);
+    }
+}
+
+std::string readBinaryHeader(std::string_view header, std::uint64_t fileSize, BinaryLayout& layout)
+{
+    if (header.size() < kBinaryHeaderSize || fileSize < kBinaryHeaderSize) {
+        return "it is shorter than its header (" + std::to_string(kBinaryHeaderSize) + " bytes)";
+    }
+    const std::int32_t instCount = int32At(header, 0x04);
+    const std::uint64_t instOffset = uint32At(header, 0x1C);
+    if (instCount < 0) {
+        return "its header gives " + decimalText(instCount) + " inst records";
+    }
+    if (instCount > 0) {
+        const std::string records =
+            "its " + std::to_string(instCount) + " inst records at byte " + std::to_string(instOffset);
+        if (instOffset < kBinaryHeaderSize) {
+            return records + " overlap its header";
+        }
+        if (instOffset > fileSize || std::uint64_t(instCount) > (fileSize - instOffset) / kInstRecordSize) {
+            return records + " run past " + pastEnd(fileSize);
+        }
+    }
+    for (const OtherSection& section : kOtherSections) {
+        const std::int32_t count = int32At(header, section.countAt);
+        const std::uint64_t offset = uint32At(header, section.offsetAt);
+        const std::string name = std::string("its ") + section.name;
+        if (count < 0) {
+            return "its header gives " + decimalText(count) + " records in " + name;
+        }
+        if (count == 0) {
+            continue;
+        }
+        const std::string records =
+            name + " (" + std::to_string(count) + " records at byte " + std::to_string(offset) + ")";
+        if (offset < kBinaryHeaderSize) {
+            return records + " overlaps its header";
+        }
+        if (offset > fileSize || std::uint64_t(count) > fileSize - offset) {
+            return records + " runs past " + pastEnd(fileSize);
+        }
+    }
+    layout = {static_cast<std::uint32_t>(instCount), instOffset};
+    return {};
+}
+
+void BinaryPlacementPass::put(std::string_view bytes, ByteSink& out)
+{
+    while (!bytes.empty()) {
+        if (!headerRead_) {
+            const std::size_t take = std::min(bytes.size(), kBinaryHeaderSize - header_.size());
+            header_.append(bytes.substr(0, take));
+            out.putBytes(bytes.substr(0, take));
+            position_ += take;
+            bytes.remove_prefix(take);
+            if (header_.size() == kBinaryHeaderSize) {
+                headerRead_ = true;
+                problem_ = readBinaryHeader(header_, fileSize_, layout_);
+                if (!problem_.empty()) {
+                    layout_ = {};
+                }
+            }
+            continue;
+        }
+        const std::uint64_t recordsEnd = layout_.instOffset + std::uint64_t{layout_.instCount} * kInstRecordSize;
+        if (position_ < layout_.instOffset || position_ >= recordsEnd) {
+            // Up to the records, or the rest of the file.
+            const std::uint64_t upTo = position_ < layout_.instOffset ? layout_.instOffset - position_ : bytes.size();
+            const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), upTo));
+            out.putBytes(bytes.substr(0, take));
+            position_ += take;
+            bytes.remove_prefix(take);
+            continue;
+        }
+        const std::size_t take = std::min(bytes.size(), kInstRecordSize - record_.size());
+        record_.append(bytes.substr(0, take));
+        position_ += take;
+        bytes.remove_prefix(take);
+        if (record_.size() == kInstRecordSize) {
+            putRecord(out);
+        }
+    }
+}
+
+void BinaryPlacementPass::putRecord(ByteSink& out)
+{
+    ++records_;
+    const std::int32_t oldId = int32At(record_, kInstIdAt);
+    const RewriteResult result = lookUpById(oldId, objects_);
+    if (result.outcome == LineRewrite::Replaced) {
+        putInt32(record_.data() + kInstIdAt, result.newId);
+        changed_ = changed_ || result.newId != oldId;
+        ++updated_;
+    } else if (result.outcome == LineRewrite::ElsewhereUnknown) {
+        ++unknownElsewhere_;
+    } else if (isWarning(result.outcome)) {
+        report_.warned(records_, result);
+    }
+    out.putBytes(record_);
+    record_.clear();
+}
+
+std::string BinaryPlacementPass::finish(ByteSink& out)
+{
+    out.putBytes(record_);
+    record_.clear();
+    if (!problem_.empty()) {
+        return problem_;
+    }
+    if (!headerRead_) {
+        BinaryLayout none;
+        return readBinaryHeader(header_, position_, none);
+    }
+    if (records_ < layout_.instCount) {
+        return "it ended after " + std::to_string(position_) + " bytes, before its " +
+               std::to_string(layout_.instCount) + " inst records";
+    }
+    return {};
+}
