@@ -89,7 +89,7 @@ std::string readBinaryHeader(std::string_view header, std::uint64_t fileSize, Bi
     return {};
 }
 
-void BinaryPlacementPass::put(std::string_view bytes, ByteSink& out)
+void InstRecordWalk::put(std::string_view bytes, ByteSink& out)
 {
     while (!bytes.empty()) {
         if (!headerRead_) {
@@ -122,30 +122,29 @@ void BinaryPlacementPass::put(std::string_view bytes, ByteSink& out)
         position_ += take;
         bytes.remove_prefix(take);
         if (record_.size() == kInstRecordSize) {
-            putRecord(out);
+            onRecord(++records_, record_.data());
+            out.putBytes(record_);
+            record_.clear();
         }
     }
 }
 
-void BinaryPlacementPass::putRecord(ByteSink& out)
+void BinaryPlacementPass::onRecord(std::uint64_t number, char* record)
 {
-    ++records_;
-    const std::int32_t oldId = int32At(record_, kInstIdAt);
+    const std::int32_t oldId = int32At({record, kInstRecordSize}, kInstIdAt);
     const RewriteResult result = lookUpById(oldId, objects_);
     if (result.outcome == LineRewrite::Replaced) {
-        putInt32(record_.data() + kInstIdAt, result.newId);
+        putInt32(record + kInstIdAt, result.newId);
         changed_ = changed_ || result.newId != oldId;
         ++updated_;
     } else if (result.outcome == LineRewrite::ElsewhereUnknown) {
         ++unknownElsewhere_;
     } else if (isWarning(result.outcome)) {
-        report_.warned(records_, result);
+        report_.warned(number, result);
     }
-    out.putBytes(record_);
-    record_.clear();
 }
 
-std::string BinaryPlacementPass::finish(ByteSink& out)
+std::string InstRecordWalk::finish(ByteSink& out)
 {
     out.putBytes(record_);
     record_.clear();

@@ -43,34 +43,25 @@ public:
 };
 
 // A binary placement file's bytes, taken in pieces of any size from its first byte on, written to `out` as they
-// come: the object ID of an inst record that follows exactly one renumbered object by its ID alone (see
-// lookUpById) becomes the object's new ID, every other byte stays. The header is read from the first bytes
-// (readBinaryHeader); when it does not fit, or the file ends before its records do, finish() says why, and the
-// bytes are still copied.
-class BinaryPlacementPass {
+// come, each inst record as onRecord leaves it. The header is read from the first bytes (readBinaryHeader); when it
+// does not fit, or the file ends before its records do, finish() says why, and the bytes are still copied.
+class InstRecordWalk {
 public:
-    BinaryPlacementPass(std::uint64_t fileSize, const RenumberedObjects& objects, BinaryPlacementReport& report)
-        : fileSize_(fileSize), objects_(objects), report_(report)
-    {
-    }
+    explicit InstRecordWalk(std::uint64_t fileSize) : fileSize_(fileSize) {}
+    virtual ~InstRecordWalk() = default;
 
     void put(std::string_view bytes, ByteSink& out);
     // Once every byte was put: writes a record the file ended in, and says why the file could not be read as its
     // header says, or nothing.
     std::string finish(ByteSink& out);
 
-    std::uint64_t updated() const { return updated_; }
-    // The records of renumbered IDs left as they are because the IDs outside the run are not known.
-    std::uint64_t unknownElsewhere() const { return unknownElsewhere_; }
-    bool changed() const { return changed_; }
+protected:
+    // Each whole inst record in turn, `number` counting from 1, before it is written: kInstRecordSize bytes that
+    // may be changed.
+    virtual void onRecord(std::uint64_t number, char* record) = 0;
 
 private:
-    // The record in record_, whole, looked up and written.
-    void putRecord(ByteSink& out);
-
     std::uint64_t fileSize_;
-    const RenumberedObjects& objects_;
-    BinaryPlacementReport& report_;
     std::uint64_t position_ = 0; // bytes put so far
     std::string header_;         // the header's bytes while it is gathered
     bool headerRead_ = false;
@@ -78,6 +69,27 @@ private:
     BinaryLayout layout_;
     std::string record_; // the bytes of the record in hand
     std::uint64_t records_ = 0;
+};
+
+// The walk that gives the object ID of an inst record that follows exactly one renumbered object by its ID alone (see
+// lookUpById) the object's new ID; every other byte stays.
+class BinaryPlacementPass final : public InstRecordWalk {
+public:
+    BinaryPlacementPass(std::uint64_t fileSize, const RenumberedObjects& objects, BinaryPlacementReport& report)
+        : InstRecordWalk(fileSize), objects_(objects), report_(report)
+    {
+    }
+
+    std::uint64_t updated() const { return updated_; }
+    // The records of renumbered IDs left as they are because the IDs outside the run are not known.
+    std::uint64_t unknownElsewhere() const { return unknownElsewhere_; }
+    bool changed() const { return changed_; }
+
+private:
+    void onRecord(std::uint64_t number, char* record) override;
+
+    const RenumberedObjects& objects_;
+    BinaryPlacementReport& report_;
     std::uint64_t updated_ = 0;
     std::uint64_t unknownElsewhere_ = 0;
     bool changed_ = false;

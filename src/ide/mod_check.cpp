@@ -208,3 +208,41 @@ void ModCheck::checkPlacementLine(std::uint32_t file, std::uint32_t line, const 
         found.push_back(std::move(finding));
     }
 }
+
+void ModCheck::checkRecord(std::uint32_t file, std::uint32_t record, std::int32_t id, std::int32_t lodIndex,
+                           const std::optional<std::pair<std::uint32_t, std::uint32_t>>& area,
+                           std::vector<Finding>& found) const
+{
+    const auto [first, last] = definitionsOf(id);
+    if (first == last) {
+        found.push_back({.kind = FindingKind::Undefined, .place = {file, record}, .id = id, .record = true});
+    }
+    if (area && lodIndex != -1 && (lodIndex < 0 || static_cast<std::uint32_t>(lodIndex) >= area->second)) {
+        Finding finding{.kind = FindingKind::LodIndex, .place = {file, record}, .id = id, .record = true};
+        finding.lodIndex = lodIndex;
+        finding.instLines = area->second;
+        finding.others = {{area->first, 0}};
+        found.push_back(std::move(finding));
+    }
+}
+
+std::string areaFileName(std::string_view binaryFileName)
+{
+    constexpr std::string_view kStream = "_stream";
+    constexpr std::string_view kExtension = ".ipl";
+    if (binaryFileName.size() <= kExtension.size() ||
+        compareFolded(binaryFileName.substr(binaryFileName.size() - kExtension.size()), kExtension) != 0) {
+        return {};
+    }
+    std::string_view stem = binaryFileName.substr(0, binaryFileName.size() - kExtension.size());
+    const std::size_t digits = stem.size() - (stem.find_last_not_of("0123456789") + 1);
+    if (digits == 0 || stem.size() < digits + kStream.size() + 1) {
+        return {};
+    }
+    stem.remove_suffix(digits);
+    if (compareFolded(stem.substr(stem.size() - kStream.size()), kStream) != 0) {
+        return {};
+    }
+    stem.remove_suffix(kStream.size());
+    return std::string(stem) + std::string(kExtension);
+}

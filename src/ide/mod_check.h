@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,15 @@ struct Finding {
     std::string otherName{};     // OtherName: the model name the ID is defined with
     bool outOfRange = false;     // UnreadableId: digits beyond the 32-bit range, not something else
     std::int32_t lodIndex = 0;   // LodIndex: the index the line gives
-    std::uint32_t instLines = 0; // LodIndex: how many inst lines its file has
+    std::uint32_t instLines = 0; // LodIndex: how many inst lines its file has (for a record: its area's file)
+    // A record of a binary placement file: `place.line` is its number among the inst records (from 1), the name
+    // is empty, and a LodIndex's `others` holds the area's text file (line 0).
+    bool record = false;
 };
+
+// The text placement file a binary placement file's LOD indices point into: "AREA_streamN.ipl" (any letter case, N
+// one or more digits) belongs to "AREA.ipl". Empty for a name of another form.
+std::string areaFileName(std::string_view binaryFileName);
 
 // The definitions of every file (those of the folders checked and of the --against folders), one entry per
 // definition with its model name, and the findings of the checked files' definition lines. Feed each definition
@@ -62,6 +70,12 @@ public:
     // lines (from 0) and `instLines` how many the file has. Adds its findings to `found`. After settle().
     void checkPlacementLine(std::uint32_t file, std::uint32_t line, const LineSection& section, std::string_view text,
                             std::uint32_t instIndex, std::uint32_t instLines, std::vector<Finding>& found) const;
+
+    // An inst record of a binary placement file: its ID and its LOD index, which points among the inst lines of
+    // the area's text file (`areaFile`, with `areaInstLines` of them) when that file was found. After settle().
+    void checkRecord(std::uint32_t file, std::uint32_t record, std::int32_t id, std::int32_t lodIndex,
+                     const std::optional<std::pair<std::uint32_t, std::uint32_t>>& area,
+                     std::vector<Finding>& found) const;
 
 private:
     struct Definition {

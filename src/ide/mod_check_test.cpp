@@ -192,3 +192,61 @@ TEST(ModCheck, ADroppedFileLeavesNoTrace)
 }
 
 } // namespace
+
+// A binary record names no model: only its ID is looked up, and its LOD index points into its area's text file.
+TEST(ModCheck, BinaryRecordsByTheirIdAndTheirAreasInstLines)
+{
+    ModCheck definitions(19999);
+    SectionTracker sections;
+    for (const char* line : {"objs", "1, a", "2, b"}) {
+        definitions.addDefinitionLine(0, 1, sections.next(line), line, true);
+    }
+    (void)definitions.settle();
+    const std::pair<std::uint32_t, std::uint32_t> area{1, 3};
+    const struct {
+        std::int32_t id;
+        std::int32_t lod;
+        bool withArea;
+        Seen found;
+    } cases[] = {
+        {1, -1, true, {}},
+        {1, 2, true, {}},
+        {2, 3, true, {"lod-index 2:5 2 "}},
+        {2, -2, true, {"lod-index 2:5 2 "}},
+        {7, 99, false, {"undefined 2:5 7 "}},
+        {7, 3, true, {"undefined 2:5 7 ", "lod-index 2:5 7 "}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Finding> found;
+        definitions.checkRecord(2, 5, c.id, c.lod, c.withArea ? std::optional(area) : std::nullopt, found);
+        EXPECT_EQ(seenOf(found), c.found) << c.id << " " << c.lod;
+        for (const Finding& f : found) {
+            EXPECT_TRUE(f.record);
+            if (f.kind == FindingKind::LodIndex) {
+                EXPECT_EQ(f.others, (std::vector<IdPlace>{{1, 0}}));
+                EXPECT_EQ(f.instLines, 3U);
+            }
+        }
+    }
+}
+
+TEST(ModCheck, FindsTheAreaFileOfABinaryPlacementFile)
+{
+    const struct {
+        const char* name;
+        const char* area;
+    } cases[] = {
+        {"docks_stream0.ipl", "docks.ipl"},
+        {"DOCKS_STREAM12.IPL", "DOCKS.ipl"},
+        {"a_b_stream3.ipl", "a_b.ipl"},
+        {"docks_stream.ipl", ""},
+        {"docks0.ipl", ""},
+        {"_stream1.ipl", ""},
+        {"docks_stream1.txt", ""},
+        {"stream1.ipl", ""},
+        {"0.ipl", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(areaFileName(c.name), c.area) << c.name;
+    }
+}

@@ -33,6 +33,8 @@ std::optional<std::string> readLink(const std::string& name)
 
 std::string parentOf(const std::string& path) { return nameOf(pathOf(path).parent_path()); }
 
+std::string leafOf(const std::string& path) { return nameOf(pathOf(path).filename()); }
+
 std::string joined(const std::string& folder, const std::string& name)
 {
     return folder.empty() ? name : nameOf(pathOf(folder) / pathOf(name));

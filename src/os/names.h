@@ -33,8 +33,10 @@ bool removeEmptyFileOpenOn(const std::string& name, int fd);
 // The absolute path of a name, the working folder before a relative one; the text a symbolic link holds.
 std::string absolutePath(const std::string& name);
 std::optional<std::string> readLink(const std::string& name);
-// The folder part of a path, empty for a bare name; a path joined to a name with the system's separator.
+// The folder part of a path, empty for a bare name; its last part; a path joined to a name with the system's
+// separator.
 std::string parentOf(const std::string& path);
+std::string leafOf(const std::string& path);
 std::string joined(const std::string& folder, const std::string& name);
 bool isAbsolute(const std::string& path);
 // The path with `/` between its folders, as the tool shows paths it finds: Windows' `\` become `/` (but in a

@@ -55,14 +55,6 @@ std::string refusalOfFoundInput(const std::string& name, bool& noSections)
     return {};
 }
 
-// True for a binary placement file, which the tool can't update yet. One that can't be opened is left to the plan,
-// which refuses it as one named by hand.
-bool isBinaryPlacementFile(const std::string& name)
-{
-    LineReader probe;
-    return probe.openForReading(name) && probe.nextBytesAre("bnry");
-}
-
 // The files of one kind, argument by argument, each once where a folder is involved.
 class Expansion {
 public:
@@ -129,9 +121,6 @@ private:
                 if (skip) {
                     skipped_.push_back(file.path + " has no sections: not an item definition file, not renumbered");
                 }
-            } else if (isBinaryPlacementFile(file.path)) {
-                skip = true;
-                skipped_.push_back(file.path + " is a binary placement file, which the tool can't update: not updated");
             }
             if (!skip) {
                 any = true;

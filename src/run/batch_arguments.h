@@ -18,7 +18,7 @@ struct BatchArguments {
     std::vector<BatchFile> inputs;     // the FILE arguments, folders expanded, in order
     std::vector<BatchFile> placements; // the --placement arguments, folders expanded, in order
     // Files found through a folder and passed over, each as a line for standard error: a .ide file without any
-    // section keyword (a note, a list of IDs) and a binary placement file.
+    // section keyword (a note, a list of IDs).
     std::vector<std::string> skipped;
 };
 

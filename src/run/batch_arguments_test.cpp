@@ -149,9 +149,8 @@ TEST_F(BatchArgumentsTest, EachKindOfFileFoundThroughAFolder)
          "no links of the tests' own"},
         {"a link to the tool's own log", "x.ide", "", "", Ends::Taken, "", "no links of the tests' own"},
         {"a placement file", "x.ipl", "inst\nend\n", "--placement", Ends::Taken, ""},
-        {"a binary placement file", "x.ipl", std::string("bnry\x02\0\0\0", 8), "--placement", Ends::Skipped,
-         "NAME is a binary placement file, which the tool can't update: not updated"},
-        // The plan refuses it as one named by hand.
+        // The plan refuses these as ones named by hand: a binary one whose header does not fit it, and a UTF-16 one.
+        {"a binary placement file", "x.ipl", std::string("bnry\x02\0\0\0", 8), "--placement", Ends::Taken, ""},
         {"a UTF-16 placement file", "x.ipl", wide, "--placement", Ends::Taken, ""},
     };
     for (const Case& c : cases) {
@@ -221,7 +220,6 @@ TEST_F(BatchArgumentsTest, AFolderWithNoFileToTakeIsAUsageError)
     fs::create_directories("empty/sub");
     put("empty/notes.txt", kObjects);
     put("notes/list.ide", "1200\n1201\n");
-    put("notes/yard.ipl", std::string("bnry\x02\0\0\0", 8));
     const struct {
         Names args;
         std::string problem;
@@ -231,9 +229,6 @@ TEST_F(BatchArgumentsTest, AFolderWithNoFileToTakeIsAUsageError)
         {{"--start", "1", "notes"},
          "the folder 'notes' holds no item definition file (.ide) to renumber",
          {"notes/list.ide has no sections: not an item definition file, not renumbered"}},
-        {{"--start", "1", "--placement", "notes", "a.ide"},
-         "the folder 'notes' holds no placement file (.ipl) to update",
-         {"notes/yard.ipl is a binary placement file, which the tool can't update: not updated"}},
         {{"--start", "1", "--placement", "empty", "a.ide"},
          "the folder 'empty' holds no placement file (.ipl) to update",
          {}},

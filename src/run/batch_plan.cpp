@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "ide/binary_placements.h"
 #include "run/answer_checks.h"
 #include "run/backup.h"
 #include "run/batch_arguments.h"
@@ -16,12 +17,13 @@
 #include "run/free_ids.h"
 #include "run/id_report.h"
 #include "run/line_reader.h"
+#include "run/placement_update.h"
 
 namespace {
 
 // Why the placement files can't be updated: one is also a file the batch reads or writes, or given twice, the
-// tool's own file, no regular file, a file that can't be opened for update, or a binary or UTF-16 placement file,
-// which have no lines the tool could update.
+// tool's own file, no regular file, a file that can't be opened for update, a binary placement file whose header
+// does not fit it, or a UTF-16 placement file, which has no lines the tool could update.
 std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>& files,
                              const std::map<std::string, std::size_t>& inputs,
                              const std::map<std::string, std::size_t>& outputs, const std::string& mapIdentity)
@@ -51,8 +53,14 @@ std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>
         if (!probe.openForUpdate(name)) {
             return quoted + " can't be opened: " + probe.failureReason();
         }
-        if (probe.nextBytesAre("bnry")) {
-            return quoted + " is a binary placement file, which the tool can't update";
+        if (probe.nextBytesAre(kBinaryPlacementMagic)) {
+            if (const std::string header = binaryHeaderProblem(probe); !header.empty()) {
+                return quoted + " is a binary placement file whose header does not fit it: " + header;
+            }
+            if (!probe.failure().empty()) {
+                return quoted + " can't be read: " + probe.failureReason();
+            }
+            continue;
         }
         if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
             return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run/answer_checks.h"
+#include "unit/binary_placement_file.h"
 #include "unit/folder_test.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +66,8 @@ TEST_F(BatchPlanTest, FilesThatWouldMeetAreUsageProblems)
         {{"--start", "5", "--placement", "yard.ipl", "--placement", "./yard.ipl", "maps.ide"},
          "the placement file './yard.ipl' is the placement file 'yard.ipl' again"},
         {{"--start", "5", "--placement", "binary.ipl", "maps.ide"},
-         "the placement file 'binary.ipl' is a binary placement file, which the tool can't update"},
+         "the placement file 'binary.ipl' is a binary placement file whose header does not fit it: it is shorter than "
+         "its header (76 bytes)"},
         {{"--start", "5", "--placement", "wide.ipl", "maps.ide"},
          "the placement file 'wide.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)"},
         {{"--start", "5", "--placement", "IDE_Kvoren.log", "maps.ide"},
@@ -135,7 +137,7 @@ TEST_F(BatchPlanTest, APlanOfFoldersHoldsTheFilesFoundAndWhatWasSkipped)
     put("mod/maps/docks.ide", "objs\n3, c\nend\n");
     put("mod/notes.ide", "1200\n");
     put("mod/maps/docks.ipl", "inst\nend\n");
-    put("mod/maps/stream.ipl", std::string("bnry\x02\0\0\0", 8));
+    put("mod/maps/stream.ipl", unit::BinaryFile{.records = {{3}}}.bytes());
     const CommandLine commandLine = parseCommandLine(
         {"--dry-run", "--start", "1", "--placement", "mod", "--placement", "yard.ipl", "mod", "maps.ide"});
     BatchPlan plan;
@@ -146,11 +148,9 @@ TEST_F(BatchPlanTest, APlanOfFoldersHoldsTheFilesFoundAndWhatWasSkipped)
     EXPECT_EQ(plan.files[0].processed, "mod/maps/docks.ide(mod).ide");
     EXPECT_EQ(plan.files[0].inputIdentity, fileIdentity("mod/maps/docks.ide"));
     EXPECT_EQ(plan.files[1].input, "maps.ide");
-    EXPECT_EQ(plan.placements, (std::vector<std::string>{"mod/maps/docks.ipl", "yard.ipl"}));
+    EXPECT_EQ(plan.placements, (std::vector<std::string>{"mod/maps/docks.ipl", "mod/maps/stream.ipl", "yard.ipl"}));
     EXPECT_EQ(plan.skipped,
-              (std::vector<std::string>{"mod/notes.ide has no sections: not an item definition file, not renumbered",
-                                        "mod/maps/stream.ipl is a binary placement file, which the tool can't update: "
-                                        "not updated"}));
+              (std::vector<std::string>{"mod/notes.ide has no sections: not an item definition file, not renumbered"}));
     EXPECT_TRUE(plan.dryRun);
 }
 

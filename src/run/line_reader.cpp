@@ -31,6 +31,7 @@ void LineReader::startReading()
     readPos_ = 0;
     readEnd_ = 0;
     readEof_ = false;
+    filled_ = 0;
 }
 
 void LineReader::close()
@@ -71,6 +72,31 @@ bool LineReader::fillReadBuffer()
     }
     readPos_ = 0;
     readEnd_ = static_cast<std::size_t>(got);
+    filled_ += readEnd_;
+    return true;
+}
+
+bool LineReader::nextBytes(std::string_view& bytes)
+{
+    if (!open_ || failed_ || (readPos_ == readEnd_ && !fillReadBuffer())) {
+        return false;
+    }
+    bytes = std::string_view(readBuf_).substr(readPos_, readEnd_ - readPos_);
+    readPos_ = readEnd_;
+    return true;
+}
+
+bool LineReader::sizeOfFile(std::uint64_t& size)
+{
+    if (!open_ || failed_) {
+        return false;
+    }
+    const long long end = file_->seekToEnd();
+    if (end < 0 || !file_->seekTo(static_cast<long long>(filled_))) {
+        fail("read", os::reasonFor(os::lastError()));
+        return false;
+    }
+    size = static_cast<std::uint64_t>(end);
     return true;
 }
 

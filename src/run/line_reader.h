@@ -106,6 +106,12 @@ public:
     }
     // True when the data not yet read starts with `bytes`; reads nothing away.
     bool nextBytesAre(std::string_view bytes);
+    // Reads the next bytes, as many as come, whatever lines they hold, as a view valid until the stream is next
+    // read or closed; false (failed only when the system can't read) when none is left.
+    bool nextBytes(std::string_view& bytes);
+    // The file's size now, asked of the system (the bytes read so far and those left); false with the stream failed
+    // when it can't be told.
+    bool sizeOfFile(std::uint64_t& size);
 
 private:
     void onOpened() override;
@@ -214,5 +220,6 @@ private:
     std::size_t readPos_ = 0;
     std::size_t readEnd_ = 0;
     bool readEof_ = false;
-    std::string longLine_; // a line readLineView put together from more than one read
+    std::uint64_t filled_ = 0; // the bytes read from the file so far, where its position is
+    std::string longLine_;     // a line readLineView put together from more than one read
 };

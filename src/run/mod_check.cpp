@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <new>
 #include <set>
 
+#include "ide/binary_placements.h"
+#include "ide/references.h"
 #include "os/os.h"
 #include "run/change_map.h"
 #include "run/console.h"
@@ -17,10 +20,41 @@
 
 namespace {
 
+// "FILE:LINE"; a file as a whole (line 0) by its name alone.
 std::string placeText(const IdPlace& place, const std::vector<std::string>& files)
 {
-    return files[place.file] + ":" + std::to_string(place.line);
+    return place.line == 0 ? files[place.file] : files[place.file] + ":" + std::to_string(place.line);
 }
+
+// Where a finding is: "FILE:LINE", or "FILE: inst record N" for a record of a binary placement file.
+std::string findingPlace(const Finding& finding, const std::vector<std::string>& files)
+{
+    return finding.record ? files[finding.place.file] + ": inst record " + std::to_string(finding.place.line)
+                          : placeText(finding.place, files);
+}
+
+// The inst records of a binary placement file, each handed to `each(number, id, lodIndex)` as it comes.
+class RecordReader final : public InstRecordWalk {
+public:
+    RecordReader(std::uint64_t fileSize, std::function<void(std::uint32_t, std::int32_t, std::int32_t)> each)
+        : InstRecordWalk(fileSize), each_(std::move(each))
+    {
+    }
+
+private:
+    void onRecord(std::uint64_t number, char* record) override
+    {
+        const std::string_view bytes(record, kInstRecordSize);
+        each_(static_cast<std::uint32_t>(number), int32At(bytes, kInstIdAt), int32At(bytes, kInstLodIndexAt));
+    }
+    std::function<void(std::uint32_t, std::int32_t, std::int32_t)> each_;
+};
+
+// Takes every byte and keeps none.
+class NoBytes final : public ByteSink {
+public:
+    void putBytes(std::string_view, std::string_view) override {}
+};
 
 std::string placesText(const std::vector<IdPlace>& places, const std::vector<std::string>& files)
 {
@@ -136,7 +170,62 @@ private:
         }
     }
 
-    // Reads a placement file once for each `each(lineNumber, section, line)`; false when it can't be read.
+    // The records of the binary placement file open on `stream`, their findings said as found.
+    void checkRecords(LineReader& stream, std::uint32_t index)
+    {
+        const std::optional<std::pair<std::uint32_t, std::uint32_t>> area = areaOf(index);
+        std::vector<Finding> found;
+        std::uint64_t size = 0;
+        if (!stream.sizeOfFile(size)) {
+            couldNotRead(stream);
+            return;
+        }
+        RecordReader records(size, [&](std::uint32_t number, std::int32_t id, std::int32_t lodIndex) {
+            definitions_.checkRecord(index, number, id, lodIndex, area, found);
+            for (const Finding& finding : found) {
+                say(finding);
+            }
+            found.clear();
+        });
+        NoBytes none;
+        std::string_view bytes;
+        while (stream.nextBytes(bytes)) {
+            records.put(bytes, none);
+        }
+        const std::string problem = records.finish(none);
+        stream.close();
+        if (!stream.failure().empty()) {
+            couldNotRead(stream);
+        } else if (!problem.empty()) {
+            errLine(escapedForConsole(files_[index].path +
+                                      " is a binary placement file whose header does not fit "
+                                      "it: " +
+                                      problem + "; it is not checked whole."));
+            failed_ = true;
+        }
+    }
+
+    // The text placement file below the checked folders that the LOD indices of the binary placement file `index`
+    // point into, with its count of inst lines; the first found in scan order.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> areaOf(std::uint32_t index)
+    {
+        const std::string area = areaFileName(os::leafOf(files_[index].path));
+        for (std::uint32_t i = 0; !area.empty() && i < files_.size() && files_[i].reported; ++i) {
+            if (!files_[i].definitions && i != index && compareFolded(os::leafOf(files_[i].path), area) == 0) {
+                std::uint32_t instLines = 0;
+                if (!readPlacements(i, false, [&](std::uint32_t, const LineSection& section, std::string_view) {
+                        instLines += section.kind == LineKind::Content && section.section == Keyword::Inst ? 1 : 0;
+                    })) {
+                    return std::nullopt;
+                }
+                return std::pair{i, instLines};
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Reads a placement file once for each `each(lineNumber, section, line)`; false when it can't be read, or
+    // when it is a binary one (`first`: checked on its own).
     template <class Each> bool readPlacements(std::uint32_t index, bool first, Each each)
     {
         LineReader stream;
@@ -145,9 +234,8 @@ private:
             couldNotRead(stream);
             return false;
         }
-        if (first && stream.nextBytesAre("bnry")) {
-            errLine(escapedForConsole(files_[index].path +
-                                      " is a binary placement file, which the tool can't read yet: not checked"));
+        if (first && stream.nextBytesAre(kBinaryPlacementMagic)) {
+            checkRecords(stream, index);
             return false;
         }
         SectionTracker sections;
@@ -198,7 +286,7 @@ private:
             shown.name = escapedForConsole(finding.name);
             out(findingRows(shown, shown_));
         } else {
-            outLine(escapedForConsole(placeText(finding.place, shown_) + ": " +
+            outLine(escapedForConsole(findingPlace(finding, shown_) + ": " +
                                       findingText(finding, shown_, commandLine_.maximum)));
         }
     }
@@ -230,7 +318,7 @@ std::string findingText(const Finding& finding, const std::vector<std::string>& 
                (finding.others.size() == 1 ? "the ID " : "other IDs: ") + others;
     }
     case FindingKind::Undefined:
-        return "the placed ID " + id + " (" + finding.name + ") is defined nowhere";
+        return "the placed ID " + id + (finding.record ? "" : " (" + finding.name + ")") + " is defined nowhere";
     case FindingKind::OtherName:
         return "the placed model " + finding.name + " is not " + finding.otherName + ", which its ID " + id +
                " is defined with at " + placeText(finding.others.front(), files) + "; the game places " +
@@ -241,6 +329,12 @@ std::string findingText(const Finding& finding, const std::vector<std::string>& 
         return "the ID " + id + " (" + finding.name + ") is above the highest ID " + decimalText(maximum) + " (--max)";
     case FindingKind::LodIndex: {
         const std::string index = decimalText(finding.lodIndex);
+        if (finding.record && finding.lodIndex >= 0) {
+            return "its LOD index " + index + " is past the last inst line of " +
+                   placeText(finding.others.front(), files) +
+                   (finding.instLines == 0 ? " (it has none)"
+                                           : " (index " + std::to_string(finding.instLines - 1) + ")");
+        }
         return finding.lodIndex < 0 ? "its LOD index " + index + " is no inst line (-1 stands for none)"
                : static_cast<std::uint32_t>(finding.lodIndex) < finding.instLines
                    ? "its LOD index " + index + " is the line itself"
@@ -258,7 +352,7 @@ std::string findingText(const Finding& finding, const std::vector<std::string>& 
 std::string findingRows(const Finding& finding, const std::vector<std::string>& files)
 {
     const std::string start = std::string(kindName(finding.kind)) + "," + csvField(files[finding.place.file]) + "," +
-                              std::to_string(finding.place.line) + "," +
+                              (finding.record ? "record " : "") + std::to_string(finding.place.line) + "," +
                               (finding.kind == FindingKind::UnreadableId ? "" : decimalText(finding.id)) + "," +
                               csvField(finding.name) + ",";
     if (finding.others.empty()) {

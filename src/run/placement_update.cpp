@@ -2,6 +2,7 @@
 // the group is put in place leaves every one of them as it was.
 #include "run/placement_update.h"
 
+#include "ide/binary_placements.h"
 #include "ide/placements.h"
 #include "os/os.h"
 #include "run/answer_checks.h"
@@ -26,6 +27,54 @@ private:
     const std::string& name_;
     const std::vector<std::string>& objectFiles_;
 };
+
+// Warnings about binary records left as they are, on standard error as "NAME: inst record K: why".
+class RecordWarnings final : public BinaryPlacementReport {
+public:
+    RecordWarnings(const std::string& name, const std::vector<std::string>& objectFiles)
+        : name_(name), objectFiles_(objectFiles)
+    {
+    }
+    void warned(std::uint64_t record, const RewriteResult& result) override
+    {
+        errLine(escapedForConsole(name_ + ": inst record " + std::to_string(record) + ": " +
+                                  whyKept(result, objectFiles_)));
+    }
+
+private:
+    const std::string& name_;
+    const std::vector<std::string>& objectFiles_;
+};
+
+// The binary placement file open on `reader` through `out`; the number of its records updated. Its records of
+// renumbered IDs are all left while the IDs outside the run are not known, said once.
+std::string updateBinary(LineReader& reader, ByteSink& out, const Numbering& numbering, const std::string& name,
+                         std::uint64_t& updated, bool& changed)
+{
+    std::uint64_t size = 0;
+    if (!reader.sizeOfFile(size)) {
+        return {};
+    }
+    RecordWarnings warnings(name, numbering.objectFiles);
+    BinaryPlacementPass pass(size, numbering.objects, warnings);
+    std::string_view bytes;
+    while (reader.nextBytes(bytes)) {
+        pass.put(bytes, out);
+    }
+    std::string problem = pass.finish(out);
+    if (!problem.empty()) {
+        return "Could not read " + name + ": " + problem;
+    }
+    if (pass.unknownElsewhere() != 0) {
+        errLine(escapedForConsole(name + ": " + std::to_string(pass.unknownElsewhere()) +
+                                  " binary placements of renumbered IDs are left as they are: without --avoid the "
+                                  "tool can't know that no other definition has their IDs; name the game's data "
+                                  "with --avoid"));
+    }
+    updated = pass.updated();
+    changed = changed || pass.changed();
+    return {};
+}
 
 // A run in place changes no file at all when one of its placement files fails; a batch, no placement file.
 Phase phaseOf(const Numbering& numbering) { return numbering.inPlace ? Phase::InPlace : Phase::Placements; }
@@ -72,8 +121,13 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
     }
     reader.setLineEnds(LineEnds::Kept);
     reader.setKindOfFile("a placement file");
-    PlacementWarnings warnings(name, numbering.objectFiles);
-    {
+    if (reader.nextBytesAre(kBinaryPlacementMagic)) {
+        const FlushHold hold(stream);
+        if (std::string problem = updateBinary(reader, stream, numbering, name, updated, changed); !problem.empty()) {
+            return placementsKept(problem);
+        }
+    } else {
+        PlacementWarnings warnings(name, numbering.objectFiles);
         const FlushHold hold(stream);
         updated = updatePlacementLines(reader, stream, numbering.objects, warnings, changed);
     }
@@ -87,6 +141,21 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
 }
 
 } // namespace
+
+std::string binaryHeaderProblem(LineReader& reader)
+{
+    std::uint64_t size = 0;
+    if (!reader.sizeOfFile(size)) {
+        return {};
+    }
+    std::string header;
+    std::string_view bytes;
+    while (header.size() < kBinaryHeaderSize && reader.nextBytes(bytes)) {
+        header += bytes.substr(0, kBinaryHeaderSize - header.size());
+    }
+    BinaryLayout layout;
+    return reader.failure().empty() ? readBinaryHeader(header, size, layout) : std::string();
+}
 
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
                        ReplacementGroup* group, std::vector<std::uint64_t>& updated, bool& changed)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run/file_renumbering.h"
+#include "run/line_reader.h"
 #include "run/outcome.h"
 #include "run/replacement_group.h"
 #include "run/working_files.h"
@@ -16,6 +17,10 @@
 // "NAME: N placements updated" for each, on standard output and in the log, once all of them are in place. A dry
 // run reads and counts them alike and replaces none.
 Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements);
+
+// Why the binary placement file open on `reader`, at its first byte, can't be read as its header says (see
+// readBinaryHeader), or empty; its header is read away. A failure to read is left in the stream.
+std::string binaryHeaderProblem(LineReader& reader);
 
 // The steps of updatePlacements, for a run in place, whose group holds every file of the run.
 // Each placement file's new content joined to `group` (none in a dry run); `updated` gets each one's count, and

@@ -7,6 +7,7 @@
 
 #include "ide/sha256.h"
 #include "live_tool.h"
+#include "unit/binary_placement_file.h"
 
 using live::processedText;
 
@@ -1601,7 +1602,8 @@ Scenario idsOfAFolderNamedWithBackslashes()
 }
 
 // A mod with each kind of finding once (a name defined twice is found at both its places), a note without sections
-// and a binary placement file; the game it is checked against has a clash and an unreadable ID of its own, not
+// and a binary placement file of the yard's area with an undefined ID and a LOD index past the yard's inst lines;
+// the game it is checked against has a clash and an unreadable ID of its own, not
 // told, while the mod's clash with it is.
 const std::vector<FileBytes> kCheckTree = {
     {"game/props.ide", "objs\n1200, barrel, props, 1, 100\n1200, barrel_again, props, 1, 100\nxyz, junk\nend\n"},
@@ -1609,22 +1611,19 @@ const std::vector<FileBytes> kCheckTree = {
                   "end\n2dfx\n4444, 0.0, 1.0\nend\n"},
     {"mod/b.ide", "objs\n1301, LAMP, l, 1, 100\nend\n"},
     {"mod/notes.ide", "IDs: 1300-1301\n"},
-    {"mod/stream.ipl", std::string("bnry\x02\0\0\0", 8)},
+    {"mod/yard_stream0.ipl", unit::BinaryFile{.records = {{1300, 0}, {8888, 3}, {1301, -1}}, .padTo = 2048}.bytes()},
     {"mod/yard.ipl", "inst\n1300, lamp, 0, 1, 2, 3, 0, 0, 0, 1, -1\n7777, ghost, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
                      "1301, crane, 0, 1, 2, 3, 0, 0, 0, 1, 2\nend\n"},
 };
 const std::string kCheckTreeSkipped = "mod/notes.ide has no sections: not an item definition file, not counted\n";
-const std::string kCheckTreeBinary =
-    "mod/stream.ipl is a binary placement file, which the tool can't read yet: not checked\n";
 
-// The check of that tree, with the findings of its definition files and those of its placement files, between which
-// the binary placement file is said.
+// The check of that tree, with the findings of its definition files and those of its placement files.
 Scenario checkOfTheTree(const std::string& name, std::vector<std::string> arguments, const std::string& definitions,
                         const std::string& placements)
 {
     const bool csv = std::find(arguments.begin(), arguments.end(), "--csv") != arguments.end();
     Scenario s{.name = name, .filesBefore = kCheckTree, .arguments = std::move(arguments), .rawOut = csv};
-    Dialogue().err(kCheckTreeSkipped).out(definitions).err(kCheckTreeBinary).out(placements).into(s);
+    Dialogue().err(kCheckTreeSkipped).out(definitions + placements).into(s);
     s.filesAfter = s.filesBefore;
     return s;
 }
@@ -1643,8 +1642,10 @@ Scenario checkFindsEveryKind()
         "mod/yard.ipl:4: the placed model crane is not LAMP, which its ID 1301 is defined with at mod/b.ide:2; "
         "the game places LAMP\n"
         "mod/yard.ipl:4: its LOD index 2 is the line itself\n"
-        "Findings: 1 clash, 2 name-twice, 1 undefined, 1 other-name, 1 2dfx-undefined, 1 past-max, 1 lod-index, "
-        "1 unreadable-id; 9 in all\n");
+        "mod/yard_stream0.ipl: inst record 2: the placed ID 8888 is defined nowhere\n"
+        "mod/yard_stream0.ipl: inst record 2: its LOD index 3 is past the last inst line of mod/yard.ipl (index 2)\n"
+        "Findings: 1 clash, 2 name-twice, 2 undefined, 1 other-name, 1 2dfx-undefined, 1 past-max, 2 lod-index, "
+        "1 unreadable-id; 11 in all\n");
 }
 
 // The same as CSV, a row per other place, no summary; --max moves the highest ID.
@@ -1660,7 +1661,9 @@ Scenario checkAsCsv()
                           "name-twice,mod/b.ide,2,1301,LAMP,mod/a.ide:3\r\n",
                           "undefined,mod/yard.ipl,3,7777,ghost,\r\n"
                           "other-name,mod/yard.ipl,4,1301,crane,mod/b.ide:2\r\n"
-                          "lod-index,mod/yard.ipl,4,1301,crane,\r\n");
+                          "lod-index,mod/yard.ipl,4,1301,crane,\r\n"
+                          "undefined,mod/yard_stream0.ipl,record 2,8888,,\r\n"
+                          "lod-index,mod/yard_stream0.ipl,record 2,8888,,mod/yard.ipl\r\n");
 }
 
 // A clean mod, its references resolved by the game it is checked against: status 0.
@@ -1821,45 +1824,59 @@ Scenario startIdWithTrouble(const std::string& name, std::vector<std::string> ar
 
 // A mod's tree: 5121 is crane_base in the mod and nowhere else, so its placement named crane_arm follows it by
 // its ID once --avoid tells that no other definition has it; 5120, crane_hook in the mod, is old_hook in the data
-// folder too, so its placement of another model stays. Without --avoid the model name decides both.
+// folder too, so its placement of another model stays. Without --avoid the model name decides both. A binary
+// placement file names no model: without --avoid none of its records changes, with it the one of 5121 does.
 Scenario placementsById(const std::string& name, bool avoid)
 {
     const std::string mod = "objs\n5120, crane_hook\n5121, crane_base\nend\n";
     const std::string yard = "inst\n5121, crane_arm, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\n5120, hook_b, 0\n"
                              "5120, crane_hook, 0\nend\n";
+    const unit::BinaryFile stream{.records = {{5121, 0}, {5120, -1}, {9, -1}}};
     Scenario s{.name = name,
                .filesBefore = {{"data/base.ide", "objs\n5120, old_hook\nend\n"},
                                {"mods/crane.ide", mod},
-                               {"mods/yard.ipl", yard}},
-               .arguments = {"--start", "7000", "--placement", "mods/yard.ipl", "mods/crane.ide"},
-               .status = 0};
+                               {"mods/yard.ipl", yard},
+                               {"mods/yard_stream0.ipl", stream.bytes()}},
+               .arguments = {"--start", "7000", "--placement", "mods/yard.ipl", "--placement", "mods/yard_stream0.ipl",
+                             "mods/crane.ide"},
+               .status = 0,
+               .rawFiles = {"mods/yard_stream0.ipl"}};
     if (avoid) {
         s.arguments.insert(s.arguments.begin(), {"--avoid", "data"});
     }
     const std::string differs =
         "mods/yard.ipl:3: its ID 5120 belongs to crane_hook, not hook_b, in the renumbered files; left as it is\n";
+    const std::string updated = avoid ? "mods/yard.ipl: 2 placements updated\nmods/yard_stream0.ipl: 1 placements "
+                                        "updated\n"
+                                      : "mods/yard.ipl: 1 placements updated\nmods/yard_stream0.ipl: 0 placements "
+                                        "updated\n";
     Dialogue()
         .out(batchLine("mods/crane.ide", "mods/crane.ide(mod).ide", 2))
         .err(avoid ? "mods/yard.ipl:2: its model crane_arm is not the crane_base its ID 5121 is defined with; "
                      "updated by its ID, as the game places it\n" +
-                         differs
+                         differs +
+                         "mods/yard_stream0.ipl: inst record 2: its ID 5120 is also defined outside the renumbered "
+                         "files; left as it is\n"
                    : "mods/yard.ipl:2: its ID 5121 belongs to crane_base, not crane_arm, in the renumbered files; "
                      "left as it is\n" +
-                         differs)
-        .out(avoid ? "mods/yard.ipl: 2 placements updated\n" : "mods/yard.ipl: 1 placements updated\n")
+                         differs +
+                         "mods/yard_stream0.ipl: 2 binary placements of renumbered IDs are left as they are: without "
+                         "--avoid the tool can't know that no other definition has their IDs; name the game's data "
+                         "with --avoid\n")
+        .out(updated)
         .into(s);
-    const std::string updated =
+    const std::string yardAfter =
         std::string(avoid ? "7001" : "5121") +
         ", crane_arm, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\n5120, hook_b, 0\n7000, crane_hook, 0\nend\n";
+    unit::BinaryFile streamAfter = stream;
+    streamAfter.records[0].id = avoid ? 7001 : 5121;
     s.filesAfter = {
         {"mods/crane.ide(mod).ide", processedText("mods/crane.ide", "7000, crane_hook\n7001, crane_base\n")},
-        {"mods/yard.ipl", "inst\n" + updated},
-        {"IDE_Kvoren.log",
-         kFreshLogStart + logCreated("mods/crane.ide(mod).ide") + logOpened("IDE_Process.txt") +
-             logHeading("mods/crane.ide") + logChange(5120, ", crane_hook", 7000) +
-             logChange(5121, ", crane_base", 7001) + logFileEnding(2) +
-             (avoid ? "mods/yard.ipl: 2 placements updated\n" : "mods/yard.ipl: 1 placements updated\n") +
-             logClosing()}};
+        {"mods/yard.ipl", "inst\n" + yardAfter},
+        {"mods/yard_stream0.ipl", streamAfter.bytes()},
+        {"IDE_Kvoren.log", kFreshLogStart + logCreated("mods/crane.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                               logHeading("mods/crane.ide") + logChange(5120, ", crane_hook", 7000) +
+                               logChange(5121, ", crane_base", 7001) + logFileEnding(2) + updated + logClosing()}};
     keepFilesInFolders(s);
     return s;
 }
@@ -1958,7 +1975,13 @@ const std::string kDocksIpl = "inst\n5000, dock_a, 0, 10.0, 20.0, 0.0, 0, 0, 0, 
                               "5001, DOCK_B, 0, 30.0, 20.0, 0.0, 0, 0, 0, 1, -1\n"
                               "5002, dock_gate, 0, 50.0, 20.0, 0.0, 0, 0, 0, 1, -1\n"
                               "1200, crane_arm, 0, 60.0, 20.0, 12.0, 0, 0, 0, 1, -1\nend\n";
-const std::string kDocksStream = std::string("bnry\x02\0\0\0\x03\0\0\0", 12);
+// The docks' streamed placements: the three dock objects and one of ID 1200, which the game defines too.
+unit::BinaryFile docksStream(std::int32_t dockA, std::int32_t dockB, std::int32_t gate)
+{
+    return {.records = {{dockA, 0, 10.0F}, {dockB, 1, 30.0F}, {gate, 2, 50.0F}, {1200, 3, 60.0F}}, .padTo = 2048};
+}
+const std::string kDocksStream = docksStream(5000, 5001, 5002).bytes();
+const std::string kDocksStreamName = "mod/data/maps/docks/docks_stream0.ipl";
 const std::string kYardName = "mod/data/maps/yard/yard.ide";
 const std::string kDocksName = "mod/data/maps/docks/DOCKS.IDE";
 
@@ -1970,14 +1993,14 @@ std::vector<FileBytes> modTree()
                              {"mod/data/maps/yard/yard.ipl", kYardIpl},
                              {kDocksName, kDocksIde},
                              {"mod/data/maps/docks/docks.ipl", kDocksIpl},
-                             {"mod/data/maps/docks/docks_stream.ipl", kDocksStream}});
+                             {kDocksStreamName, kDocksStream}});
     return tree;
 }
 
 const std::vector<std::string> kModRun = {"--keep-sections", "--start", "free",  "--avoid", "game",
                                           "--placement",     "mod",     "--map", "ids.csv", "mod"};
 const std::vector<std::string> kModRawFiles = {"ids.csv", "mod/data/maps/yard/yard.ipl",
-                                               "mod/data/maps/docks/docks.ipl", "mod/data/maps/docks/docks_stream.ipl"};
+                                               "mod/data/maps/docks/docks.ipl", kDocksStreamName};
 
 // The files of the mod once the batch is done: each processed file beside its input, the placement files updated.
 std::vector<FileBytes> modTreeRenumbered()
@@ -1996,6 +2019,7 @@ std::vector<FileBytes> modTreeRenumbered()
         "inst\n6, dock_a, 0, 10.0, 20.0, 0.0, 0, 0, 0, 1, -1\n7, DOCK_B, 0, 30.0, 20.0, 0.0, 0, 0, 0, 1, -1\n"
         "8, dock_gate, 0, 50.0, 20.0, 0.0, 0, 0, 0, 1, -1\n9, crane_arm, 0, 60.0, 20.0, 12.0, 0, 0, 0, 1, -1\n"
         "end\n";
+    file(kDocksStreamName) = docksStream(6, 7, 8).bytes();
     tree.insert(
         tree.end(),
         {{kDocksName + "(mod).ide", keptSectionsText(kDocksName, "objs\n6, dock_a, docks, 200, 0\n7, dock_b, docks, "
@@ -2011,9 +2035,12 @@ std::vector<FileBytes> modTreeRenumbered()
     return tree;
 }
 
-const std::string kModSkipped =
-    "mod/readme.ide has no sections: not an item definition file, not renumbered\n"
-    "mod/data/maps/docks/docks_stream.ipl is a binary placement file, which the tool can't update: not updated\n";
+const std::string kModSkipped = "mod/readme.ide has no sections: not an item definition file, not renumbered\n";
+// The binary placement of ID 1200: the yard's object or the game's.
+const std::string kDocksStreamWarning = kDocksStreamName + ": inst record 4: its ID 1200 is also defined outside the "
+                                                           "renumbered files; left as it is\n";
+const std::string kModPlacementsUpdated = "mod/data/maps/docks/docks.ipl: 4 placements updated\n" + kDocksStreamName +
+                                          ": 3 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n";
 
 // 1. See the IDs: the mod clashes with the game.
 Scenario modWorkflowSeesTheIds()
@@ -2053,9 +2080,10 @@ Scenario modWorkflowRuns()
         .out("Start ID 6: 6 to 11 are free\n")
         .out(batchLine(kDocksName, kDocksName + "(mod).ide", 3))
         .out(batchLine(kYardName, kYardName + "(mod).ide", 3))
+        .err(kDocksStreamWarning)
         .err("mod/data/maps/yard/yard.ipl:5: its ID 1201 belongs to crane_base, not crane_arm, in the renumbered "
              "files; left as it is\n")
-        .out("mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n")
+        .out(kModPlacementsUpdated)
         .into(s);
     s.filesAfter = modTreeRenumbered();
     s.filesAfter.push_back(
@@ -2067,10 +2095,7 @@ Scenario modWorkflowRuns()
              logHeading(kYardName) + logChange(1200, ", crane_arm, cranes, 150, 0", 9) +
              logChange(1201, ", crane_base, cranes, 150, 0", 10) +
              logChange(1202, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 1200 --> 9\n" +
-             logFileEnding(6) +
-             "mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements "
-             "updated\n" +
-             logClosing()});
+             logFileEnding(6) + kModPlacementsUpdated + logClosing()});
     return s;
 }
 
@@ -2119,12 +2144,7 @@ Scenario modWorkflowChecksAgain()
 Scenario modWorkflowCheck(const std::string& name, std::vector<FileBytes> tree, const std::string& findings)
 {
     Scenario s{.name = name, .filesBefore = std::move(tree), .arguments = {"--check", "--against", "game", "mod"}};
-    Dialogue()
-        .err("mod/readme.ide has no sections: not an item definition file, not counted\n"
-             "mod/data/maps/docks/docks_stream.ipl is a binary placement file, which the tool can't read yet: not "
-             "checked\n")
-        .out(findings)
-        .into(s);
+    Dialogue().err("mod/readme.ide has no sections: not an item definition file, not counted\n").out(findings).into(s);
     s.filesAfter = s.filesBefore;
     return s;
 }
@@ -2208,6 +2228,10 @@ const std::string kYardInPlace = "# crane yard\nobjs\n9, crane_arm, cranes, 150,
 const std::string kYardIplName = "mod/data/maps/yard/yard.ipl";
 const std::string kDocksIplName = "mod/data/maps/docks/docks.ipl";
 
+// The files a run in place of the mod replaces, in the order it joins them.
+const std::vector<std::string> kReplacedInPlace = {kDocksName, kYardName, kDocksIplName, kDocksStreamName,
+                                                   kYardIplName};
+
 // The mod once its run in place is done: each file in its place, no processed file beside it.
 std::vector<FileBytes> modTreeInPlace()
 {
@@ -2229,21 +2253,21 @@ Scenario modWorkflowRunsInPlace()
 {
     const std::vector<FileBytes> before = modTree();
     const std::vector<FileBytes> after = modTreeInPlace();
-    const std::vector<std::string> replaced = {kDocksName, kYardName, kDocksIplName, kYardIplName};
     Scenario s{.name = "ModWorkflowRunsInPlace", .filesBefore = before, .arguments = kModInPlace, .status = 0};
     Dialogue()
         .err(kModSkipped)
         .out("Start ID 6: 6 to 11 are free\n")
+        .err(kDocksStreamWarning)
         .err("mod/data/maps/yard/yard.ipl:5: its ID 1201 belongs to crane_base, not crane_arm, in the renumbered "
              "files; left as it is\n")
         .out(batchLine(kDocksName, kDocksName, 3))
         .out(batchLine(kYardName, kYardName, 3))
-        .out("mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n")
+        .out(kModPlacementsUpdated)
         .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = after;
     std::string manifest = kManifestStart;
-    for (const std::string& name : replaced) {
+    for (const std::string& name : kReplacedInPlace) {
         std::string kept = kBackup;
         kept.append("/").append(name);
         s.filesAfter.push_back({kept, fileOf(before, name)});
@@ -2252,8 +2276,7 @@ Scenario modWorkflowRunsInPlace()
         s.rawFiles.push_back(kept);
     }
     s.filesAfter.push_back({kBackup + "/ide-kvoren-manifest.txt", manifest});
-    s.rawFiles.insert(s.rawFiles.end(),
-                      {kBackup + "/ide-kvoren-manifest.txt", "ids.csv", "mod/data/maps/docks/docks_stream.ipl"});
+    s.rawFiles.insert(s.rawFiles.end(), {kBackup + "/ide-kvoren-manifest.txt", "ids.csv"});
     s.filesAfter.push_back(
         {"IDE_Kvoren.log",
          kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
@@ -2262,10 +2285,7 @@ Scenario modWorkflowRunsInPlace()
              logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading(kYardName) +
              logChange(1200, ", crane_arm, cranes, 150, 0", 9) + logChange(1201, ", crane_base, cranes, 150, 0", 10) +
              logChange(1202, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 1200 --> 9\n" +
-             logFileEnding(6) +
-             "mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements "
-             "updated\n" +
-             logClosing()});
+             logFileEnding(6) + kModPlacementsUpdated + logClosing()});
     return s;
 }
 
@@ -2325,7 +2345,7 @@ Scenario modWorkflowInPlaceAgainChangesNothing()
         .err("mod/data/maps/yard/yard.ipl:5: its model crane_arm was renumbered from 9, not 1201; left as it is\n")
         .out(batchLine(kDocksName, kDocksName, 3))
         .out(batchLine(kYardName, kYardName, 3))
-        .out("mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n")
+        .out(kModPlacementsUpdated)
         .out("No file changed: no backup folder was made.\n")
         .into(s);
     s.filesAfter = withBackupTime(before);
@@ -2337,9 +2357,7 @@ Scenario modWorkflowInPlaceAgainChangesNothing()
              logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading(kYardName) +
              logChange(9, ", crane_arm, cranes, 150, 0", 9) + logChange(10, ", crane_base, cranes, 150, 0", 10) +
              logChange(11, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 9 --> 9\n" + logFileEnding(6) +
-             "mod/data/maps/docks/docks.ipl: 4 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements "
-             "updated\n" +
-             logClosing()});
+             kModPlacementsUpdated + logClosing()});
     return s;
 }
 
@@ -2414,8 +2432,6 @@ Scenario inPlaceRefusesAFileOfABackup()
 }
 
 // ---- The undo of a run in place.
-
-const std::vector<std::string> kReplacedInPlace = {kDocksName, kYardName, kDocksIplName, kYardIplName};
 
 // 6. Undo the run in place: every file as it was, byte for byte; the map the run made stays, the folder goes.
 Scenario modWorkflowUndo(bool changedSince, bool force)
@@ -2715,8 +2731,9 @@ std::vector<Scenario> allScenarios()
         usageError(
             "PlacementGivenTwice", {"--start", "5", "--placement", "yard.ipl", "--placement", "./yard.ipl", "maps.ide"},
             "the placement file './yard.ipl' is the placement file 'yard.ipl' again", {{"yard.ipl", "inst\nend\n"}}),
-        usageError("BinaryPlacementFile", {"--start", "5", "--placement", "yard.ipl", "maps.ide"},
-                   "the placement file 'yard.ipl' is a binary placement file, which the tool can't update",
+        usageError("BinaryPlacementFileWithAShortHeader", {"--start", "5", "--placement", "yard.ipl", "maps.ide"},
+                   "the placement file 'yard.ipl' is a binary placement file whose header does not fit it: it is "
+                   "shorter than its header (76 bytes)",
                    {{"yard.ipl", std::string("bnry\x01\0\0\0inst", 12)}}),
         usageError("StartWithoutFile", {"--start", "5"}, "option '--start' needs at least one FILE"),
         usageError("OutputWithSeveralFiles", {"--start", "5", "--output", "o.ide", "maps.ide", "maps.ide"},
@@ -2834,15 +2851,11 @@ std::vector<Scenario> allScenarios()
         usageError("FolderWithoutAnItemDefinitionFile", {"--start", "5", "maps.ide", "mod"},
                    "the folder 'mod' holds no item definition file (.ide) to renumber",
                    {{"mod/readme.txt", "objs\n1, a\nend\n"}}),
-        [] {
-            Scenario s =
-                usageError("PlacementFolderWithOnlyABinaryFile", {"--start", "5", "--placement", "maps", "maps.ide"},
-                           "the folder 'maps' holds no placement file (.ipl) to update",
-                           {{"maps/stream.ipl", std::string("bnry\x02\0\0\0", 8)}});
-            s.err = "maps/stream.ipl is a binary placement file, which the tool can't update: not updated\n" + s.err;
-            s.console = s.err;
-            return s;
-        }(),
+        usageError("BinaryPlacementFileThroughAFolderWithRecordsPastItsEnd",
+                   {"--start", "5", "--placement", "maps", "maps.ide"},
+                   "the placement file 'maps/stream.ipl' is a binary placement file whose header does not fit it: its "
+                   "3 inst records at byte 76 run past its end (156 bytes)",
+                   {{"maps/stream.ipl", unit::BinaryFile{.records = {{1}, {2}}, .instCount = 3}.bytes()}}),
         refusedThroughAFolder("Utf16FileThroughAFolder", {"mod/wide.ide", std::string("\xFF\xFEo\0b\0j\0s\0", 10)},
                               "mod/wide.ide is a UTF-16 text file; save it as plain text (ANSI or UTF-8)"),
         [] {
