@@ -62,6 +62,9 @@ std::string updateBinary(LineReader& reader, ByteSink& out, const Numbering& num
         pass.put(bytes, out);
     }
     std::string problem = pass.finish(out);
+    if (!reader.failure().empty()) {
+        return {}; // the stream's own failure says why the bytes ended
+    }
     if (!problem.empty()) {
         return "Could not read " + name + ": " + problem;
     }

@@ -2,6 +2,7 @@
 // closed console channels, a restrictive umask, pipes and devices as answers, links and kept permission bits.
 // Each test starts the real tool over pipes in a folder of its own and kills it if it does not end in time.
 #include "live_tool.h"
+#include "unit/binary_placement_file.h"
 
 #include <gtest/gtest.h>
 
@@ -1373,3 +1374,66 @@ TEST_F(FailingWorld, ProcessedFileOnAReadOnlyMountSaysSo)
 }
 
 } // namespace
+
+// A binary placement file cut short after the plan read its header, while the run is stopped in its scan of the
+// folder to avoid: the update reads its header again and the run ends before any file is changed.
+TEST_F(FailingWorld, BinaryPlacementFileCutShortAfterThePlanChangesNothing)
+{
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    if (std::system("strace -V > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Skipped here: strace is missing.";
+    }
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: strace follows no wine process.";
+    }
+    const std::string stream = unit::BinaryFile{.records = {{1200}, {1201}, {7}}}.bytes();
+    const std::string args = "--start 500 --avoid avoid --placement p.ipl --placement s.ipl maps.ide";
+    const auto makeTree = [&](const std::string& name) {
+        const fs::path base = folder(name, true);
+        fs::create_directories(base / "avoid");
+        writeFile(base / "maps.ide", kMaps);
+        writeFile(base / "avoid/zz.ide", "objs\n2, z, t, 1, 100\nend\n");
+        writeFile(base / "p.ipl", "inst\n1200, barrel, 0\nend\n");
+        writeFile(base / "s.ipl", stream);
+        return base;
+    };
+    const std::string environment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+    const fs::path reference = makeTree("Reference");
+    const Finished through = runTool(reference, "",
+                                     {.args = args,
+                                      .environment = environment,
+                                      .wrapper = "strace -o " + shellQuoted(reference / "trace") + " -e trace=openat"});
+    ASSERT_EQ(through.ending.status, 0) << through.ending << "\n" << through.err;
+    std::istringstream trace(readFile(reference / "trace"));
+    int stopAt = 0;
+    for (std::string line; std::getline(trace, line);) {
+        stopAt += line.starts_with("openat(") ? 1 : 0;
+        if (line.find("zz.ide") != std::string::npos) {
+            break;
+        }
+    }
+    const fs::path base = makeTree("Stopped");
+    LiveTool tool(base, {.args = args,
+                         .environment = environment,
+                         .wrapper = "strace -o " + shellQuoted(base / "trace") +
+                                    " -e trace=openat -e inject=openat:signal=SIGSTOP:when=" + std::to_string(stopAt)});
+    ASSERT_TRUE(tool.started());
+    for (const Clock::time_point deadline = Clock::now() + kPatience;
+         readFile(base / "trace").find("stopped by SIGSTOP") == std::string::npos;) {
+        ASSERT_TRUE(Clock::now() < deadline) << "the run never stopped";
+        (void)tool.pump(0);
+        ::usleep(1000);
+    }
+    fs::resize_file(base / "s.ipl", stream.size() - 40);
+    tool.signalGroup(SIGCONT);
+    const Ending ending = tool.waitForEnd();
+    EXPECT_EQ(ending.status, 1) << ending << "\n" << tool.err();
+    EXPECT_NE(comparable(tool.err())
+                  .find("\nCould not read s.ipl: its 3 inst records at byte 76 run past its end (156 bytes); no "
+                        "placement file is changed and the run ends here.\n"),
+              std::string::npos)
+        << tool.err();
+    EXPECT_EQ(readFile(base / "p.ipl"), "inst\n1200, barrel, 0\nend\n");
+    EXPECT_EQ(readFile(base / "s.ipl"), stream.substr(0, stream.size() - 40));
+    EXPECT_EQ(joined(temporaryFilesIn(base)), "");
+}
