@@ -1,0 +1,533 @@
+// One scanner for both passes: a state machine fed the file's bytes line by line, which copies the bytes it passes
+// to the sink (when there is one) and holds only the text of a value it may replace, at most kMaxHeldValue bytes.
+#include "ide/map_files.h"
+
+#include <algorithm>
+
+#include "ide/integer_text.h"
+
+namespace {
+
+constexpr std::string_view kTagOpen = "a tag that does not end";
+constexpr std::string_view kValueOpen = "an attribute value that does not end";
+constexpr std::string_view kCommentOpen = "a comment that does not end";
+constexpr std::string_view kCdataOpen = "a CDATA section that does not end";
+constexpr std::string_view kInstructionOpen = "a processing instruction (<?...?>) that does not end";
+constexpr std::string_view kDeclarationOpen = "a declaration (<!...>) that does not end";
+constexpr std::string_view kLessThanInTag = "a \"<\" inside a tag";
+constexpr std::string_view kLessThanNoTag = "a \"<\" that starts no tag";
+constexpr std::string_view kNoValue = "an attribute without a value";
+constexpr std::string_view kNoQuotes = "an attribute value without quotes";
+constexpr std::string_view kNoName = "a value without an attribute name";
+constexpr std::string_view kStraySlash = "a \"/\" inside a tag that does not end it";
+
+// XML's white space.
+bool isSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+bool isQuote(char ch) { return ch == '"' || ch == '\''; }
+// A byte that can start a tag's name: a letter, "_", ":" or any byte of a UTF-8 sequence.
+bool startsName(char ch)
+{
+    const auto byte = static_cast<unsigned char>(ch);
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' || byte == ':' || byte >= 0x80;
+}
+// A byte of a name after its first: anything but white space and the bytes of the markup.
+bool continuesName(char ch) { return !isSpace(ch) && ch != '<' && ch != '>' && ch != '/' && ch != '=' && !isQuote(ch); }
+
+// Whether `text` is an optional sign and decimal digits within the 32-bit range, and its value.
+bool readValue(std::string_view text, std::int32_t& id)
+{
+    const std::size_t digitsFrom = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
+    if (text.size() == digitsFrom || !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digitsFrom), text.end(),
+                                                  [](char ch) { return isDigit(static_cast<unsigned char>(ch)); })) {
+        return false;
+    }
+    std::string_view rest;
+    return scanLeadingInt(text, id, rest) == IntRead::Ok;
+}
+
+// What the scanner does with each value it finds: returns the text to write in its place, or none to keep it.
+class ValueHandler {
+public:
+    virtual ~ValueHandler() = default;
+    virtual std::optional<std::string_view> replacement(const MapValue& value) = 0;
+};
+
+class MapScanner {
+public:
+    MapScanner(ByteSink* out, ValueHandler& handler) : out_(out), handler_(handler) {}
+
+    // Feeds every line of `map` to the scanner, then its end: the first problem, or none.
+    std::optional<MapProblem> run(LineSource& map)
+    {
+        std::string_view line;
+        while (map.nextLine(line)) {
+            if (!feed(line)) {
+                return problem_;
+            }
+        }
+        return finish();
+    }
+
+private:
+    enum class State : std::uint8_t {
+        Text,          // outside the markup
+        Open,          // after "<"
+        Bang,          // after "<!"
+        BangDash,      // after "<!-"
+        CdataStart,    // inside "<![CDATA[", `matched_` bytes of it read
+        Comment,       // inside "<!-- ... -->", `run_` the "-" bytes just before
+        Cdata,         // inside "<![CDATA[ ... ]]>", `run_` the "]" bytes just before
+        Instruction,   // inside "<? ... ?>", `run_` 1 after a "?"
+        Declaration,   // inside "<! ... >", `run_` the depth of "[" brackets
+        EndTag,        // inside "</ ... >"
+        TagName,       // the name of a start tag
+        InTag,         // between the attributes of a start tag
+        Slash,         // after a "/" in a start tag
+        AttributeName, // the name of an attribute
+        AfterName,     // after an attribute's name
+        BeforeValue,   // after the "="
+        Value,         // inside the quotes
+    };
+    static constexpr std::size_t kMaxName = 32; // longer names are none of those looked at
+    static constexpr std::string_view kCdataStart = "[CDATA[";
+
+    bool fail(std::uint64_t line, std::string_view what)
+    {
+        problem_ = MapProblem{line, what};
+        return false;
+    }
+
+    void put(std::string_view bytes)
+    {
+        if (out_ != nullptr && !bytes.empty()) {
+            out_->putBytes(bytes);
+        }
+    }
+
+    // Passes over the bytes up to `to`, counting their line ends.
+    void skipTo(std::string_view line, std::size_t& at, std::size_t to)
+    {
+        line_ += static_cast<std::uint64_t>(std::count(line.begin() + static_cast<std::ptrdiff_t>(at),
+                                                       line.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+        at = to;
+    }
+
+    static void appendName(std::string& name, bool& tooLong, char ch)
+    {
+        if (name.size() < kMaxName) {
+            name.push_back(ch);
+        } else {
+            tooLong = true;
+        }
+    }
+
+    void settleElement()
+    {
+        element_.reset();
+        if (!nameTooLong_) {
+            if (name_ == "object") {
+                element_ = MapElement::Object;
+            } else if (name_ == "removeWorldObject") {
+                element_ = MapElement::RemoveWorldObject;
+            }
+        }
+    }
+
+    void settleAttribute()
+    {
+        attribute_.reset();
+        if (element_ && !nameTooLong_) {
+            if (name_ == "model") {
+                attribute_ = MapAttribute::Model;
+            } else if (name_ == "lodModel") {
+                attribute_ = MapAttribute::LodModel;
+            }
+        }
+    }
+
+    // A value looked at ends (or the file does, inside it): hands it out, and writes it or what replaces it.
+    void endValue()
+    {
+        MapValue value{valueLine_, *element_, *attribute_, false, 0, held_, !valueTooLong_};
+        value.readable = value.whole && readValue(held_, value.id);
+        const std::optional<std::string_view> replacement = handler_.replacement(value);
+        if (!valueTooLong_) {
+            put(replacement ? *replacement : std::string_view(held_));
+        }
+        held_.clear();
+    }
+
+    // The bytes of `line` from `at` that belong to a value looked at, up to its closing quote or the line's end.
+    void holdValue(std::string_view line, std::size_t& at, std::size_t to)
+    {
+        const std::string_view bytes = line.substr(at, to - at);
+        if (!valueTooLong_ && held_.size() + bytes.size() > kMaxHeldValue) {
+            valueTooLong_ = true;
+            put(held_); // what is held stays, the start of the text for the visitor
+        }
+        if (valueTooLong_) {
+            put(bytes);
+            if (held_.size() < kMaxHeldValue) {
+                held_.append(bytes.substr(0, kMaxHeldValue - held_.size()));
+            }
+        } else {
+            held_.append(bytes);
+        }
+        skipTo(line, at, to);
+    }
+
+    bool feed(std::string_view line)
+    {
+        std::size_t copyFrom = 0; // the bytes of the line from here are not yet written
+        std::size_t at = 0;
+        while (at < line.size()) {
+            if (!step(line, at, copyFrom)) {
+                return false;
+            }
+        }
+        if (!holding_) {
+            put(line.substr(copyFrom));
+        }
+        return true;
+    }
+
+    // Reads on from `at` (at least one byte, or a change of state).
+    bool step(std::string_view line, std::size_t& at, std::size_t& copyFrom)
+    {
+        const char ch = line[at];
+        switch (state_) {
+        case State::Text: {
+            const std::size_t open = std::min(line.find('<', at), line.size());
+            skipTo(line, at, open);
+            if (at < line.size()) {
+                tagLine_ = line_;
+                state_ = State::Open;
+                ++at;
+            }
+            return true;
+        }
+        case State::Open:
+            if (ch == '!') {
+                state_ = State::Bang;
+            } else if (ch == '?') {
+                state_ = State::Instruction;
+                run_ = 0;
+            } else if (ch == '/') {
+                state_ = State::EndTag;
+            } else if (startsName(ch)) {
+                state_ = State::TagName;
+                name_.assign(1, ch);
+                nameTooLong_ = false;
+            } else {
+                return fail(tagLine_, kLessThanNoTag);
+            }
+            ++at;
+            return true;
+        case State::Bang:
+            if (ch == '-') {
+                state_ = State::BangDash;
+                ++at;
+            } else if (ch == '[') {
+                state_ = State::CdataStart;
+                matched_ = 1;
+                ++at;
+            } else {
+                toDeclaration();
+            }
+            return true;
+        case State::BangDash:
+            if (ch == '-') {
+                state_ = State::Comment;
+                run_ = 0;
+                ++at;
+            } else {
+                toDeclaration();
+            }
+            return true;
+        case State::CdataStart:
+            if (ch == kCdataStart[matched_]) {
+                ++at;
+                if (++matched_ == kCdataStart.size()) {
+                    state_ = State::Cdata;
+                    run_ = 0;
+                }
+            } else {
+                toDeclaration();
+            }
+            return true;
+        case State::Comment:
+            endOn(ch, '-', run_ >= 2);
+            break;
+        case State::Cdata:
+            endOn(ch, ']', run_ >= 2);
+            break;
+        case State::Instruction:
+            endOn(ch, '?', run_ >= 1);
+            break;
+        case State::Declaration:
+            if (ch == '[') {
+                ++run_;
+            } else if (ch == ']' && run_ > 0) {
+                --run_;
+            } else if (ch == '>' && run_ == 0) {
+                state_ = State::Text;
+            }
+            break;
+        case State::EndTag:
+            if (ch == '<') {
+                return fail(line_, kLessThanInTag);
+            }
+            if (ch == '>') {
+                state_ = State::Text;
+            }
+            break;
+        case State::TagName:
+        case State::AttributeName:
+            if (continuesName(ch)) {
+                appendName(name_, nameTooLong_, ch);
+                break;
+            }
+            if (state_ == State::TagName) {
+                settleElement();
+                state_ = State::InTag;
+            } else {
+                settleAttribute();
+                state_ = State::AfterName;
+            }
+            return true; // the byte is read in the new state
+        case State::InTag:
+            if (ch == '>') {
+                state_ = State::Text;
+            } else if (ch == '/') {
+                state_ = State::Slash;
+            } else if (ch == '<') {
+                return fail(line_, kLessThanInTag);
+            } else if (ch == '=' || isQuote(ch)) {
+                return fail(line_, kNoName);
+            } else if (!isSpace(ch)) {
+                state_ = State::AttributeName;
+                name_.assign(1, ch);
+                nameTooLong_ = false;
+            }
+            break;
+        case State::Slash:
+            if (ch != '>') {
+                return fail(line_, ch == '<' ? kLessThanInTag : kStraySlash);
+            }
+            state_ = State::Text;
+            break;
+        case State::AfterName:
+            if (ch == '=') {
+                state_ = State::BeforeValue;
+            } else if (ch == '<') {
+                return fail(line_, kLessThanInTag);
+            } else if (!isSpace(ch)) {
+                return fail(line_, kNoValue);
+            }
+            break;
+        case State::BeforeValue:
+            if (isQuote(ch)) {
+                state_ = State::Value;
+                quote_ = ch;
+                valueLine_ = line_;
+                ++at;
+                if (attribute_) {
+                    put(line.substr(copyFrom, at - copyFrom));
+                    holding_ = true;
+                    valueTooLong_ = false;
+                    held_.clear();
+                    copyFrom = at;
+                }
+                return true;
+            }
+            if (ch == '<') {
+                return fail(line_, kLessThanInTag);
+            }
+            if (!isSpace(ch)) {
+                return fail(line_, kNoQuotes);
+            }
+            break;
+        case State::Value: {
+            const std::size_t close = std::min(line.find(quote_, at), line.size());
+            if (holding_) {
+                holdValue(line, at, close);
+                copyFrom = at;
+            } else {
+                skipTo(line, at, close);
+            }
+            if (at < line.size()) {
+                if (holding_) {
+                    endValue();
+                    holding_ = false;
+                }
+                state_ = State::InTag;
+                ++at; // the quote is written with the bytes that follow it
+            }
+            return true;
+        }
+        }
+        if (ch == '\n') {
+            ++line_;
+        }
+        ++at;
+        return true;
+    }
+
+    void toDeclaration()
+    {
+        state_ = State::Declaration;
+        run_ = 0;
+    }
+
+    // Inside a comment, a CDATA section or an instruction: counts the bytes `mark` that come in a row, and goes
+    // back to the text at a ">" once `ended` (there are enough of them).
+    void endOn(char ch, char mark, bool ended)
+    {
+        if (ch == '>' && ended) {
+            state_ = State::Text;
+        } else if (ch == mark) {
+            ++run_;
+        } else {
+            run_ = 0;
+        }
+    }
+
+    std::optional<MapProblem> finish()
+    {
+        switch (state_) {
+        case State::Text:
+            return std::nullopt;
+        case State::Value:
+            if (holding_) {
+                endValue();
+                holding_ = false;
+            }
+            return MapProblem{valueLine_, kValueOpen};
+        case State::Comment:
+            return MapProblem{tagLine_, kCommentOpen};
+        case State::Cdata:
+            return MapProblem{tagLine_, kCdataOpen};
+        case State::Instruction:
+            return MapProblem{tagLine_, kInstructionOpen};
+        case State::Bang:
+        case State::BangDash:
+        case State::CdataStart:
+        case State::Declaration:
+            return MapProblem{tagLine_, kDeclarationOpen};
+        case State::Open:
+        case State::EndTag:
+        case State::TagName:
+        case State::InTag:
+        case State::Slash:
+        case State::AttributeName:
+        case State::AfterName:
+        case State::BeforeValue:
+            return MapProblem{tagLine_, kTagOpen};
+        }
+        return std::nullopt;
+    }
+
+    ByteSink* out_;
+    ValueHandler& handler_;
+    State state_ = State::Text;
+    std::uint64_t line_ = 1;      // the line of the byte in hand
+    std::uint64_t tagLine_ = 0;   // where the last "<" was
+    std::uint64_t valueLine_ = 0; // where the last value began
+    std::size_t run_ = 0;
+    std::size_t matched_ = 0;
+    char quote_ = '"';
+    std::string name_; // of the tag or the attribute in hand, at most kMaxName bytes
+    bool nameTooLong_ = false;
+    std::optional<MapElement> element_;     // the start tag in hand is one looked at
+    std::optional<MapAttribute> attribute_; // and its attribute in hand too
+    bool holding_ = false;                  // in the value of such an attribute, held in held_
+    bool valueTooLong_ = false;             // which is longer than kMaxHeldValue: written as it goes
+    std::string held_;
+    MapProblem problem_;
+};
+
+class Updater final : public ValueHandler {
+public:
+    Updater(const RenumberedObjects& objects, MapReport& report, MapUpdate& update)
+        : objects_(objects), report_(report), update_(update)
+    {
+    }
+    std::optional<std::string_view> replacement(const MapValue& value) override
+    {
+        if (!value.readable) {
+            return std::nullopt;
+        }
+        const RewriteResult result = lookUpById(value.id, objects_);
+        if (isWarning(result.outcome)) {
+            report_.warned(value, result);
+        }
+        if (result.outcome == LineRewrite::ElsewhereUnknown) {
+            ++update_.elsewhereUnknown;
+        }
+        if (result.outcome != LineRewrite::Replaced) {
+            return std::nullopt;
+        }
+        ++update_.updated;
+        newId_.emplace(result.newId);
+        update_.changed = update_.changed || newId_->text() != value.text;
+        return newId_->text();
+    }
+
+private:
+    const RenumberedObjects& objects_;
+    MapReport& report_;
+    MapUpdate& update_;
+    std::optional<Decimal> newId_;
+};
+
+class Visiting final : public ValueHandler {
+public:
+    explicit Visiting(MapValueVisitor* visitor) : visitor_(visitor) {}
+    std::optional<std::string_view> replacement(const MapValue& value) override
+    {
+        if (visitor_ != nullptr) {
+            visitor_->value(value);
+        }
+        return std::nullopt;
+    }
+
+private:
+    MapValueVisitor* visitor_;
+};
+
+} // namespace
+
+std::string_view elementName(MapElement element)
+{
+    return element == MapElement::Object ? "object" : "removeWorldObject";
+}
+
+std::string_view attributeName(MapAttribute attribute)
+{
+    return attribute == MapAttribute::Model ? "model" : "lodModel";
+}
+
+std::string mapProblemText(const MapProblem& problem)
+{
+    return "line " + std::to_string(problem.line) + ": " + std::string(problem.what);
+}
+
+MapUpdate updateMapFile(LineSource& map, ByteSink& out, const RenumberedObjects& objects, MapReport& report)
+{
+    MapUpdate update;
+    Updater updater(objects, report, update);
+    update.problem = MapScanner(&out, updater).run(map);
+    return update;
+}
+
+std::optional<MapProblem> readMapValues(LineSource& map, MapValueVisitor& visitor)
+{
+    Visiting visiting(&visitor);
+    return MapScanner(nullptr, visiting).run(map);
+}
+
+std::optional<MapProblem> checkMapFile(LineSource& map)
+{
+    Visiting visiting(nullptr);
+    return MapScanner(nullptr, visiting).run(map);
+}
