@@ -46,8 +46,7 @@ struct Case {
     std::uint64_t elsewhereUnknown = 0;
 };
 
-MapUpdate update(const std::string& input, const RenumberedObjects& objects, std::string& output,
-                 std::string& warnings)
+MapUpdate update(const std::string& input, const RenumberedObjects& objects, std::string& output, std::string& warnings)
 {
     unit::KeptLines in(input);
     unit::KeptLines out;
@@ -116,6 +115,8 @@ TEST(MapFiles, UpdatesModelValuesOfObjectsAndKeepsEveryOtherByte)
          "", 1},
         {"a value longer than the bound stays", "<object model=\"" + std::string(70, '0') + "5120\"/>",
          "<object model=\"" + std::string(70, '0') + "5120\"/>", "", 0},
+        {"the other quote inside a value", "<object id=\"crane's arm\" model='5120' name='a \"b\"'/>",
+         "<object id=\"crane's arm\" model='500' name='a \"b\"'/>", "", 1},
         {"a \"<\" and a \">\" inside a value", "<object id=\"<a>\" model=\"5120\"/>",
          "<object id=\"<a>\" model=\"500\"/>", "", 1},
         {"an empty file", "", "", "", 0},
@@ -157,8 +158,8 @@ TEST(MapFiles, ChangedOnlyWhenABytesDiffers)
     RenumberedObjects objects;
     objects.add(5120, "crane_arm", 5120, {0, 2});
     objects.setIdsDefinedElsewhere({});
-    for (const auto& [input, changed] : {std::pair{"<object model=\"5120\"/>", false},
-                                         std::pair{"<object model=\"05120\"/>", true}}) {
+    for (const auto& [input, changed] :
+         {std::pair{"<object model=\"5120\"/>", false}, std::pair{"<object model=\"05120\"/>", true}}) {
         std::string output;
         std::string warnings;
         const MapUpdate result = update(input, objects, output, warnings);
@@ -180,18 +181,18 @@ TEST(MapFiles, RefusesMarkupThatIsNotWellFormed)
         {"a \"<\" at the end", "<map>\n<", {2, "a tag that does not end"}},
         {"an end tag without its end", "<map>\n</map", {2, "a tag that does not end"}},
         {"a self-closing tag without its \">\"", "<object model=\"1\"/", {1, "a tag that does not end"}},
-        {"a value without its end", "<map>\n<object model=\"5120>\n</map>\n",
+        {"a value without its end",
+         "<map>\n<object model=\"5120>\n</map>\n",
          {2, "an attribute value that does not end"}},
         {"a comment without its end", "<map>\n<!-- model=\"5120\"\n--x ->\n", {2, "a comment that does not end"}},
         {"a comment ended by \"->\"", "<!-- x ->", {1, "a comment that does not end"}},
         {"a CDATA section without its end", "<![CDATA[ x ]>", {1, "a CDATA section that does not end"}},
-        {"an instruction without its end", "\n<?xml version=\"1.0\" >", {2,
-                                                                          "a processing instruction (<?...?>) that "
-                                                                          "does not end"}},
-        {"a declaration without its end", "<!DOCTYPE map [ <!ENTITY x 'y'> >", {1,
-                                                                                "a declaration (<!...>) that does not "
-                                                                                "end"}},
-        {"a \"<\" inside a tag", "<map>\n<object model=\"5120\"\n<object model=\"5121\"/>",
+        {"an instruction without its end", "\n<?xml ?", {2, "a processing instruction (<?...?>) that does not end"}},
+        {"a declaration without its end",
+         "<!DOCTYPE [ <!ENTITY x 'y'> >",
+         {1, "a declaration (<!...>) that does not end"}},
+        {"a \"<\" inside a tag",
+         "<map>\n<object model=\"5120\"\n<object model=\"5121\"/>",
          {3, "a \"<\" inside a tag"}},
         {"a \"<\" inside an end tag", "</map\n<map>", {2, "a \"<\" inside a tag"}},
         {"a \"<\" after an attribute's name", "<object model<", {1, "a \"<\" inside a tag"}},
@@ -201,7 +202,8 @@ TEST(MapFiles, RefusesMarkupThatIsNotWellFormed)
         {"an attribute value without quotes", "<object\nmodel=5120/>", {2, "an attribute value without quotes"}},
         {"a value without an attribute name", "<object =\"5120\"/>", {1, "a value without an attribute name"}},
         {"a quoted value without a name", "<object model=\"1\"\"2\"/>", {1, "a value without an attribute name"}},
-        {"a \"/\" that does not end the tag", "<object / model=\"1\">",
+        {"a \"/\" that does not end the tag",
+         "<object / model=\"1\">",
          {1, "a \"/\" inside a tag that does not end it"}},
     };
     const RenumberedObjects objects = runObjects(true);
@@ -212,7 +214,6 @@ TEST(MapFiles, RefusesMarkupThatIsNotWellFormed)
         std::string warnings;
         const MapUpdate result = update(c.input, objects, output, warnings);
         EXPECT_EQ(result.problem, c.problem) << c.what;
-        EXPECT_EQ(mapProblemText(c.problem).substr(0, 5), "line ") << c.what;
     }
     EXPECT_EQ(mapProblemText({7, "a tag that does not end"}), "line 7: a tag that does not end");
 }

@@ -2,6 +2,7 @@
 // and its call's arguments on the spot.
 #include "ide/script_calls.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ide/integer_text.h"
@@ -90,12 +91,9 @@ bool readCall(std::string_view line, std::size_t at, const Function& function, S
 
 std::string_view functionName(ScriptFunction function)
 {
-    for (const Function& each : kFunctions) {
-        if (each.function == function) {
-            return each.name;
-        }
-    }
-    return {};
+    const auto* const found = std::find_if(kFunctions.begin(), kFunctions.end(),
+                                           [function](const Function& each) { return each.function == function; });
+    return found == kFunctions.end() ? std::string_view() : found->name;
 }
 
 void findScriptModels(std::string_view line, std::vector<ScriptModel>& found)

@@ -28,8 +28,7 @@ TEST(ScriptCalls, FindsEachCallWithAnIntegerLiteral)
         const char* found;
     } cases[] = {
         {"CreateObject(5120, 102.5, -33.25, 12.0, 0.0, 0.0, 90.0);", "CreateObject 5120 @0 5120; "},
-        {"\tnew o = CreateDynamicObject( 5120 , 1.0, 2.0, 3.0, 0.0, 0.0, 0.0);",
-         "CreateDynamicObject 5120 @9 5120; "},
+        {"\tnew o = CreateDynamicObject( 5120 , 1.0, 2.0, 3.0, 0.0, 0.0, 0.0);", "CreateDynamicObject 5120 @9 5120; "},
         {"RemoveBuildingForPlayer(playerid, 5120, 1.0, 2.0, 3.0, 0.25);", "RemoveBuildingForPlayer 5120 @0 5120; "},
         {"RemoveBuildingForPlayer (playerid,\t-1, 0.0, 0.0, 0.0, 6000.0);", "RemoveBuildingForPlayer -1 @0 -1; "},
         {"RemoveBuildingForPlayer(pl[i], 5121, 0, 0, 0, 1)", "RemoveBuildingForPlayer 5121 @0 5121; "},
