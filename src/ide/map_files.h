@@ -46,7 +46,8 @@ std::string_view attributeName(MapAttribute attribute);
 // The longest value of a model attribute that is read as an ID, in bytes; a longer one is left as it is.
 inline constexpr std::size_t kMaxHeldValue = 64;
 
-// A model or lodModel value of an object or removeWorldObject element.
+// A model or lodModel value of an object or removeWorldObject element, as handed to a report or a visitor: its
+// text is valid during that call only.
 struct MapValue {
     std::uint64_t line = 0; // where the value begins (its opening quote), from 1
     MapElement element = MapElement::Object;
