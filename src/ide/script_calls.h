@@ -11,7 +11,7 @@
 // A call is found when, on one line:
 // - its function's name stands as a whole identifier (letters, digits, "_" and "@" are the bytes of an identifier;
 //   none of them comes right before or after the name), letter case as listed: CreateObject, CreateDynamicObject,
-//   RemoveBuildingForPlayer (Pawn), createObject, removeWorldModel (Lua);
+//   RemoveBuildingForPlayer (.pwn, .inc), createObject, removeWorldModel (.lua);
 // - spaces or tabs may stand before the "(" and around each argument;
 // - for RemoveBuildingForPlayer the model is the second argument, and the first is any text without ",", "(" and
 //   ")" (playerid, i, pl[i] ...); for the others it is the first;
