@@ -209,14 +209,19 @@ void ModCheck::checkPlacementLine(std::uint32_t file, std::uint32_t line, const 
     }
 }
 
+void ModCheck::checkPlacedId(IdPlace place, std::int32_t id, bool record, std::vector<Finding>& found) const
+{
+    const auto [first, last] = definitionsOf(id);
+    if (first == last) {
+        found.push_back({.kind = FindingKind::Undefined, .place = place, .id = id, .record = record});
+    }
+}
+
 void ModCheck::checkRecord(std::uint32_t file, std::uint32_t record, std::int32_t id, std::int32_t lodIndex,
                            const std::optional<std::pair<std::uint32_t, std::uint32_t>>& area,
                            std::vector<Finding>& found) const
 {
-    const auto [first, last] = definitionsOf(id);
-    if (first == last) {
-        found.push_back({.kind = FindingKind::Undefined, .place = {file, record}, .id = id, .record = true});
-    }
+    checkPlacedId({file, record}, id, true, found);
     if (area && lodIndex != -1 && (lodIndex < 0 || static_cast<std::uint32_t>(lodIndex) >= area->second)) {
         Finding finding{.kind = FindingKind::LodIndex, .place = {file, record}, .id = id, .record = true};
         finding.lodIndex = lodIndex;

@@ -71,6 +71,9 @@ public:
     void checkPlacementLine(std::uint32_t file, std::uint32_t line, const LineSection& section, std::string_view text,
                             std::uint32_t instIndex, std::uint32_t instLines, std::vector<Finding>& found) const;
 
+    // A model ID a placement names without a model name (a value of a map file, a binary record: `record`, see
+    // Finding): a finding when no definition has it. After settle().
+    void checkPlacedId(IdPlace place, std::int32_t id, bool record, std::vector<Finding>& found) const;
     // An inst record of a binary placement file: its ID and its LOD index, which points among the inst lines of
     // the area's text file (`areaFile`, with `areaInstLines` of them) when that file was found. After settle().
     void checkRecord(std::uint32_t file, std::uint32_t record, std::int32_t id, std::int32_t lodIndex,

@@ -197,6 +197,7 @@ Outcome renumberBatch(BatchFiles& files, Numbering& numbering, const BatchPlan& 
         !o.isDone()) {
         return o;
     }
+    sayScriptCalls(numbering, plan.scripts);
     closeLog(files.working);
     // Every line said on standard output must have reached it: a script reads the outcome there.
     if (!outputComplete()) {
@@ -241,7 +242,7 @@ int runBatch(const CommandLine& commandLine)
     Numbering numbering;
     numbering.keepSections = plan.keepSections;
     numbering.inPlace = plan.inPlace;
-    numbering.notesObjects = !plan.placements.empty();
+    numbering.notesObjects = !plan.placements.empty() || !plan.scripts.empty();
     numbering.inBatch = true;
     const Outcome outcome = withExceptionsCaught(files.working.fileInHand, [&] {
         if (Outcome o = refusePlantedLinks(plan); !o.isDone()) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "ide/references.h"
 #include "ide/sections.h"
 #include "os/os.h"
 #include "run/answer_checks.h"
@@ -17,14 +18,18 @@
 
 namespace {
 
-// What the files of one kind (the inputs, or the placement files) are, found through a folder.
+// What the files of one kind (the inputs, or the placement files) are, found through a folder: the extensions from
+// `firstScript` on are those of scripts, which are only read.
 struct FileKind {
-    std::string_view extension;
+    std::vector<std::string_view> extensions;
+    std::size_t firstScript;
     std::string_view noFile; // the usage problem of a folder without such a file, after the folder's name
 };
 
-constexpr FileKind kInputs = {".ide", " holds no item definition file (.ide) to renumber"};
-constexpr FileKind kPlacements = {".ipl", " holds no placement file (.ipl) to update"};
+const FileKind kInputs = {{".ide"}, 1, " holds no item definition file (.ide) to renumber"};
+const FileKind kPlacements = {{".ipl", ".map", ".pwn", ".inc", ".lua"},
+                              2,
+                              " holds no placement file (.ipl, .map) to update or script (.pwn, .inc, .lua) to read"};
 
 // Why the batch would refuse the input `name` when it came to it, said as it would say it then, without the
 // ending; empty when it would not. `noSections` is set for a file without any section keyword, which is read to
@@ -58,8 +63,9 @@ std::string refusalOfFoundInput(const std::string& name, bool& noSections)
 // The files of one kind, argument by argument, each once where a folder is involved.
 class Expansion {
 public:
-    Expansion(const FileKind& kind, std::vector<BatchFile>& files, std::vector<std::string>& skipped)
-        : kind_(kind), files_(files), skipped_(skipped)
+    Expansion(const FileKind& kind, std::vector<BatchFile>& files, std::vector<BatchFile>& scripts,
+              std::vector<std::string>& skipped)
+        : kind_(kind), files_(files), scripts_(scripts), skipped_(skipped)
     {
     }
 
@@ -68,6 +74,16 @@ public:
     {
         if (isFolder(argument)) {
             return addFolder(argument, problem);
+        }
+        if (std::any_of(kind_.extensions.begin() + static_cast<std::ptrdiff_t>(kind_.firstScript),
+                        kind_.extensions.end(), [&](std::string_view extension) {
+                            return argument.size() >= extension.size() &&
+                                   compareFolded(std::string_view(argument).substr(argument.size() - extension.size()),
+                                                 extension) == 0;
+                        })) {
+            problem = "the placement file " + quotedArgument(argument) +
+                      " is a script, which the tool only reads through a folder given to --placement";
+            return false;
         }
         std::string identity = fileIdentity(argument);
         // Found through a folder before: it counts once. Named by hand before: it stays twice, a usage error.
@@ -96,7 +112,7 @@ private:
     bool addFolder(const std::string& folder, std::string& problem)
     {
         std::vector<ScanProblem> problems;
-        std::vector<FoundFile> found = findFilesBelow({folder}, kind_.extension, problems);
+        std::vector<FoundFile> found = findFilesBelow({folder}, kind_.extensions, problems);
         for (const ScanProblem& passed : problems) {
             if (!passed.backupFolder) {
                 problem = escapedForConsole("Could not " + passed.failure);
@@ -126,7 +142,8 @@ private:
                 any = true;
                 taken_.insert(file.identity);
                 throughFolders_.insert(file.identity);
-                files_.push_back({std::move(file.path), std::move(file.identity)});
+                (file.extension >= kind_.firstScript ? scripts_ : files_)
+                    .push_back({std::move(file.path), std::move(file.identity)});
             }
         }
         if (!any) {
@@ -138,6 +155,7 @@ private:
 
     const FileKind& kind_;
     std::vector<BatchFile>& files_;
+    std::vector<BatchFile>& scripts_;
     std::vector<std::string>& skipped_;
     std::set<std::string> taken_;          // the identities of the files taken so far
     std::set<std::string> throughFolders_; // those of the files taken through a folder
@@ -148,8 +166,9 @@ private:
 bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& arguments, std::string& problem)
 {
     arguments = {};
-    Expansion inputs(kInputs, arguments.inputs, arguments.skipped);
-    Expansion placements(kPlacements, arguments.placements, arguments.skipped);
+    std::vector<BatchFile> noScripts;
+    Expansion inputs(kInputs, arguments.inputs, noScripts, arguments.skipped);
+    Expansion placements(kPlacements, arguments.placements, arguments.scripts, arguments.skipped);
     const auto addInput = [&](const std::string& argument) { return inputs.add(argument, problem); };
     const auto addPlacement = [&](const std::string& argument) { return placements.add(argument, problem); };
     // Argument by argument, in order, up to the first problem.

@@ -1,6 +1,7 @@
 // The files a batch works on, as its command line names them: a FILE argument that is a folder stands, in its place
 // among the arguments, for every item definition (.ide) file below it, and a folder given to --placement for every
-// placement (.ipl) file below it, found as the folder scan finds files.
+// placement (.ipl) and map (.map) file below it and the scripts (.pwn, .inc, .lua) there, found as the folder scan
+// finds files.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ struct BatchFile {
 struct BatchArguments {
     std::vector<BatchFile> inputs;     // the FILE arguments, folders expanded, in order
     std::vector<BatchFile> placements; // the --placement arguments, folders expanded, in order
+    std::vector<BatchFile> scripts;    // the scripts (.pwn, .inc, .lua) below the --placement folders, in order
     // Files found through a folder and passed over, each as a line for standard error: a .ide file without any
     // section keyword (a note, a list of IDs).
     std::vector<std::string> skipped;
@@ -30,5 +32,6 @@ struct BatchArguments {
 // file to take, a folder that can't be read or an entry in it that can't be examined, and for a .ide file found
 // through a folder that the batch would refuse when it came to it (no regular file, the tool's own, one that can't
 // be opened for update or read to its end, a UTF-16 file): its message is the one it would get when named. The
-// placement files found are refused or not by the plan, as those named by hand.
+// placement files found are refused or not by the plan, as those named by hand; a script named by hand is a usage
+// problem (scripts are only read through folders).
 bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& arguments, std::string& problem);

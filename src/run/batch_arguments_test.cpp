@@ -112,6 +112,31 @@ TEST_F(BatchArgumentsTest, AFolderStandsForItsFilesInTheOrderOfTheirPathsEachOnc
     }
 }
 
+// Scripts below a placement folder are only read: they go beside the placement files, and one named by hand is a
+// usage problem, in any letter case of its extension.
+TEST_F(BatchArgumentsTest, ScriptsAreFoundThroughPlacementFoldersOnly)
+{
+    fs::create_directories("srv/scripts");
+    put("srv/docks.map", "<map></map>");
+    put("srv/scripts/main.pwn", "CreateObject(1, 0, 0, 0)\n");
+    put("srv/scripts/util.INC", "\n");
+    put("srv/scripts/extra.lua", "\n");
+    put("srv/scripts/a.ide", kObjects);
+    BatchArguments arguments;
+    std::string problem;
+    ASSERT_TRUE(expand({"--start", "1", "--placement", "srv", "a.ide"}, arguments, problem)) << problem;
+    EXPECT_EQ(namesOf(arguments.placements), Names{"srv/docks.map"});
+    EXPECT_EQ(namesOf(arguments.scripts),
+              (Names{"srv/scripts/extra.lua", "srv/scripts/main.pwn", "srv/scripts/util.INC"}));
+    put("only/main.pwn", "\n");
+    EXPECT_TRUE(expand({"--start", "1", "--placement", "only", "a.ide"}, arguments, problem)) << problem;
+    for (const char* named : {"srv/scripts/main.pwn", "srv/scripts/util.INC", "x.Lua"}) {
+        EXPECT_FALSE(expand({"--start", "1", "--placement", named, "a.ide"}, arguments, problem)) << named;
+        EXPECT_EQ(problem, "the placement file '" + std::string(named) +
+                               "' is a script, which the tool only reads through a folder given to --placement");
+    }
+}
+
 // What becomes of each kind of file found through a folder, alone in its folder beside a file that is taken: taken,
 // skipped and said, or the end of the batch with the message it would get when named.
 TEST_F(BatchArgumentsTest, EachKindOfFileFoundThroughAFolder)
@@ -152,6 +177,7 @@ TEST_F(BatchArgumentsTest, EachKindOfFileFoundThroughAFolder)
         // The plan refuses these as ones named by hand: a binary one whose header does not fit it, and a UTF-16 one.
         {"a binary placement file", "x.ipl", std::string("bnry\x02\0\0\0", 8), "--placement", Ends::Taken, ""},
         {"a UTF-16 placement file", "x.ipl", wide, "--placement", Ends::Taken, ""},
+        {"a map file", "x.MAP", "<map></map>", "--placement", Ends::Taken, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,7 +256,7 @@ TEST_F(BatchArgumentsTest, AFolderWithNoFileToTakeIsAUsageError)
          "the folder 'notes' holds no item definition file (.ide) to renumber",
          {"notes/list.ide has no sections: not an item definition file, not renumbered"}},
         {{"--start", "1", "--placement", "empty", "a.ide"},
-         "the folder 'empty' holds no placement file (.ipl) to update",
+         "the folder 'empty' holds no placement file (.ipl, .map) to update or script (.pwn, .inc, .lua) to read",
          {}},
     };
     for (const auto& c : cases) {

@@ -23,7 +23,8 @@ namespace {
 
 // Why the placement files can't be updated: one is also a file the batch reads or writes, or given twice, the
 // tool's own file, no regular file, a file that can't be opened for update, a binary placement file whose header
-// does not fit it, or a UTF-16 placement file, which has no lines the tool could update.
+// does not fit it, a UTF-16 placement file, which has no lines the tool could update, or a map file that is not
+// well-formed.
 std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>& files,
                              const std::map<std::string, std::size_t>& inputs,
                              const std::map<std::string, std::size_t>& outputs, const std::string& mapIdentity)
@@ -64,6 +65,14 @@ std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>
         }
         if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
             return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
+        }
+        if (isMapFileName(name)) {
+            if (const std::string problem = mapFileProblem(probe); !problem.empty()) {
+                return quoted + " is a map file that is not well-formed: " + problem;
+            }
+            if (!probe.failure().empty()) {
+                return quoted + " can't be read: " + probe.failureReason();
+            }
         }
     }
     return {};
@@ -201,6 +210,7 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
     plan = BatchPlan{.files = {},
                      .map = commandLine.map,
                      .placements = {},
+                     .scripts = {},
                      .keepSections = commandLine.keepSections,
                      .startId = commandLine.startId,
                      .startFree = commandLine.startFree,
@@ -231,6 +241,9 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
     }
     for (const BatchFile& placement : arguments.placements) {
         plan.placements.push_back(placement.name);
+    }
+    for (const BatchFile& script : arguments.scripts) {
+        plan.scripts.push_back(script.name);
     }
     std::map<std::string, std::size_t> inputs;
     std::map<std::string, std::size_t> outputs;

@@ -23,6 +23,7 @@ struct BatchPlan {
     std::vector<PlannedFile> files;      // in the order given, folders expanded
     std::optional<std::string> map;      // with --map
     std::vector<std::string> placements; // with --placement, in the order given, folders expanded
+    std::vector<std::string> scripts;    // found below the --placement folders, only read
     bool keepSections = false;
     std::int32_t startId = 0; // with --start free, once settleStartId has chosen it
     bool startFree = false;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "ide/binary_placements.h"
+#include "ide/map_files.h"
 #include "ide/references.h"
 #include "os/os.h"
 #include "run/change_map.h"
@@ -69,6 +70,7 @@ std::string placesText(const std::vector<IdPlace>& places, const std::vector<std
 struct CheckedFile {
     std::string path;
     bool definitions = false; // a .ide file, else a placement file
+    bool markup = false;      // a map file (.map)
     bool reported = false;    // below the checked folders
 };
 
@@ -98,7 +100,9 @@ public:
             for (; next != settled.end() && next->place.file == i; ++next) {
                 say(*next);
             }
-            if (!files_[i].definitions) {
+            if (files_[i].markup) {
+                checkMapValues(i);
+            } else if (!files_[i].definitions) {
                 checkPlacements(i);
             }
         }
@@ -118,8 +122,8 @@ private:
     {
         FolderScan problems;
         std::set<std::string> identities;
-        for (FoundFile& file :
-             findFilesBelow(commandLine_.files, std::vector<std::string_view>{".ide", ".ipl"}, problems.problems)) {
+        for (FoundFile& file : findFilesBelow(commandLine_.files, std::vector<std::string_view>{".ide", ".ipl", ".map"},
+                                              problems.problems)) {
             identities.insert(file.identity);
             add(std::move(file), true);
         }
@@ -138,7 +142,7 @@ private:
             return; // a pipe, socket or device holds nothing to check, and can't make the check wait
         }
         shown_.push_back(commandLine_.csv && !asTheyAre_ ? escapedForConsole(file.path) : file.path);
-        files_.push_back({std::move(file.path), file.extension == 0, reported});
+        files_.push_back({std::move(file.path), file.extension == 0, file.extension == 2, reported});
     }
 
     void couldNotRead(const LineReader& stream)
@@ -167,6 +171,47 @@ private:
             couldNotRead(stream);
         } else if (!sections.sawSectionKeyword() && file.reported) {
             errLine(escapedForConsole(file.path + " has no sections: not an item definition file, not counted"));
+        }
+    }
+
+    // The model values of a map file, their findings said as found.
+    void checkMapValues(std::uint32_t index)
+    {
+        LineReader stream;
+        stream.setKindOfFile("a map file");
+        stream.setLineEnds(LineEnds::Kept);
+        if (!stream.openForReading(files_[index].path)) {
+            couldNotRead(stream);
+            return;
+        }
+        class Values final : public MapValueVisitor {
+        public:
+            Values(Check& check, std::uint32_t index) : check_(check), index_(index) {}
+            void value(const MapValue& value) override
+            {
+                if (value.readable) {
+                    check_.definitions_.checkPlacedId({index_, static_cast<std::uint32_t>(value.line)}, value.id, false,
+                                                      found_);
+                    for (const Finding& finding : found_) {
+                        check_.say(finding);
+                    }
+                    found_.clear();
+                }
+            }
+
+        private:
+            Check& check_;
+            std::uint32_t index_;
+            std::vector<Finding> found_;
+        } values(*this, index);
+        const std::optional<MapProblem> problem = readMapValues(stream, values);
+        stream.close();
+        if (!stream.failure().empty()) {
+            couldNotRead(stream);
+        } else if (problem) {
+            errLine(escapedForConsole(files_[index].path + " is a map file that is not well-formed: " +
+                                      mapProblemText(*problem) + "; it is not checked whole."));
+            failed_ = true;
         }
     }
 
@@ -318,7 +363,7 @@ std::string findingText(const Finding& finding, const std::vector<std::string>& 
                (finding.others.size() == 1 ? "the ID " : "other IDs: ") + others;
     }
     case FindingKind::Undefined:
-        return "the placed ID " + id + (finding.record ? "" : " (" + finding.name + ")") + " is defined nowhere";
+        return "the placed ID " + id + (finding.name.empty() ? "" : " (" + finding.name + ")") + " is defined nowhere";
     case FindingKind::OtherName:
         return "the placed model " + finding.name + " is not " + finding.otherName + ", which its ID " + id +
                " is defined with at " + placeText(finding.others.front(), files) + "; the game places " +

@@ -3,7 +3,10 @@
 #include "run/placement_update.h"
 
 #include "ide/binary_placements.h"
+#include "ide/integer_text.h"
+#include "ide/map_files.h"
 #include "ide/placements.h"
+#include "ide/script_calls.h"
 #include "os/os.h"
 #include "run/answer_checks.h"
 #include "run/console.h"
@@ -46,6 +49,51 @@ private:
     const std::vector<std::string>& objectFiles_;
 };
 
+// The placements by ID alone of a file that were left because the IDs outside the run are not known, said once.
+void sayLeftWithoutAvoid(const std::string& name, std::uint64_t count, const char* what)
+{
+    if (count != 0) {
+        errLine(escapedForConsole(name + ": " + std::to_string(count) + " " + what +
+                                  " of renumbered IDs are left as they are: without --avoid the tool can't know that "
+                                  "no other definition has their IDs; name the game's data with --avoid"));
+    }
+}
+
+// Warnings about model values of a map file left as they are, on standard error as "NAME:LINE: why".
+class MapWarnings final : public MapReport {
+public:
+    MapWarnings(const std::string& name, const std::vector<std::string>& objectFiles)
+        : name_(name), objectFiles_(objectFiles)
+    {
+    }
+    void warned(const MapValue& value, const RewriteResult& result) override
+    {
+        errLine(escapedForConsole(name_ + ":" + std::to_string(value.line) + ": " + whyKept(result, objectFiles_)));
+    }
+
+private:
+    const std::string& name_;
+    const std::vector<std::string>& objectFiles_;
+};
+
+// The map file open on `reader` through `out`, as updateBinary does a binary one.
+std::string updateMap(LineReader& reader, ByteSink& out, const Numbering& numbering, const std::string& name,
+                      std::uint64_t& updated, bool& changed)
+{
+    MapWarnings warnings(name, numbering.objectFiles);
+    const MapUpdate update = updateMapFile(reader, out, numbering.objects, warnings);
+    if (!reader.failure().empty()) {
+        return {};
+    }
+    if (update.problem) {
+        return "Could not read " + name + ": it is not well-formed: " + mapProblemText(*update.problem);
+    }
+    sayLeftWithoutAvoid(name, update.elsewhereUnknown, "map placements");
+    updated = update.updated;
+    changed = changed || update.changed;
+    return {};
+}
+
 // The binary placement file open on `reader` through `out`; the number of its records updated. Its records of
 // renumbered IDs are all left while the IDs outside the run are not known, said once.
 std::string updateBinary(LineReader& reader, ByteSink& out, const Numbering& numbering, const std::string& name,
@@ -68,12 +116,7 @@ std::string updateBinary(LineReader& reader, ByteSink& out, const Numbering& num
     if (!problem.empty()) {
         return "Could not read " + name + ": " + problem;
     }
-    if (pass.unknownElsewhere() != 0) {
-        errLine(escapedForConsole(name + ": " + std::to_string(pass.unknownElsewhere()) +
-                                  " binary placements of renumbered IDs are left as they are: without --avoid the "
-                                  "tool can't know that no other definition has their IDs; name the game's data "
-                                  "with --avoid"));
-    }
+    sayLeftWithoutAvoid(name, pass.unknownElsewhere(), "binary placements");
     updated = pass.updated();
     changed = changed || pass.changed();
     return {};
@@ -124,9 +167,10 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
     }
     reader.setLineEnds(LineEnds::Kept);
     reader.setKindOfFile("a placement file");
-    if (reader.nextBytesAre(kBinaryPlacementMagic)) {
+    if (reader.nextBytesAre(kBinaryPlacementMagic) || isMapFileName(name)) {
         const FlushHold hold(stream);
-        if (std::string problem = updateBinary(reader, stream, numbering, name, updated, changed); !problem.empty()) {
+        const auto update = reader.nextBytesAre(kBinaryPlacementMagic) ? updateBinary : updateMap;
+        if (std::string problem = update(reader, stream, numbering, name, updated, changed); !problem.empty()) {
             return placementsKept(problem);
         }
     } else {
@@ -158,6 +202,58 @@ std::string binaryHeaderProblem(LineReader& reader)
     }
     BinaryLayout layout;
     return reader.failure().empty() ? readBinaryHeader(header, size, layout) : std::string();
+}
+
+bool isMapFileName(const std::string& name)
+{
+    constexpr std::string_view kExtension = ".map";
+    return name.size() > kExtension.size() &&
+           compareFolded(std::string_view(name).substr(name.size() - kExtension.size()), kExtension) == 0;
+}
+
+std::string mapFileProblem(LineReader& reader)
+{
+    reader.setLineEnds(LineEnds::Kept);
+    const std::optional<MapProblem> problem = checkMapFile(reader);
+    return problem && reader.failure().empty() ? mapProblemText(*problem) : std::string();
+}
+
+void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& scripts)
+{
+    std::vector<ScriptModel> found;
+    for (const std::string& name : scripts) {
+        LineReader script;
+        script.setKindOfFile("a script");
+        if (!script.openForReading(name)) {
+            errLine(escapedForConsole("Could not open " + name + ": " + script.failureReason() +
+                                      "; its calls are not told."));
+            continue;
+        }
+        std::uint64_t lineNumber = 0;
+        script.forEachLine([&](std::string_view line) {
+            ++lineNumber;
+            found.clear();
+            findScriptModels(line, found);
+            for (const ScriptModel& call : found) {
+                const Lookup lookup = numbering.objects.byOldId(call.id);
+                if (lookup.match != Match::One) {
+                    continue;
+                }
+                const std::string at = name + ":" + std::to_string(lineNumber) + ": the script names the ";
+                const std::string ids = decimalText(call.id);
+                // An ID a definition outside the run has too may well mean that other object.
+                errLine(escapedForConsole(
+                    numbering.objects.byIdAlone(call.id).match == Match::DefinedElsewhere
+                        ? at + "ID " + ids + ", which the run renumbered to " + decimalText(lookup.newId) +
+                              " but a definition outside the run has too; look at it by hand"
+                        : at + "old ID " + ids + " (now " + decimalText(lookup.newId) + "); change it by hand"));
+            }
+        });
+        script.close();
+        if (!script.failure().empty()) {
+            errLine(escapedForConsole("Could not " + script.failure() + "; its calls are not all told."));
+        }
+    }
 }
 
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,

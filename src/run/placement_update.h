@@ -22,6 +22,18 @@ Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const 
 // readBinaryHeader), or empty; its header is read away. A failure to read is left in the stream.
 std::string binaryHeaderProblem(LineReader& reader);
 
+// Whether the placement file `name` is a map file (.map, any letter case), which is read as markup.
+bool isMapFileName(const std::string& name);
+// Why the map file open on `reader`, at its first byte, is not well-formed where the tool reads it ("line 7: a tag
+// that does not end"), or empty; the file is read to its end. A failure to read is left in the stream.
+std::string mapFileProblem(LineReader& reader);
+
+// The scripts' calls that name an old ID the run renumbered, one line each on standard error as "FILE:LINE: the
+// script names the old ID 5120 (now 7000); change it by hand", in the order of the files and their lines; an ID that
+// a definition outside the run has too is said as one to look at. A script that can't be read is said so, and
+// changes nothing either.
+void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& scripts);
+
 // The steps of updatePlacements, for a run in place, whose group holds every file of the run.
 // Each placement file's new content joined to `group` (none in a dry run); `updated` gets each one's count, and
 // `changed` is set when a byte of one would change.
