@@ -2606,6 +2606,181 @@ Scenario refusedThroughAFolder(const std::string& name, const FileBytes& file, c
 
 } // namespace
 
+// ---- A server's data: item definitions of its own, a map file that places them, scripts that name them.
+
+const std::string kServerIde =
+    "objs\n5120, crane_base, cranes, 150, 0\n5121, crane_lod, cranes, 150, 0\n5122, lamp, lamps, 80, 0\nend\n";
+// Attributes in other orders and quotes, a comment that holds a model, a vehicle's model (no object), an object
+// defined nowhere; CRLF line ends and no last one.
+std::string serverMap(const std::string& crane, const std::string& lamp)
+{
+    return "<map edf:definitions=\"editor_main\">\r\n"
+           "  <!-- the crane: <object model=\"5120\"/> -->\r\n"
+           "  <object id=\"crane (1)\" model=\"" +
+           crane +
+           "\" interior=\"0\" posX=\"102.5\" posY=\"-33.25\" posZ=\"12\"></object>\r\n"
+           "  <removeWorldObject id=\"old\" lodModel='5121' radius=\"0.25\"\r\n"
+           "     model = \"" +
+           lamp +
+           "\" posX=\"1\" posY=\"2\" posZ=\"3\"></removeWorldObject>\r\n"
+           "  <vehicle id=\"car\" model=\"5120\" posX=\"0\"></vehicle>\r\n"
+           "  <object id=\"gone\" model=\"9999\"></object>\r\n"
+           "</map>";
+}
+const std::string kServerPwn =
+    "public OnGameModeInit()\n{\n    CreateObject(5120, 102.5, -33.25, 12.0, 0.0, 0.0, 90.0);\n"
+    "    // CreateObject(5122, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);\n"
+    "    CreateObject(MODEL_LAMP, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);\n}\n\n"
+    "public OnPlayerConnect(playerid)\n{\n"
+    "    RemoveBuildingForPlayer(playerid, 5121, 0.0, 0.0, 0.0, 0.25);\n    return 1;\n}\n";
+const std::string kServerLua = "createObject(5122, 1, 2, 3)\nremoveWorldModel(1200, 10, 0, 0, 0)\n";
+const std::string kServerMapName = "server/maps/docks.map";
+
+// The game defines 5121 too: its removal may mean the game's object, so it stays.
+std::vector<FileBytes> serverTree()
+{
+    return {{"game/props.ide", "objs\n1200, crate, props, 1, 100\n5121, old_lod, props, 1, 100\nend\n"},
+            {"server/objects.ide", kServerIde},
+            {kServerMapName, serverMap("5120", "5122")},
+            {"server/scripts/main.pwn", kServerPwn},
+            {"server/scripts/extra.lua", kServerLua}};
+}
+
+// What the scripts name, told once the files are in place; the comment's call is told too.
+const std::string kServerScriptNotes =
+    "server/scripts/extra.lua:1: the script names the old ID 5122 (now 7002); change it by hand\n"
+    "server/scripts/main.pwn:3: the script names the old ID 5120 (now 7000); change it by hand\n"
+    "server/scripts/main.pwn:4: the script names the old ID 5122 (now 7002); change it by hand\n"
+    "server/scripts/main.pwn:10: the script names the ID 5121, which the run renumbered to 7001 but a definition "
+    "outside the run has too; look at it by hand\n";
+
+const std::vector<std::string> kServerReplaced = {"server/objects.ide", kServerMapName};
+
+// The server moved into 7000 and up in place: the map file's object models follow, its scripts are told.
+Scenario serverRunsInPlace()
+{
+    const std::vector<FileBytes> before = serverTree();
+    Scenario s{.name = "ServerMapAndScriptsInPlace",
+               .filesBefore = before,
+               .arguments = {"--in-place", "--start", "7000", "--avoid", "game", "--placement", "server", "server"},
+               .status = 0};
+    Dialogue()
+        .err(kServerMapName + ":4: its ID 5121 is also defined outside the renumbered files; left as it is\n")
+        .out(batchLine("server/objects.ide", "server/objects.ide", 3))
+        .out(kServerMapName + ": 2 placements updated\n")
+        .out(backupLine(kBackup))
+        .err(kServerScriptNotes)
+        .into(s);
+    s.filesAfter = before;
+    for (FileBytes& file : s.filesAfter) {
+        file.bytes = file.name == "server/objects.ide" ? "objs\n7000, crane_base, cranes, 150, 0\n7001, crane_lod, "
+                                                         "cranes, 150, 0\n7002, lamp, lamps, 80, 0\nend\n"
+                     : file.name == kServerMapName     ? serverMap("7000", "7002")
+                                                       : file.bytes;
+    }
+    std::string manifest = kManifestStart;
+    for (const std::string& name : kServerReplaced) {
+        s.filesAfter.push_back({kBackup + "/" + name, fileOf(before, name)});
+        manifest += manifestLine(name, fileOf(before, name), fileOf(s.filesAfter, name));
+        s.rawFiles.insert(s.rawFiles.end(), {name, kBackup + "/" + name});
+    }
+    s.filesAfter.push_back({kBackup + "/ide-kvoren-manifest.txt", manifest});
+    s.rawFiles.push_back(kBackup + "/ide-kvoren-manifest.txt");
+    s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("server/objects.ide") +
+                                                  logOpened("IDE_Process.txt") + logHeading("server/objects.ide") +
+                                                  logChange(5120, ", crane_base, cranes, 150, 0", 7000) +
+                                                  logChange(5121, ", crane_lod, cranes, 150, 0", 7001) +
+                                                  logChange(5122, ", lamp, lamps, 80, 0", 7002) + logFileEnding(3) +
+                                                  kServerMapName + ": 2 placements updated\n" + logClosing()});
+    return s;
+}
+
+// Its undo: both files as they were, byte for byte; the scripts were never touched.
+Scenario serverUndo()
+{
+    const Scenario run = serverRunsInPlace();
+    Scenario s{.name = "ServerMapAndScriptsUndo",
+               .filesBefore = treeLeftInPlace(run),
+               .arguments = {"--undo", kGivenBackup},
+               .status = 0,
+               .rawFiles = run.rawFiles};
+    std::string log = logCreatedItself() + logHeader();
+    Dialogue d;
+    for (const std::string& name : kServerReplaced) {
+        d.out("Put back " + name + "\n");
+        log += "Put back " + name + " from " + kBackup + "\n";
+    }
+    d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
+    s.filesAfter = serverTree();
+    s.filesAfter.push_back({"IDE_Kvoren.log", log + logClosing()});
+    return s;
+}
+
+// Without --avoid nothing tells that no other definition has an ID: the map file keeps every model, said once.
+Scenario serverWithoutAvoid()
+{
+    Scenario s{.name = "DryRunServerMapWithoutAvoid",
+               .filesBefore = serverTree(),
+               .arguments = {"--dry-run", "--start", "7000", "--placement", "server", "server"},
+               .status = 0,
+               .rawFiles = {kServerMapName}};
+    std::string notes = kServerScriptNotes;
+    const std::string looked = "the ID 5121, which the run renumbered to 7001 but a definition outside the run has "
+                               "too; look at it by hand";
+    notes.replace(notes.find(looked), looked.size(), "the old ID 5121 (now 7001); change it by hand");
+    Dialogue()
+        .out(kDryRunLine)
+        .out(batchLine("server/objects.ide", "server/objects.ide(mod).ide", 3))
+        .err(kServerMapName + ": 3 map placements of renumbered IDs are left as they are: without --avoid the tool "
+                              "can't know that no other definition has their IDs; name the game's data with --avoid\n")
+        .out(kServerMapName + ": 0 placements updated\n")
+        .err(notes)
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// The check reads the map file's object models: the one defined nowhere is a finding (and the server's clash with
+// the game too).
+Scenario checkOfAServer()
+{
+    Scenario s{.name = "CheckReadsAServersMapFile",
+               .filesBefore = serverTree(),
+               .arguments = {"--check", "--against", "game", "server"},
+               .status = 1,
+               .rawFiles = {kServerMapName}};
+    Dialogue()
+        .out(kServerMapName + ":7: the placed ID 9999 is defined nowhere\n"
+                              "server/objects.ide:3: the ID 5121 is also defined at game/props.ide:3\n"
+                              "Findings: 1 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                              "past-max, 0 lod-index, 0 unreadable-id; 2 in all\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+std::vector<Scenario> serverScenarios()
+{
+    return {
+        serverRunsInPlace(),
+        serverUndo(),
+        serverWithoutAvoid(),
+        checkOfAServer(),
+        usageError("MapFileNotWellFormed", {"--start", "5", "--placement", "docks.map", "maps.ide"},
+                   "the placement file 'docks.map' is a map file that is not well-formed: line 2: a tag that does "
+                   "not end",
+                   {{"docks.map", "<map>\n<object model=\"1\"\n"}}),
+        usageError("MapFileNotWellFormedThroughAFolder", {"--start", "5", "--placement", "srv", "maps.ide"},
+                   "the placement file 'srv/docks.map' is a map file that is not well-formed: line 1: an attribute "
+                   "value that does not end",
+                   {{"srv/docks.map", "<object model=\"5"}}),
+        usageError("ScriptNamedAsAPlacementFile", {"--start", "5", "--placement", "main.pwn", "maps.ide"},
+                   "the placement file 'main.pwn' is a script, which the tool only reads through a folder given to "
+                   "--placement",
+                   {{"main.pwn", "CreateObject(1200, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);\n"}}),
+    };
+}
+
 std::vector<Scenario> allScenarios()
 {
     std::vector<Scenario> scenarios = {
@@ -2874,6 +3049,8 @@ std::vector<Scenario> allScenarios()
                    {{"mod/wide.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10)}}),
     };
     std::vector<Scenario> more = startFreeCountsItsOwnInputs();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more = serverScenarios();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = idBoundsAndPlacementsById();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
