@@ -34,6 +34,12 @@ std::uint32_t uint32At(std::string_view bytes, std::size_t at)
 
 std::string pastEnd(std::uint64_t fileSize) { return "its end (" + std::to_string(fileSize) + " bytes)"; }
 
+// "1 inst record", "2 inst records".
+std::string counted(std::int64_t count, const char* what)
+{
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 } // namespace
 
 std::int32_t int32At(std::string_view bytes, std::size_t at) { return static_cast<std::int32_t>(uint32At(bytes, at)); }
@@ -58,14 +64,16 @@ std::string readBinaryHeader(std::string_view header, std::uint64_t fileSize, Bi
     }
     if (instCount > 0) {
         const std::string records =
-            "its " + std::to_string(instCount) + " inst records at byte " + std::to_string(instOffset);
+            "its " + counted(instCount, "inst record") + " at byte " + std::to_string(instOffset);
+        const char* const verbEnd = instCount == 1 ? "s" : "";
         if (instOffset < kBinaryHeaderSize) {
-            return records + " overlap its header";
+            return records + " overlap" + verbEnd + " its header";
         }
         if (instOffset > fileSize || std::uint64_t(instCount) > (fileSize - instOffset) / kInstRecordSize) {
-            return records + " run past " + pastEnd(fileSize);
+            return records + " run" + verbEnd + " past " + pastEnd(fileSize);
         }
     }
+    const std::uint64_t instEnd = instOffset + std::uint64_t(instCount) * kInstRecordSize;
     for (const OtherSection& section : kOtherSections) {
         const std::int32_t count = int32At(header, section.countAt);
         const std::uint64_t offset = uint32At(header, section.offsetAt);
@@ -76,13 +84,16 @@ std::string readBinaryHeader(std::string_view header, std::uint64_t fileSize, Bi
         if (count == 0) {
             continue;
         }
-        const std::string records =
-            name + " (" + std::to_string(count) + " records at byte " + std::to_string(offset) + ")";
+        const std::string records = name + " (" + counted(count, "record") + " at byte " + std::to_string(offset) + ")";
         if (offset < kBinaryHeaderSize) {
             return records + " overlaps its header";
         }
         if (offset > fileSize || std::uint64_t(count) > fileSize - offset) {
             return records + " runs past " + pastEnd(fileSize);
+        }
+        // Each of its records takes a byte at least: a section that starts among the inst records overlaps them.
+        if (instCount > 0 && offset < instEnd && offset + std::uint64_t(count) > instOffset) {
+            return records + " overlaps its inst records";
         }
     }
     layout = {static_cast<std::uint32_t>(instCount), instOffset};

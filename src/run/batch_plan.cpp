@@ -21,9 +21,11 @@
 
 namespace {
 
+std::size_t ownSecondNames(const std::string& name, const std::string& path, std::vector<std::string>& notes);
+
 // Why the placement files can't be updated: one is also a file the batch reads or writes, or given twice, the
 // tool's own file, no regular file, a file that can't be opened for update, a binary placement file whose header
-// does not fit it, a UTF-16 placement file, which has no lines the tool could update, or a map file that is not
+// does not fit it, one with a second name (a hard link), a UTF-16 placement file, which has no lines the tool could update, or a map file that is not
 // well-formed.
 std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>& files,
                              const std::map<std::string, std::size_t>& inputs,
@@ -53,6 +55,14 @@ std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>
         LineReader probe;
         if (!probe.openForUpdate(name)) {
             return quoted + " can't be opened: " + probe.failureReason();
+        }
+        // Replaced, it would leave its other names with the old content; a run in place says why on its own.
+        if (const unsigned long names = os::nameCount(name); !plan.inPlace && names > 1) {
+            std::vector<std::string> notes;
+            if (names > 1 + ownSecondNames(name, os::pathInWorkingFolder(name), notes)) {
+                return quoted + " has a second name (a hard link): replacing it would leave the other name with the "
+                                "old content";
+            }
         }
         if (probe.nextBytesAre(kBinaryPlacementMagic)) {
             if (const std::string header = binaryHeaderProblem(probe); !header.empty()) {

@@ -251,36 +251,56 @@ private:
     }
 
     // The text placement file below the checked folders that the LOD indices of the binary placement file `index`
-    // point into, with its count of inst lines; the first found in scan order.
+    // point into, with its count of inst lines: the one in the binary file's folder, else the first found in scan
+    // order. None when it can't be read as a text placement file (its own turn says why).
     std::optional<std::pair<std::uint32_t, std::uint32_t>> areaOf(std::uint32_t index)
     {
         const std::string area = areaFileName(os::leafOf(files_[index].path));
+        const std::string folder = os::parentOf(files_[index].path);
+        std::optional<std::uint32_t> found;
         for (std::uint32_t i = 0; !area.empty() && i < files_.size() && files_[i].reported; ++i) {
-            if (!files_[i].definitions && i != index && compareFolded(os::leafOf(files_[i].path), area) == 0) {
-                std::uint32_t instLines = 0;
-                if (!readPlacements(i, false, [&](std::uint32_t, const LineSection& section, std::string_view) {
-                        instLines += section.kind == LineKind::Content && section.section == Keyword::Inst ? 1 : 0;
-                    })) {
-                    return std::nullopt;
-                }
-                return std::pair{i, instLines};
+            if (!files_[i].definitions && !files_[i].markup && i != index &&
+                compareFolded(os::leafOf(files_[i].path), area) == 0 &&
+                (!found || os::parentOf(files_[i].path) == folder)) {
+                found = i;
             }
         }
-        return std::nullopt;
+        std::uint32_t instLines = 0;
+        if (!found ||
+            !readPlacements(*found, Reading::Area, [&](std::uint32_t, const LineSection& section, std::string_view) {
+                instLines += section.kind == LineKind::Content && section.section == Keyword::Inst ? 1 : 0;
+            })) {
+            return std::nullopt;
+        }
+        return std::pair{*found, instLines};
     }
 
+    enum class Reading : std::uint8_t {
+        First, // its turn: a binary file is checked record by record instead
+        Again, // its second reading, for its findings
+        Area,  // as the area of a binary file: only a text file counts, and a failure is said at its own turn
+    };
+
     // Reads a placement file once for each `each(lineNumber, section, line)`; false when it can't be read, or
-    // when it is a binary one (`first`: checked on its own).
-    template <class Each> bool readPlacements(std::uint32_t index, bool first, Each each)
+    // when it is a binary one (at its First reading: checked on its own).
+    template <class Each> bool readPlacements(std::uint32_t index, Reading reading, Each each)
     {
         LineReader stream;
         stream.setKindOfFile("a placement file");
+        const bool quiet = reading == Reading::Area;
         if (!stream.openForReading(files_[index].path)) {
-            couldNotRead(stream);
+            if (!quiet) {
+                couldNotRead(stream);
+            }
             return false;
         }
-        if (first && stream.nextBytesAre(kBinaryPlacementMagic)) {
-            checkRecords(stream, index);
+        if (reading != Reading::Again && stream.nextBytesAre(kBinaryPlacementMagic)) {
+            if (!quiet) {
+                checkRecords(stream, index);
+            }
+            return false;
+        }
+        if (quiet && (stream.nextBytesAre("\xFF\xFE") || stream.nextBytesAre("\xFE\xFF"))) {
             return false;
         }
         SectionTracker sections;
@@ -291,7 +311,9 @@ private:
         });
         stream.close();
         if (!stream.failure().empty()) {
-            couldNotRead(stream);
+            if (!quiet) {
+                couldNotRead(stream);
+            }
             return false;
         }
         return true;
@@ -303,7 +325,7 @@ private:
         const auto isInst = [](const LineSection& section) {
             return section.kind == LineKind::Content && section.section == Keyword::Inst;
         };
-        if (!readPlacements(index, true, [&](std::uint32_t, const LineSection& section, std::string_view) {
+        if (!readPlacements(index, Reading::First, [&](std::uint32_t, const LineSection& section, std::string_view) {
                 instLines += isInst(section) ? 1 : 0;
             })) {
             return;
@@ -311,7 +333,7 @@ private:
         std::uint32_t instIndex = 0;
         std::vector<Finding> found;
         (void)readPlacements(
-            index, false, [&](std::uint32_t lineNumber, const LineSection& section, std::string_view line) {
+            index, Reading::Again, [&](std::uint32_t lineNumber, const LineSection& section, std::string_view line) {
                 definitions_.checkPlacementLine(index, lineNumber, section, line, instIndex, instLines, found);
                 instIndex += isInst(section) ? 1 : 0;
                 for (const Finding& finding : found) {

@@ -52,9 +52,13 @@ private:
 // The placements by ID alone of a file that were left because the IDs outside the run are not known, said once.
 void sayLeftWithoutAvoid(const std::string& name, std::uint64_t count, const char* what)
 {
-    if (count != 0) {
+    if (count == 1) {
+        errLine(escapedForConsole(name + ": 1 " + what +
+                                  " of a renumbered ID is left as it is: without --avoid the tool can't know that no "
+                                  "other definition has its ID; name the game's data with --avoid"));
+    } else if (count != 0) {
         errLine(escapedForConsole(name + ": " + std::to_string(count) + " " + what +
-                                  " of renumbered IDs are left as they are: without --avoid the tool can't know that "
+                                  "s of renumbered IDs are left as they are: without --avoid the tool can't know that "
                                   "no other definition has their IDs; name the game's data with --avoid"));
     }
 }
@@ -88,7 +92,7 @@ std::string updateMap(LineReader& reader, ByteSink& out, const Numbering& number
     if (update.problem) {
         return "Could not read " + name + ": it is not well-formed: " + mapProblemText(*update.problem);
     }
-    sayLeftWithoutAvoid(name, update.elsewhereUnknown, "map placements");
+    sayLeftWithoutAvoid(name, update.elsewhereUnknown, "map placement");
     updated = update.updated;
     changed = changed || update.changed;
     return {};
@@ -116,7 +120,7 @@ std::string updateBinary(LineReader& reader, ByteSink& out, const Numbering& num
     if (!problem.empty()) {
         return "Could not read " + name + ": " + problem;
     }
-    sayLeftWithoutAvoid(name, pass.unknownElsewhere(), "binary placements");
+    sayLeftWithoutAvoid(name, pass.unknownElsewhere(), "binary placement");
     updated = pass.updated();
     changed = changed || pass.changed();
     return {};

@@ -1685,6 +1685,29 @@ Scenario checkOfACleanTree()
     return s;
 }
 
+// The area file of a binary placement file is the one beside it, before one of that name elsewhere; a binary one is no
+// text file whose inst lines the LOD indices could count. Nothing is wrong here.
+Scenario checkFindsTheAreaBesideABinaryFile()
+{
+    const std::string inst = "1, ground, 0, 1, 2, 3, 0, 0, 0, 1, -1\n";
+    Scenario s{.name = "CheckFindsTheAreaBesideABinaryFile",
+               .filesBefore = {{"mod/a.ide", "objs\n1, ground, g, 1, 100\nend\n"},
+                               {"mod/a/yard.ipl", "inst\n" + inst + "end\n"},
+                               {"mod/b/yard.ipl", "inst\n" + inst + inst + inst + "end\n"},
+                               {"mod/b/yard_stream0.ipl", unit::BinaryFile{.records = {{1, 2}}}.bytes()},
+                               {"mod/c/yard.ipl", unit::BinaryFile{.records = {{1, -1}}}.bytes()},
+                               {"mod/c/yard_stream0.ipl", unit::BinaryFile{.records = {{1, 5}}}.bytes()}},
+               .arguments = {"--check", "mod"},
+               .status = 0};
+    s.rawFiles = {"mod/b/yard_stream0.ipl", "mod/c/yard.ipl", "mod/c/yard_stream0.ipl"};
+    Dialogue()
+        .out("Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
+             "0 unreadable-id; 0 in all\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
 // A file that can't be read is named with the system's reason, and the check goes on: status 1 without findings.
 Scenario checkPastAnUnreadableFile()
 {
@@ -2373,6 +2396,21 @@ Scenario inPlaceRefusesAHardLink()
     return s;
 }
 
+// A placement file with a second name, found through a folder: updated, it would split from that name, which the
+// folder scan counted as the same file. A second name of the tool's own is none.
+Scenario batchRefusesAPlacementFileWithASecondName()
+{
+    Scenario s =
+        usageError("BatchRefusesAPlacementFileWithASecondName", {"--start", "500", "--placement", "maps", "maps.ide"},
+                   "the placement file 'maps/a_stream0.ipl' has a second name (a hard link): replacing it "
+                   "would leave the other name with the old content",
+                   {{"maps/a_stream0.ipl", unit::BinaryFile{.records = {{1200}}}.bytes()}});
+    s.hardLinksBefore = {{"maps/z_stream0.ipl", "maps/a_stream0.ipl"}};
+    s.filesAfter.push_back({"maps/z_stream0.ipl", unit::BinaryFile{.records = {{1200}}}.bytes()});
+    s.rawFiles = {"maps/a_stream0.ipl", "maps/z_stream0.ipl"};
+    return s;
+}
+
 Scenario inPlaceKnowsItsOwnSecondNames()
 {
     const std::string renumbered = "# props\nobjs\n500, barrel, props, 1, 100\n501, crate, props, 1, 100\nend\n";
@@ -2967,6 +3005,7 @@ std::vector<Scenario> allScenarios()
         checkAsCsv(),
         checkOfACleanTree(),
         checkPastAnUnreadableFile(),
+        checkFindsTheAreaBesideABinaryFile(),
         modWorkflowSeesTheIds(),
         dryRunOf(modWorkflowRuns()),
         modWorkflowRuns(),
@@ -2978,6 +3017,7 @@ std::vector<Scenario> allScenarios()
         modWorkflowInPlaceDryRun(),
         modWorkflowInPlaceAgainChangesNothing(),
         inPlaceRefusesAHardLink(),
+        batchRefusesAPlacementFileWithASecondName(),
         inPlaceKnowsItsOwnSecondNames(),
         inPlaceRefusesAFileOutside(),
         inPlaceRefusesALinkToAFileOutside(),
