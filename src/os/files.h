@@ -42,6 +42,9 @@ long long seekToEnd(int fd);
 bool seekTo(int fd, long long pos);
 bool cutAt(int fd, long long size);
 bool closeFile(int fd);
+// Writes all of `bytes` at `pos` of the file open on `fd` (not one opened to append), whatever its position, and
+// leaves its position where it was.
+bool writeAt(int fd, long long pos, std::string_view bytes);
 // The file's content, as written so far, made durable: on the disk, not only in the system's memory. Windows needs
 // a descriptor open for writing.
 bool syncFile(int fd);
@@ -78,6 +81,20 @@ std::unique_ptr<File> memoryFile(std::string content, std::string* written);
 
 // The error number of an open that refused a symbolic link (followLinks false), or 0 where none exists.
 int linkRefusedError();
+
+// ---- Copying files.
+
+// How cloneContent gave one file the content of another.
+enum class CloneWay {
+    SharedBlocks, // the file system shares the source's blocks with the destination, each copied on a write
+    Copied,       // the bytes were read and written
+};
+
+// Gives the file open on `toFd` (new and empty, open for writing) the content of the file open on `fromFd` (open
+// for reading), from its first byte to its end: its blocks shared where the file system can (Linux: a clone, on
+// btrfs, XFS and the like), a copy else (Windows: always). Neither file's position moves; the destination's stays at
+// 0. Sets `way`; false with the system's reason, and the destination then holds a part of the content or none.
+bool cloneContent(int fromFd, int toFd, CloneWay& way, std::string* reason);
 
 // ---- Replacing files.
 

@@ -12,6 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
+
 #include "os/os.h"
 #include "os/paths.h"
 
@@ -93,6 +98,125 @@ bool seekTo(int fd, long long pos) { return ::lseek(fd, pos, SEEK_SET) == pos; }
 bool cutAt(int fd, long long size) { return ::ftruncate(fd, size) == 0; }
 
 bool closeFile(int fd) { return ::close(fd) == 0; }
+
+bool writeAt(int fd, long long pos, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t done = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(pos));
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            if (done == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+        pos += done;
+    }
+    return true;
+}
+
+namespace {
+
+// Whether a clone or an in-kernel copy that failed with `error` says only that this way is not there for these
+// files (the file system, two file systems, the kernel), so that the next way is to be tried.
+bool isWayMissing(int error)
+{
+    return error == EOPNOTSUPP || error == ENOTSUP || error == EXDEV || error == EINVAL || error == ENOTTY ||
+           error == ENOSYS;
+}
+
+// Copies from `pos` of the source to its end, at the same place of the destination, by reading and writing.
+bool copyByBytes(int fromFd, int toFd, off_t pos)
+{
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    std::string buffer(1, '\0'); // the end, where the kernel copied all, is found without a block's buffer
+    for (;;) {
+        const ssize_t got = ::pread(fromFd, buffer.data(), buffer.size(), pos);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0;
+        }
+        if (!writeAt(toFd, pos, std::string_view(buffer).substr(0, static_cast<std::size_t>(got)))) {
+            return false;
+        }
+        pos += got;
+        buffer.resize(kBlock);
+    }
+}
+
+// Copies the source's first `size` bytes in the kernel, at the same places; sets `pos` to where it got, so that a
+// copy by bytes goes on from there. `wayMissing` is set when it stopped because the kernel can't go on.
+bool copyInKernel(int fromFd, int toFd, off_t size, off_t& pos, bool& wayMissing)
+{
+#ifdef __linux__
+    while (pos < size) {
+        loff_t from = pos;
+        loff_t to = pos;
+        const ssize_t done = ::copy_file_range(fromFd, &from, toFd, &to, static_cast<std::size_t>(size - pos), 0);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done < 0) {
+            wayMissing = isWayMissing(errno);
+            return false;
+        }
+        if (done == 0) { // a file system that says nothing: the copy by bytes finds out
+            wayMissing = true;
+            return false;
+        }
+        pos += done;
+    }
+    return true;
+#else
+    (void)fromFd;
+    (void)toFd;
+    (void)size;
+    (void)pos;
+    wayMissing = true;
+    return false;
+#endif
+}
+
+} // namespace
+
+bool cloneContent(int fromFd, int toFd, CloneWay& way, std::string* reason)
+{
+#ifdef __linux__
+    int result = 0;
+    do {
+        result = ::ioctl(toFd, FICLONE, fromFd);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        way = CloneWay::SharedBlocks;
+        return true;
+    }
+    if (!isWayMissing(errno)) {
+        *reason = reasonFor(errno);
+        return false;
+    }
+#endif
+    struct stat info {};
+    if (::fstat(fromFd, &info) != 0) {
+        *reason = reasonFor(errno);
+        return false;
+    }
+    // What the kernel did not copy (a file that grew, or one of the kernel's own that says its size is 0) is read
+    // to its end.
+    off_t pos = 0;
+    bool wayMissing = false;
+    if ((!copyInKernel(fromFd, toFd, info.st_size, pos, wayMissing) && !wayMissing) ||
+        !copyByBytes(fromFd, toFd, pos)) {
+        *reason = reasonFor(errno);
+        return false;
+    }
+    way = CloneWay::Copied;
+    return true;
+}
 
 std::string localTimeStamp()
 {

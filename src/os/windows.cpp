@@ -339,6 +339,77 @@ bool cutAt(int fd, long long size) { return _chsize_s(fd, size) == 0; }
 
 bool closeFile(int fd) { return _close(fd) == 0; }
 
+namespace {
+
+// Writes all of `bytes` at the descriptor's position.
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const long long done = writeSome(fd, bytes.data(), bytes.size());
+        if (done <= 0) {
+            if (done == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+    return true;
+}
+
+// Puts the descriptor back at `pos` after a call that moved it; keeps the call's failure, and is one itself when
+// the descriptor can't be put back.
+bool backAt(int fd, long long pos, bool done)
+{
+    const int error = errno;
+    if (_lseeki64(fd, pos, SEEK_SET) != pos) {
+        return false;
+    }
+    errno = error;
+    return done;
+}
+
+} // namespace
+
+// The C library has no write at a place: the descriptor is moved there and back.
+bool writeAt(int fd, long long pos, std::string_view bytes)
+{
+    const long long was = _lseeki64(fd, 0, SEEK_CUR);
+    if (was < 0 || _lseeki64(fd, pos, SEEK_SET) != pos) {
+        return false;
+    }
+    return backAt(fd, was, writeAll(fd, bytes));
+}
+
+// A copy, read and written through the descriptors; the source is put back where it was.
+bool cloneContent(int fromFd, int toFd, CloneWay& way, std::string* reason)
+{
+    const long long was = _lseeki64(fromFd, 0, SEEK_CUR);
+    if (was < 0 || _lseeki64(fromFd, 0, SEEK_SET) != 0 || _lseeki64(toFd, 0, SEEK_SET) != 0) {
+        *reason = reasonFor(errno);
+        return false;
+    }
+    std::string buffer(std::size_t{1} << 20, '\0');
+    bool copied = true;
+    for (;;) {
+        const long long got = readSome(fromFd, buffer.data(), buffer.size());
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        if (!writeAll(toFd, std::string_view(buffer).substr(0, static_cast<std::size_t>(got)))) {
+            copied = false;
+            break;
+        }
+    }
+    if (!backAt(toFd, 0, backAt(fromFd, was, copied))) {
+        *reason = reasonFor(errno);
+        return false;
+    }
+    way = CloneWay::Copied;
+    return true;
+}
+
 std::string localTimeStamp()
 {
     const std::time_t now = std::time(nullptr);
