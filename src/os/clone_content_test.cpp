@@ -1,5 +1,5 @@
-// One file given the content of another: byte for byte whichever way it goes, a copy where the file system shares no
-// blocks; and bytes written at a place.
+// One file given the content of another: byte for byte whichever way it goes, shared blocks on a file system that
+// has them (a loop-mounted image, where the machine allows), a copy where it has none; and bytes written at a place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 
+#ifndef _WIN32
+#include "unit/shared_blocks_folder.h"
+#endif
 #ifdef __linux__
 #include <linux/magic.h>
 #include <sys/vfs.h>
@@ -126,6 +129,31 @@ TEST(CloneContent, ReadsToTheEndWhereTheKernelCopiesNothing)
     EXPECT_TRUE(os::closeFile(to));
     EXPECT_NE(contentOf(folder / "mounts").find(" / "), std::string::npos);
     fs::remove_all(folder);
+}
+
+TEST(CloneContent, SharesTheBlocksOnAFileSystemThatCan)
+{
+    const unit::SharedBlocksFolder shared;
+    if (shared.path().empty()) {
+        GTEST_SKIP() << "no file system that shares blocks: " << shared.whyNot();
+    }
+    SCOPED_TRACE(shared.fileSystem());
+    checkClones(shared.path(), os::CloneWay::SharedBlocks);
+    // A write to the clone is its own: the source keeps its bytes.
+    const std::string bytes = patterned(std::size_t{1} << 20U);
+    std::ofstream(shared.path() / "a", std::ios::binary) << bytes;
+    const int from = os::openFile(os::nameOf(shared.path() / "a"), os::OpenFor::Reading, {});
+    const int to = os::openFile(os::nameOf(shared.path() / "b"), os::OpenFor::New, {});
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    os::CloneWay way{};
+    std::string reason;
+    EXPECT_TRUE(os::cloneContent(from, to, way, &reason)) << reason;
+    EXPECT_TRUE(os::writeAt(to, 4096, "changed"));
+    EXPECT_TRUE(os::closeFile(from));
+    EXPECT_TRUE(os::closeFile(to));
+    EXPECT_TRUE(contentOf(shared.path() / "a") == bytes);
+    EXPECT_TRUE(contentOf(shared.path() / "b") == std::string(bytes).replace(4096, 7, "changed"));
 }
 
 #endif
