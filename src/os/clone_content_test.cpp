@@ -131,29 +131,41 @@ TEST(CloneContent, ReadsToTheEndWhereTheKernelCopiesNothing)
     fs::remove_all(folder);
 }
 
+// Each file system that shares blocks is made where the machine allows; the test is skipped where it makes none.
 TEST(CloneContent, SharesTheBlocksOnAFileSystemThatCan)
 {
-    const unit::SharedBlocksFolder shared;
-    if (shared.path().empty()) {
-        GTEST_SKIP() << "no file system that shares blocks: " << shared.whyNot();
+    std::string whyNot;
+    int made = 0;
+    for (const char* fileSystem : {"btrfs", "xfs"}) {
+        SCOPED_TRACE(fileSystem);
+        const unit::SharedBlocksFolder shared(fileSystem);
+        if (shared.path().empty()) {
+            if (whyNot.find(shared.whyNot()) == std::string::npos) {
+                whyNot += (whyNot.empty() ? "" : "; ") + shared.whyNot();
+            }
+            continue;
+        }
+        ++made;
+        checkClones(shared.path(), os::CloneWay::SharedBlocks);
+        // A write to the clone is its own: the source keeps its bytes.
+        const std::string bytes = patterned(std::size_t{1} << 20U);
+        std::ofstream(shared.path() / "a", std::ios::binary) << bytes;
+        const int from = os::openFile(os::nameOf(shared.path() / "a"), os::OpenFor::Reading, {});
+        const int to = os::openFile(os::nameOf(shared.path() / "b"), os::OpenFor::New, {});
+        ASSERT_GE(from, 0);
+        ASSERT_GE(to, 0);
+        os::CloneWay way{};
+        std::string reason;
+        EXPECT_TRUE(os::cloneContent(from, to, way, &reason)) << reason;
+        EXPECT_TRUE(os::writeAt(to, 4096, "changed"));
+        EXPECT_TRUE(os::closeFile(from));
+        EXPECT_TRUE(os::closeFile(to));
+        EXPECT_TRUE(contentOf(shared.path() / "a") == bytes);
+        EXPECT_TRUE(contentOf(shared.path() / "b") == std::string(bytes).replace(4096, 7, "changed"));
     }
-    SCOPED_TRACE(shared.fileSystem());
-    checkClones(shared.path(), os::CloneWay::SharedBlocks);
-    // A write to the clone is its own: the source keeps its bytes.
-    const std::string bytes = patterned(std::size_t{1} << 20U);
-    std::ofstream(shared.path() / "a", std::ios::binary) << bytes;
-    const int from = os::openFile(os::nameOf(shared.path() / "a"), os::OpenFor::Reading, {});
-    const int to = os::openFile(os::nameOf(shared.path() / "b"), os::OpenFor::New, {});
-    ASSERT_GE(from, 0);
-    ASSERT_GE(to, 0);
-    os::CloneWay way{};
-    std::string reason;
-    EXPECT_TRUE(os::cloneContent(from, to, way, &reason)) << reason;
-    EXPECT_TRUE(os::writeAt(to, 4096, "changed"));
-    EXPECT_TRUE(os::closeFile(from));
-    EXPECT_TRUE(os::closeFile(to));
-    EXPECT_TRUE(contentOf(shared.path() / "a") == bytes);
-    EXPECT_TRUE(contentOf(shared.path() / "b") == std::string(bytes).replace(4096, 7, "changed"));
+    if (made == 0) {
+        GTEST_SKIP() << "no file system that shares blocks: " << whyNot;
+    }
 }
 
 #endif

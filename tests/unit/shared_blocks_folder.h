@@ -1,11 +1,10 @@
 // A folder on a file system whose files can share their blocks (btrfs, or XFS with reflink), for one test: a small
-// image in a folder of the test's own, loop-mounted there while the test runs. Linux, as root, with loop devices.
+// image in a folder of the test's own, loop-mounted there while it lives. Linux, as root, with loop devices.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -22,7 +21,8 @@ namespace unit {
 // Each test that makes one gets its own image and mount point, so that tests running side by side never share one.
 class SharedBlocksFolder {
 public:
-    SharedBlocksFolder()
+    // `fileSystem`: "btrfs" or "xfs".
+    explicit SharedBlocksFolder(const std::string& fileSystem)
     {
         if (::geteuid() != 0) {
             whyNot_ = "the test is not run as root, and only root mounts an image";
@@ -40,13 +40,22 @@ public:
         below_ = below;
         const std::string image = (below_ / "image").string();
         const std::string mountPoint = (below_ / "mount").string();
-        std::filesystem::create_directory(mountPoint);
-        {
-            // Sparse: it takes only the blocks the file system writes.
-            std::ofstream file(image, std::ios::binary);
+        // Sparse: the image takes only the blocks the file system writes.
+        std::error_code error;
+        std::filesystem::create_directory(mountPoint, error);
+        if (!error) {
+            std::ofstream(image, std::ios::binary).close();
+            std::filesystem::resize_file(image, kImageSize, error);
         }
-        std::filesystem::resize_file(image, kImageSize);
-        if (!makeFileSystem(image)) {
+        if (error) {
+            whyNot_ = "the image could not be made in " + below_.string() + ": " + error.message();
+            return;
+        }
+        const std::vector<std::string> make = fileSystem == "xfs"
+                                                  ? std::vector<std::string>{"mkfs.xfs", "-q", "-m", "reflink=1", image}
+                                                  : std::vector<std::string>{"mkfs.btrfs", "--quiet", image};
+        if (!run(make)) {
+            whyNot_ = fileSystem + " could not be made: " + output_ + " (bash tools/install-deps --all installs it)";
             return;
         }
         if (!run({"mount", "-o", "loop", image, mountPoint})) {
@@ -72,34 +81,15 @@ public:
     // The mounted folder, or empty with whyNot() saying why there is none.
     const std::filesystem::path& path() const { return mountPoint_; }
     const std::string& whyNot() const { return whyNot_; }
-    // The file system in it: "btrfs" or "xfs".
-    const std::string& fileSystem() const { return fileSystem_; }
 
 private:
     // Large enough for the smallest btrfs and XFS that their tools make.
     static constexpr std::uintmax_t kImageSize = std::uintmax_t{320} << 20U;
 
-    bool makeFileSystem(const std::string& image)
-    {
-        if (run({"mkfs.btrfs", "--quiet", image})) {
-            fileSystem_ = "btrfs";
-            return true;
-        }
-        const std::string btrfs = output_;
-        if (run({"mkfs.xfs", "-q", "-m", "reflink=1", image})) {
-            fileSystem_ = "xfs";
-            return true;
-        }
-        whyNot_ = "neither btrfs nor XFS could be made (bash tools/install-deps btrfs-progs xfsprogs): " + btrfs +
-                  "; " + output_;
-        return false;
-    }
-
     // Runs the program with its arguments, its output and errors in output_; whether it ended with status 0.
-    bool run(std::initializer_list<std::string> command)
+    bool run(std::vector<std::string> args)
     {
         const std::string log = (below_ / "output").string();
-        std::vector<std::string> args(command);
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());
@@ -134,7 +124,6 @@ private:
 
     std::filesystem::path below_;
     std::filesystem::path mountPoint_;
-    std::string fileSystem_;
     std::string output_;
     std::string whyNot_;
 };
