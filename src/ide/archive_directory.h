@@ -1,11 +1,5 @@
-// The directory of a version 2 archive (.img), read from the archive's first bytes as a caller reads them: the
-// header of 8 bytes ("VER2", the number of entries), then 32 bytes per entry (its offset and its size in sectors of
-// 2048 bytes, a 16-bit field that is not read, 24 bytes of name ended by a NUL). The entries' data follow the
-// directory. An older archive has no header (its directory is a .dir file of its own) and is refused.
-//
-// Each call returns why the archive does not fit, as a clause that follows its name ("stream.img has entries
-// 'a.ipl' and 'b.ipl' that overlap"), or an empty string when it fits. Only the directory is held in memory, and a
-// directory that runs past the archive's end is refused by its header, before anything is allocated for it.
+// The directory of a version 2 archive (.img), read from the archive's first bytes as a caller streams them, and
+// why an archive does not fit: the places of its entries, for the placement files inside it.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +8,13 @@
 #include <string_view>
 #include <vector>
 
+// The format: the header of 8 bytes ("VER2", the number of entries), then 32 bytes per entry (its offset and its size
+// in sectors of 2048 bytes, a 16-bit field that is not read, 24 bytes of name ended by a NUL); the entries' data
+// follow the directory. An older archive has no header (its directory is a .dir file of its own) and is refused.
+//
+// Each call returns why the archive does not fit, as a clause that follows its name ("stream.img has entries
+// 'a.ipl' and 'b.ipl' that overlap"), or an empty string when it fits. Only the directory is held in memory, and a
+// directory that runs past the archive's end is refused by its header, before anything is allocated for it.
 inline constexpr std::uint64_t kArchiveSectorSize = 2048;
 inline constexpr std::size_t kArchiveHeaderSize = 8;
 inline constexpr std::size_t kArchiveEntrySize = 32;

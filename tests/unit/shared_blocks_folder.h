@@ -91,6 +91,7 @@ private:
     {
         const std::string log = (below_ / "output").string();
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& arg : args) {
             argv.push_back(arg.data());
         }
