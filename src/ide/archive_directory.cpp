@@ -100,8 +100,10 @@ std::string readArchiveDirectory(std::string_view directoryBytes, std::uint32_t 
     }
     std::vector<ArchiveEntry> read;
     read.reserve(count);
+    std::string_view rest = directoryBytes;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::string_view bytes = directoryBytes.substr(std::size_t{i} * kArchiveEntrySize, kArchiveEntrySize);
+        const std::string_view bytes = rest.substr(0, kArchiveEntrySize);
+        rest.remove_prefix(kArchiveEntrySize);
         const std::string_view nameField = bytes.substr(kArchiveEntrySize - kArchiveNameSize);
         const std::size_t nul = nameField.find('\0');
         if (nul == std::string_view::npos) {
