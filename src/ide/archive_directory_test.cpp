@@ -66,12 +66,16 @@ std::int32_t int32At(const std::string& bytes, std::size_t pos)
 // The tests' writer of binary placement files, against the layout the format gives, and padded as an entry.
 TEST(ArchiveDirectory, TheWritersBinaryPlacementFileHasTheFormatsLayout)
 {
-    const std::string file = support::binaryPlacementFile(
-        {{.x = 1.5F, .id = 1234, .interior = 3, .lod = -1}, {.id = -7, .lod = 0}}, support::Padding::None, {{}});
+    support::BinaryFile writer{
+        .records = {{.id = 1234, .lodIndex = -1, .x = 1.5F, .interior = 3}, {.id = -7, .lodIndex = 0}}};
+    writer.otherCounts[3] = 1;
+    writer.otherOffsets[3] = 156;
+    writer.tail = std::string(48, '\0');
+    const std::string file = writer.bytes();
     ASSERT_EQ(file.size(), 76U + 2 * 40 + 48);
     EXPECT_EQ(file.substr(0, 4), "bnry");
     const std::int32_t counts[] = {2, 0, 0, 0, 1, 0};
-    const std::int32_t offsets[] = {76, 156, 156, 156, 156, 204};
+    const std::int32_t offsets[] = {76, 0, 0, 0, 156, 0};
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(int32At(file, 4 + 4 * i), counts[i]) << i;
         EXPECT_EQ(int32At(file, 0x1C + 8 * i), offsets[i]) << i;
@@ -84,10 +88,9 @@ TEST(ArchiveDirectory, TheWritersBinaryPlacementFileHasTheFormatsLayout)
     EXPECT_EQ(int32At(file, 76 + 0x24), -1);
     EXPECT_EQ(int32At(file, 116 + 0x1C), -7);
     EXPECT_EQ(int32At(file, 116 + 0x24), 0);
-    EXPECT_EQ(int32At(file, 156 + 0x10), 400); // the car's model
-    const std::string padded = support::binaryPlacementFile({{.id = 5}}, support::Padding::ToSector);
+    const std::string padded = support::BinaryFile{.records = {{.id = 5}}, .padTo = 2048}.bytes();
     ASSERT_EQ(padded.size(), 2048U);
-    EXPECT_EQ(padded.substr(0, 116), support::binaryPlacementFile({{.id = 5}}));
+    EXPECT_EQ(padded.substr(0, 116), support::BinaryFile{.records = {{.id = 5}}}.bytes());
     EXPECT_EQ(padded.substr(116), std::string(2048 - 116, '\0'));
 }
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "unit/binary_placement_file.h"
+#include "support/placement_fixtures.h"
 #include "unit/kept_lines.h"
 
 namespace {
 
-using unit::BinaryFile;
-using unit::BinaryInst;
+using support::BinaryFile;
+using support::BinaryInst;
 
 TEST(BinaryPlacements, RefusesAHeaderThatDoesNotFitItsFile)
 {

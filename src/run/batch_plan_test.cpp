@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "run/answer_checks.h"
-#include "unit/binary_placement_file.h"
+#include "support/placement_fixtures.h"
 #include "unit/folder_test.h"
 
 namespace fs = std::filesystem;
@@ -137,7 +137,7 @@ TEST_F(BatchPlanTest, APlanOfFoldersHoldsTheFilesFoundAndWhatWasSkipped)
     put("mod/maps/docks.ide", "objs\n3, c\nend\n");
     put("mod/notes.ide", "1200\n");
     put("mod/maps/docks.ipl", "inst\nend\n");
-    put("mod/maps/stream.ipl", unit::BinaryFile{.records = {{3}}}.bytes());
+    put("mod/maps/stream.ipl", support::BinaryFile{.records = {{3}}}.bytes());
     const CommandLine commandLine = parseCommandLine(
         {"--dry-run", "--start", "1", "--placement", "mod", "--placement", "yard.ipl", "mod", "maps.ide"});
     BatchPlan plan;

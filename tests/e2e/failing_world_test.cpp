@@ -2,7 +2,7 @@
 // closed console channels, a restrictive umask, pipes and devices as answers, links and kept permission bits.
 // Each test starts the real tool over pipes in a folder of its own and kills it if it does not end in time.
 #include "live_tool.h"
-#include "unit/binary_placement_file.h"
+#include "support/placement_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -1386,7 +1386,7 @@ TEST_F(FailingWorld, BinaryPlacementFileCutShortAfterThePlanChangesNothing)
     if (windowsBuild()) {
         GTEST_SKIP() << "Skipped here: strace follows no wine process.";
     }
-    const std::string stream = unit::BinaryFile{.records = {{1200}, {1201}, {7}}}.bytes();
+    const std::string stream = support::BinaryFile{.records = {{1200}, {1201}, {7}}}.bytes();
     const std::string args = "--start 500 --avoid avoid --placement p.ipl --placement s.ipl maps.ide";
     const auto makeTree = [&](const std::string& name) {
         const fs::path base = folder(name, true);

@@ -7,7 +7,7 @@
 
 #include "ide/sha256.h"
 #include "live_tool.h"
-#include "unit/binary_placement_file.h"
+#include "support/placement_fixtures.h"
 
 using live::processedText;
 
@@ -1611,7 +1611,7 @@ const std::vector<FileBytes> kCheckTree = {
                   "end\n2dfx\n4444, 0.0, 1.0\nend\n"},
     {"mod/b.ide", "objs\n1301, LAMP, l, 1, 100\nend\n"},
     {"mod/notes.ide", "IDs: 1300-1301\n"},
-    {"mod/yard_stream0.ipl", unit::BinaryFile{.records = {{1300, 0}, {8888, 3}, {1301, -1}}, .padTo = 2048}.bytes()},
+    {"mod/yard_stream0.ipl", support::BinaryFile{.records = {{1300, 0}, {8888, 3}, {1301, -1}}, .padTo = 2048}.bytes()},
     {"mod/yard.ipl", "inst\n1300, lamp, 0, 1, 2, 3, 0, 0, 0, 1, -1\n7777, ghost, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
                      "1301, crane, 0, 1, 2, 3, 0, 0, 0, 1, 2\nend\n"},
 };
@@ -1694,9 +1694,9 @@ Scenario checkFindsTheAreaBesideABinaryFile()
                .filesBefore = {{"mod/a.ide", "objs\n1, ground, g, 1, 100\nend\n"},
                                {"mod/a/yard.ipl", "inst\n" + inst + "end\n"},
                                {"mod/b/yard.ipl", "inst\n" + inst + inst + inst + "end\n"},
-                               {"mod/b/yard_stream0.ipl", unit::BinaryFile{.records = {{1, 2}}}.bytes()},
-                               {"mod/c/yard.ipl", unit::BinaryFile{.records = {{1, -1}}}.bytes()},
-                               {"mod/c/yard_stream0.ipl", unit::BinaryFile{.records = {{1, 5}}}.bytes()}},
+                               {"mod/b/yard_stream0.ipl", support::BinaryFile{.records = {{1, 2}}}.bytes()},
+                               {"mod/c/yard.ipl", support::BinaryFile{.records = {{1, -1}}}.bytes()},
+                               {"mod/c/yard_stream0.ipl", support::BinaryFile{.records = {{1, 5}}}.bytes()}},
                .arguments = {"--check", "mod"},
                .status = 0};
     s.rawFiles = {"mod/b/yard_stream0.ipl", "mod/c/yard.ipl", "mod/c/yard_stream0.ipl"};
@@ -1854,7 +1854,7 @@ Scenario placementsById(const std::string& name, bool avoid)
     const std::string mod = "objs\n5120, crane_hook\n5121, crane_base\nend\n";
     const std::string yard = "inst\n5121, crane_arm, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\n5120, hook_b, 0\n"
                              "5120, crane_hook, 0\nend\n";
-    const unit::BinaryFile stream{.records = {{5121, 0}, {5120, -1}, {9, -1}}};
+    const support::BinaryFile stream{.records = {{5121, 0}, {5120, -1}, {9, -1}}};
     Scenario s{.name = name,
                .filesBefore = {{"data/base.ide", "objs\n5120, old_hook\nend\n"},
                                {"mods/crane.ide", mod},
@@ -1891,7 +1891,7 @@ Scenario placementsById(const std::string& name, bool avoid)
     const std::string yardAfter =
         std::string(avoid ? "7001" : "5121") +
         ", crane_arm, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\n5120, hook_b, 0\n7000, crane_hook, 0\nend\n";
-    unit::BinaryFile streamAfter = stream;
+    support::BinaryFile streamAfter = stream;
     streamAfter.records[0].id = avoid ? 7001 : 5121;
     s.filesAfter = {
         {"mods/crane.ide(mod).ide", processedText("mods/crane.ide", "7000, crane_hook\n7001, crane_base\n")},
@@ -1999,7 +1999,7 @@ const std::string kDocksIpl = "inst\n5000, dock_a, 0, 10.0, 20.0, 0.0, 0, 0, 0, 
                               "5002, dock_gate, 0, 50.0, 20.0, 0.0, 0, 0, 0, 1, -1\n"
                               "1200, crane_arm, 0, 60.0, 20.0, 12.0, 0, 0, 0, 1, -1\nend\n";
 // The docks' streamed placements: the three dock objects and one of ID 1200, which the game defines too.
-unit::BinaryFile docksStream(std::int32_t dockA, std::int32_t dockB, std::int32_t gate)
+support::BinaryFile docksStream(std::int32_t dockA, std::int32_t dockB, std::int32_t gate)
 {
     return {.records = {{dockA, 0, 10.0F}, {dockB, 1, 30.0F}, {gate, 2, 50.0F}, {1200, 3, 60.0F}}, .padTo = 2048};
 }
@@ -2404,9 +2404,9 @@ Scenario batchRefusesAPlacementFileWithASecondName()
         usageError("BatchRefusesAPlacementFileWithASecondName", {"--start", "500", "--placement", "maps", "maps.ide"},
                    "the placement file 'maps/a_stream0.ipl' has a second name (a hard link): replacing it "
                    "would leave the other name with the old content",
-                   {{"maps/a_stream0.ipl", unit::BinaryFile{.records = {{1200}}}.bytes()}});
+                   {{"maps/a_stream0.ipl", support::BinaryFile{.records = {{1200}}}.bytes()}});
     s.hardLinksBefore = {{"maps/z_stream0.ipl", "maps/a_stream0.ipl"}};
-    s.filesAfter.push_back({"maps/z_stream0.ipl", unit::BinaryFile{.records = {{1200}}}.bytes()});
+    s.filesAfter.push_back({"maps/z_stream0.ipl", support::BinaryFile{.records = {{1200}}}.bytes()});
     s.rawFiles = {"maps/a_stream0.ipl", "maps/z_stream0.ipl"};
     return s;
 }
@@ -3070,7 +3070,7 @@ std::vector<Scenario> allScenarios()
                    {"--start", "5", "--placement", "maps", "maps.ide"},
                    "the placement file 'maps/stream.ipl' is a binary placement file whose header does not fit it: its "
                    "3 inst records at byte 76 run past its end (156 bytes)",
-                   {{"maps/stream.ipl", unit::BinaryFile{.records = {{1}, {2}}, .instCount = 3}.bytes()}}),
+                   {{"maps/stream.ipl", support::BinaryFile{.records = {{1}, {2}}, .instCount = 3}.bytes()}}),
         refusedThroughAFolder("Utf16FileThroughAFolder", {"mod/wide.ide", std::string("\xFF\xFEo\0b\0j\0s\0", 10)},
                               "mod/wide.ide is a UTF-16 text file; save it as plain text (ANSI or UTF-8)"),
         [] {

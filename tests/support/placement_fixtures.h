@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,9 +15,6 @@
 namespace support {
 
 inline constexpr std::size_t kSectorSize = 2048;
-inline constexpr std::size_t kBinaryHeaderSize = 76;
-inline constexpr std::size_t kBinaryInstSize = 40;
-inline constexpr std::size_t kBinaryCarSize = 48;
 
 // The little-endian bytes of a value of 4 or 2 bytes, appended to `out`.
 inline void putUint32(std::string& out, std::uint32_t value)
@@ -39,76 +38,62 @@ inline std::string paddedTo(std::string bytes, std::size_t unit = kSectorSize)
     return bytes;
 }
 
-// ---- Binary placement files: "bnry", the header of 76 bytes, the inst records of 40 bytes, then the cars.
+// ---- Binary placement files: "bnry", the header of 76 bytes, the inst records of 40 bytes, then what follows.
+
+// The little-endian bytes of a 32-bit value, written over `bytes` at `at`.
+inline void putLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i, value >>= 8) {
+        bytes[at + i] = static_cast<char>(value & 0xFF);
+    }
+}
 
 struct BinaryInst {
-    float x = 0, y = 0, z = 0;            // the position
-    float rx = 0, ry = 0, rz = 0, rw = 1; // the rotation, a quaternion
-    std::int32_t id = 0;                  // the object ID, at +0x1C
-    std::int32_t interior = 0;            // at +0x20
-    std::int32_t lod = -1;                // the index of its LOD's record, -1 for none; at +0x24
+    std::int32_t id = 0;
+    std::int32_t lodIndex = -1;
+    float x = 0;
+    std::int32_t interior = 0;
 };
 
-// A parked car: the position, the angle and the vehicle's model ID (not an object's), the other fields zero.
-struct BinaryCar {
-    float x = 0, y = 0, z = 0, angle = 0;
-    std::int32_t model = 400;
+struct BinaryFile {
+    std::vector<BinaryInst> records;
+    std::size_t padTo = 0; // pad with zeros to a multiple of this many bytes (0: none)
+    // The counts and offsets of the second to last sections (0x08, 0x0C, 0x10, cars at 0x14, 0x18), all 0 unless set.
+    std::array<std::int32_t, 5> otherCounts{};
+    std::array<std::uint32_t, 5> otherOffsets{};
+    std::optional<std::int32_t> instCount{}; // the header's count of inst records: the records' own unless set
+    std::uint32_t instOffset = 76;           // the header's offset of the inst records
+    std::string tail{};                      // bytes after the records (another section's, before the padding)
+
+    std::string bytes() const
+    {
+        std::string out(76, '\0');
+        out.replace(0, 4, "bnry");
+        putLittleEndian(out, 0x04,
+                        static_cast<std::uint32_t>(instCount.value_or(static_cast<std::int32_t>(records.size()))));
+        for (std::size_t i = 0; i < 5; ++i) {
+            putLittleEndian(out, 0x08 + 4 * i, static_cast<std::uint32_t>(otherCounts[i]));
+            putLittleEndian(out, 0x24 + 8 * i, otherOffsets[i]);
+        }
+        putLittleEndian(out, 0x1C, instOffset);
+        for (const BinaryInst& record : records) {
+            std::string r(40, '\0');
+            std::uint32_t xBits = 0;
+            std::memcpy(&xBits, &record.x, 4);
+            putLittleEndian(r, 0x00, xBits);
+            putLittleEndian(r, 0x18, 0x3F800000); // the rotation's w: 1.0
+            putLittleEndian(r, 0x1C, static_cast<std::uint32_t>(record.id));
+            putLittleEndian(r, 0x20, static_cast<std::uint32_t>(record.interior));
+            putLittleEndian(r, 0x24, static_cast<std::uint32_t>(record.lodIndex));
+            out += r;
+        }
+        out += tail;
+        if (padTo != 0 && out.size() % padTo != 0) {
+            out.resize(out.size() + padTo - out.size() % padTo, '\0');
+        }
+        return out;
+    }
 };
-
-enum class Padding {
-    None,
-    ToSector, // zeros up to a multiple of 2048 bytes, as a placement file inside an archive has
-};
-
-inline std::string binaryInstRecord(const BinaryInst& inst)
-{
-    std::string out;
-    for (const float value : {inst.x, inst.y, inst.z, inst.rx, inst.ry, inst.rz, inst.rw}) {
-        putFloat(out, value);
-    }
-    putInt32(out, inst.id);
-    putInt32(out, inst.interior);
-    putInt32(out, inst.lod);
-    return out;
-}
-
-inline std::string binaryCarRecord(const BinaryCar& car)
-{
-    std::string out;
-    for (const float value : {car.x, car.y, car.z, car.angle}) {
-        putFloat(out, value);
-    }
-    putInt32(out, car.model);
-    out.resize(kBinaryCarSize, '\0');
-    return out;
-}
-
-// The header gives six sections by count, then by (offset, 0): the inst records at 76, the three sections that
-// are never written (their offsets where they would start, after the inst records), the cars and the last section
-// (never written either, its offset after the cars).
-inline std::string binaryPlacementFile(const std::vector<BinaryInst>& records, Padding padding = Padding::None,
-                                       const std::vector<BinaryCar>& cars = {})
-{
-    const auto instEnd = static_cast<std::int32_t>(kBinaryHeaderSize + kBinaryInstSize * records.size());
-    const auto carsEnd = static_cast<std::int32_t>(instEnd + kBinaryCarSize * cars.size());
-    std::string out = "bnry";
-    for (const std::size_t count :
-         {records.size(), std::size_t{0}, std::size_t{0}, std::size_t{0}, cars.size(), std::size_t{0}}) {
-        putInt32(out, static_cast<std::int32_t>(count));
-    }
-    for (const std::int32_t offset :
-         {static_cast<std::int32_t>(kBinaryHeaderSize), instEnd, instEnd, instEnd, instEnd, carsEnd}) {
-        putInt32(out, offset);
-        putInt32(out, 0);
-    }
-    for (const BinaryInst& inst : records) {
-        out += binaryInstRecord(inst);
-    }
-    for (const BinaryCar& car : cars) {
-        out += binaryCarRecord(car);
-    }
-    return padding == Padding::ToSector ? paddedTo(std::move(out)) : out;
-}
 
 // ---- Version 2 archives: "VER2", the number of entries, 32 bytes per entry, then the entries' data.
 
