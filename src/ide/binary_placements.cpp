@@ -148,6 +148,7 @@ void BinaryPlacementPass::onRecord(std::uint64_t number, char* record)
         putInt32(record + kInstIdAt, result.newId);
         changed_ = changed_ || result.newId != oldId;
         ++updated_;
+        report_.updated(recordAt(number) + kInstIdAt, result.newId);
     } else if (result.outcome == LineRewrite::ElsewhereUnknown) {
         ++unknownElsewhere_;
     } else if (isWarning(result.outcome)) {

@@ -40,6 +40,13 @@ public:
     virtual ~BinaryPlacementReport() = default;
     // `record` counts the inst records from 1; `result` says why (see whyKept).
     virtual void warned(std::uint64_t record, const RewriteResult& result) = 0;
+    // A record given its new ID: the ID's four bytes lie at `idAt` from the file's first byte. For a caller that
+    // writes the changed bytes alone.
+    virtual void updated(std::uint64_t idAt, std::int32_t newId)
+    {
+        (void)idAt;
+        (void)newId;
+    }
 };
 
 // A binary placement file's bytes, taken in pieces of any size from its first byte on, written to `out` as they
@@ -59,6 +66,8 @@ protected:
     // Each whole inst record in turn, `number` counting from 1, before it is written: kInstRecordSize bytes that
     // may be changed.
     virtual void onRecord(std::uint64_t number, char* record) = 0;
+    // Where the record `number` begins, from the file's first byte.
+    std::uint64_t recordAt(std::uint64_t number) const { return layout_.instOffset + (number - 1) * kInstRecordSize; }
 
 private:
     std::uint64_t fileSize_;

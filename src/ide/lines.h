@@ -53,6 +53,12 @@ public:
     virtual void putBytes(std::string_view head, std::string_view tail = {}) = 0;
 };
 
+// Takes every byte and keeps none: for a pass read for what it reports alone.
+class DroppedBytes final : public ByteSink {
+public:
+    void putBytes(std::string_view, std::string_view) override {}
+};
+
 // Lines in memory: reads split `text` at "\n" (a "\r" before it is not part of the line, a last line without
 // "\n" still counts); writes collect each line and a "\n" in written().
 class MemoryLines final : public LineSource, public LineSink {

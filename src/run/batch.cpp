@@ -136,7 +136,7 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
 // with its backup, and then the lines that say what changed, the last one naming the backup folder.
 Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const BatchPlan& plan)
 {
-    std::vector<std::uint64_t> updated;
+    std::vector<PlacementCount> updated;
     bool placementsChange = false;
     if (Outcome o = joinPlacements(files.working, numbering, plan.placements,
                                    files.working.dryRun ? nullptr : &files.group, updated, placementsChange);

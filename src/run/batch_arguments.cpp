@@ -27,9 +27,10 @@ struct FileKind {
 };
 
 const FileKind kInputs = {{".ide"}, 1, " holds no item definition file (.ide) to renumber"};
-const FileKind kPlacements = {{".ipl", ".map", ".pwn", ".inc", ".lua"},
-                              2,
-                              " holds no placement file (.ipl, .map) to update or script (.pwn, .inc, .lua) to read"};
+const FileKind kPlacements = {
+    {".ipl", ".map", ".img", ".pwn", ".inc", ".lua"},
+    3,
+    " holds no placement file (.ipl, .map, .img) to update or script (.pwn, .inc, .lua) to read"};
 
 // Why the batch would refuse the input `name` when it came to it, said as it would say it then, without the
 // ending; empty when it would not. `noSections` is set for a file without any section keyword, which is read to

@@ -256,7 +256,7 @@ TEST_F(BatchArgumentsTest, AFolderWithNoFileToTakeIsAUsageError)
          "the folder 'notes' holds no item definition file (.ide) to renumber",
          {"notes/list.ide has no sections: not an item definition file, not renumbered"}},
         {{"--start", "1", "--placement", "empty", "a.ide"},
-         "the folder 'empty' holds no placement file (.ipl, .map) to update or script (.pwn, .inc, .lua) to read",
+         "the folder 'empty' holds no placement file (.ipl, .map, .img) to update or script (.pwn, .inc, .lua) to read",
          {}},
     };
     for (const auto& c : cases) {

@@ -25,8 +25,8 @@ std::size_t ownSecondNames(const std::string& name, const std::string& path, std
 
 // Why the placement files can't be updated: one is also a file the batch reads or writes, or given twice, the
 // tool's own file, no regular file, a file that can't be opened for update, a binary placement file whose header
-// does not fit it, one with a second name (a hard link), a UTF-16 placement file, which has no lines the tool could update, or a map file that is not
-// well-formed.
+// does not fit it, one with a second name (a hard link), a UTF-16 placement file, which has no lines the tool could
+// update, or a map file that is not well-formed.
 std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>& files,
                              const std::map<std::string, std::size_t>& inputs,
                              const std::map<std::string, std::size_t>& outputs, const std::string& mapIdentity)
@@ -63,6 +63,15 @@ std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>
                 return quoted + " has a second name (a hard link): replacing it would leave the other name with the "
                                 "old content";
             }
+        }
+        if (isArchiveFileName(name)) {
+            if (const std::string problem = archiveProblem(probe); !problem.empty()) {
+                return quoted + " " + problem;
+            }
+            if (!probe.failure().empty()) {
+                return quoted + " can't be read: " + probe.failureReason();
+            }
+            continue;
         }
         if (probe.nextBytesAre(kBinaryPlacementMagic)) {
             if (const std::string header = binaryHeaderProblem(probe); !header.empty()) {

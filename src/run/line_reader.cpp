@@ -2,6 +2,7 @@
 // goes on past the buffer is put together in a buffer of its own.
 #include "run/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -76,13 +77,34 @@ bool LineReader::fillReadBuffer()
     return true;
 }
 
-bool LineReader::nextBytes(std::string_view& bytes)
+bool LineReader::nextBytes(std::string_view& bytes, std::size_t most)
 {
-    if (!open_ || failed_ || (readPos_ == readEnd_ && !fillReadBuffer())) {
+    if (most == 0 || !open_ || failed_ || (readPos_ == readEnd_ && !fillReadBuffer())) {
         return false;
     }
-    bytes = std::string_view(readBuf_).substr(readPos_, readEnd_ - readPos_);
-    readPos_ = readEnd_;
+    bytes = std::string_view(readBuf_).substr(readPos_, std::min(readEnd_ - readPos_, most));
+    readPos_ += bytes.size();
+    return true;
+}
+
+bool LineReader::skipTo(std::uint64_t at)
+{
+    if (!open_ || failed_) {
+        return false;
+    }
+    const std::uint64_t bufferStart = filled_ - readEnd_;
+    if (at >= bufferStart + readPos_ && at <= filled_) {
+        readPos_ = static_cast<std::size_t>(at - bufferStart);
+        return true;
+    }
+    if (!file_->seekTo(static_cast<long long>(at))) {
+        fail("read", os::reasonFor(os::lastError()));
+        return false;
+    }
+    readPos_ = 0;
+    readEnd_ = 0;
+    readEof_ = false;
+    filled_ = at;
     return true;
 }
 

@@ -106,9 +106,12 @@ public:
     }
     // True when the data not yet read starts with `bytes`; reads nothing away.
     bool nextBytesAre(std::string_view bytes);
-    // Reads the next bytes, as many as come, whatever lines they hold, as a view valid until the stream is next
-    // read or closed; false (failed only when the system can't read) when none is left.
-    bool nextBytes(std::string_view& bytes);
+    // Reads the next bytes, as many as come up to `most`, whatever lines they hold, as a view valid until the stream
+    // is next read or closed; false (failed only when the system can't read) when none is left.
+    bool nextBytes(std::string_view& bytes, std::size_t most = SIZE_MAX);
+    // Moves on to the byte `at` of the file, at or past what was read so far, without reading what lies between;
+    // false with the stream failed when the system can't.
+    bool skipTo(std::uint64_t at);
     // The file's size now, asked of the system (the bytes read so far and those left); false with the stream failed
     // when it can't be told.
     bool sizeOfFile(std::uint64_t& size);

@@ -136,6 +136,31 @@ void LineWriter::close()
     refreshWriteLimit();
 }
 
+bool LineWriter::startAsTheOldContent(os::CloneWay& way)
+{
+    if (!open_ || failed_ || written_ || !replacement_ || !ownFile_) {
+        return false;
+    }
+    std::string reason;
+    if (!os::cloneContent(ownFile_->descriptor(), file_->descriptor(), way, &reason)) {
+        fail("write", reason);
+        return false;
+    }
+    return true;
+}
+
+bool LineWriter::writeAt(std::uint64_t at, std::string_view bytes)
+{
+    if (!open_ || failed_ || writeUsed_ != 0) {
+        return false;
+    }
+    if (!os::writeAt(file_->descriptor(), static_cast<long long>(at), bytes)) {
+        fail("write", os::reasonFor(os::lastError()));
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<FileReplacement> LineWriter::closeKeepingReplacement(bool durable)
 {
     if (!open_ || !replacement_) {

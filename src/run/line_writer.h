@@ -44,6 +44,13 @@ public:
     std::unique_ptr<FileReplacement> closeKeepingReplacement(bool durable = false);
     // Drops the file's whole content; later writes start at its first byte.
     void discardContent();
+    // For a stream replacing its file, before anything is written: the new content starts as the old one, sharing
+    // its blocks where the file system can (`way` says whether it did); later changes are written at their places
+    // with writeAt. False with the stream failed when the system refuses.
+    bool startAsTheOldContent(os::CloneWay& way);
+    // Writes `bytes` at `at` of the file, past the write buffer (which must hold nothing); false with the stream
+    // failed when the system refuses.
+    bool writeAt(std::uint64_t at, std::string_view bytes);
 
     // Appends both parts as they are, without a line end (for lines read with LineEnds::Kept).
     void putBytes(std::string_view head, std::string_view tail = {}) override

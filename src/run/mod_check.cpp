@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <new>
 #include <set>
 
@@ -13,6 +12,7 @@
 #include "ide/map_files.h"
 #include "ide/references.h"
 #include "os/os.h"
+#include "run/archive_reader.h"
 #include "run/change_map.h"
 #include "run/console.h"
 #include "run/folder_scan.h"
@@ -34,29 +34,6 @@ std::string findingPlace(const Finding& finding, const std::vector<std::string>&
                           : placeText(finding.place, files);
 }
 
-// The inst records of a binary placement file, each handed to `each(number, id, lodIndex)` as it comes.
-class RecordReader final : public InstRecordWalk {
-public:
-    RecordReader(std::uint64_t fileSize, std::function<void(std::uint32_t, std::int32_t, std::int32_t)> each)
-        : InstRecordWalk(fileSize), each_(std::move(each))
-    {
-    }
-
-private:
-    void onRecord(std::uint64_t number, char* record) override
-    {
-        const std::string_view bytes(record, kInstRecordSize);
-        each_(static_cast<std::uint32_t>(number), int32At(bytes, kInstIdAt), int32At(bytes, kInstLodIndexAt));
-    }
-    std::function<void(std::uint32_t, std::int32_t, std::int32_t)> each_;
-};
-
-// Takes every byte and keeps none.
-class NoBytes final : public ByteSink {
-public:
-    void putBytes(std::string_view, std::string_view) override {}
-};
-
 std::string placesText(const std::vector<IdPlace>& places, const std::vector<std::string>& files)
 {
     std::string text;
@@ -71,6 +48,7 @@ struct CheckedFile {
     std::string path;
     bool definitions = false; // a .ide file, else a placement file
     bool markup = false;      // a map file (.map)
+    bool archive = false;     // an archive (.img), whose binary placement entries are checked
     bool reported = false;    // below the checked folders
 };
 
@@ -102,6 +80,8 @@ public:
             }
             if (files_[i].markup) {
                 checkMapValues(i);
+            } else if (files_[i].archive) {
+                checkArchive(i);
             } else if (!files_[i].definitions) {
                 checkPlacements(i);
             }
@@ -122,8 +102,9 @@ private:
     {
         FolderScan problems;
         std::set<std::string> identities;
-        for (FoundFile& file : findFilesBelow(commandLine_.files, std::vector<std::string_view>{".ide", ".ipl", ".map"},
-                                              problems.problems)) {
+        for (FoundFile& file :
+             findFilesBelow(commandLine_.files, std::vector<std::string_view>{".ide", ".ipl", ".map", ".img"},
+                            problems.problems)) {
             identities.insert(file.identity);
             add(std::move(file), true);
         }
@@ -142,7 +123,8 @@ private:
             return; // a pipe, socket or device holds nothing to check, and can't make the check wait
         }
         shown_.push_back(commandLine_.csv && !asTheyAre_ ? escapedForConsole(file.path) : file.path);
-        files_.push_back({std::move(file.path), file.extension == 0, file.extension == 2, reported});
+        files_.push_back(
+            {std::move(file.path), file.extension == 0, file.extension == 2, file.extension == 3, reported});
     }
 
     void couldNotRead(const LineReader& stream)
@@ -218,21 +200,13 @@ private:
     // The records of the binary placement file open on `stream`, their findings said as found.
     void checkRecords(LineReader& stream, std::uint32_t index)
     {
-        const std::optional<std::pair<std::uint32_t, std::uint32_t>> area = areaOf(index);
-        std::vector<Finding> found;
         std::uint64_t size = 0;
         if (!stream.sizeOfFile(size)) {
             couldNotRead(stream);
             return;
         }
-        RecordReader records(size, [&](std::uint32_t number, std::int32_t id, std::int32_t lodIndex) {
-            definitions_.checkRecord(index, number, id, lodIndex, area, found);
-            for (const Finding& finding : found) {
-                say(finding);
-            }
-            found.clear();
-        });
-        NoBytes none;
+        RecordChecks records(*this, size, index, areaOf(index));
+        DroppedBytes none;
         std::string_view bytes;
         while (stream.nextBytes(bytes)) {
             records.put(bytes, none);
@@ -242,26 +216,92 @@ private:
         if (!stream.failure().empty()) {
             couldNotRead(stream);
         } else if (!problem.empty()) {
-            errLine(escapedForConsole(files_[index].path +
-                                      " is a binary placement file whose header does not fit "
-                                      "it: " +
-                                      problem + "; it is not checked whole."));
-            failed_ = true;
+            headerDoesNotFit(files_[index].path, problem);
         }
     }
+
+    // The binary placement entries of an archive, each said as "ARCHIVE: ENTRY", their findings said as found.
+    void checkArchive(std::uint32_t index)
+    {
+        LineReader stream;
+        if (!stream.openForReading(files_[index].path)) {
+            couldNotRead(stream);
+            return;
+        }
+        std::vector<ArchiveEntry> entries;
+        if (const std::string problem = readArchiveEntries(stream, entries); !problem.empty()) {
+            errLine(escapedForConsole(files_[index].path + " " + problem + "; it is not checked."));
+            failed_ = true;
+            return;
+        }
+        eachBinaryEntry(stream, entries, [&](const ArchiveEntry& entry, const std::string& magic) {
+            const auto shown = static_cast<std::uint32_t>(shown_.size());
+            shown_.push_back(shown_[index] + ": " + entry.name);
+            RecordChecks records(*this, entry.size, shown, areaOf(entry.name, {}, index));
+            walkEntry(stream, entry, magic, records);
+            DroppedBytes none;
+            if (const std::string problem = records.finish(none); !problem.empty() && stream.failure().empty()) {
+                headerDoesNotFit(shown_[shown], problem);
+            }
+            return true;
+        });
+        stream.close();
+        if (!stream.failure().empty()) {
+            couldNotRead(stream);
+        }
+    }
+
+    void headerDoesNotFit(const std::string& shown, const std::string& problem)
+    {
+        errLine(escapedForConsole(shown + " is a binary placement file whose header does not fit it: " + problem +
+                                  "; it is not checked whole."));
+        failed_ = true;
+    }
+
+    // The inst records of a binary placement file, each checked as it comes, its findings placed at `shown` (an
+    // index of shown_).
+    class RecordChecks final : public InstRecordWalk {
+    public:
+        RecordChecks(Check& check, std::uint64_t size, std::uint32_t shown,
+                     std::optional<std::pair<std::uint32_t, std::uint32_t>> area)
+            : InstRecordWalk(size), check_(check), shown_(shown), area_(area)
+        {
+        }
+
+    private:
+        void onRecord(std::uint64_t number, char* record) override
+        {
+            const std::string_view bytes(record, kInstRecordSize);
+            check_.definitions_.checkRecord(shown_, static_cast<std::uint32_t>(number), int32At(bytes, kInstIdAt),
+                                            int32At(bytes, kInstLodIndexAt), area_, found_);
+            for (const Finding& finding : found_) {
+                check_.say(finding);
+            }
+            found_.clear();
+        }
+        Check& check_;
+        std::uint32_t shown_;
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> area_;
+        std::vector<Finding> found_;
+    };
 
     // The text placement file below the checked folders that the LOD indices of the binary placement file `index`
     // point into, with its count of inst lines: the one in the binary file's folder, else the first found in scan
     // order. None when it can't be read as a text placement file (its own turn says why).
     std::optional<std::pair<std::uint32_t, std::uint32_t>> areaOf(std::uint32_t index)
     {
-        const std::string area = areaFileName(os::leafOf(files_[index].path));
-        const std::string folder = os::parentOf(files_[index].path);
+        return areaOf(os::leafOf(files_[index].path), os::parentOf(files_[index].path), index);
+    }
+    // The same for a binary placement file named `leaf` in `folder` (none: an archive's entry); `self` is passed over.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>>
+    areaOf(const std::string& leaf, const std::optional<std::string>& folder, std::uint32_t self)
+    {
+        const std::string area = areaFileName(leaf);
         std::optional<std::uint32_t> found;
         for (std::uint32_t i = 0; !area.empty() && i < files_.size() && files_[i].reported; ++i) {
-            if (!files_[i].definitions && !files_[i].markup && i != index &&
+            if (!files_[i].definitions && !files_[i].markup && !files_[i].archive && i != self &&
                 compareFolded(os::leafOf(files_[i].path), area) == 0 &&
-                (!found || os::parentOf(files_[i].path) == folder)) {
+                (!found || (folder && os::parentOf(files_[i].path) == *folder))) {
                 found = i;
             }
         }

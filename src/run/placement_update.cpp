@@ -2,6 +2,8 @@
 // the group is put in place leaves every one of them as it was.
 #include "run/placement_update.h"
 
+#include <algorithm>
+
 #include "ide/binary_placements.h"
 #include "ide/integer_text.h"
 #include "ide/map_files.h"
@@ -9,6 +11,7 @@
 #include "ide/script_calls.h"
 #include "os/os.h"
 #include "run/answer_checks.h"
+#include "run/archive_reader.h"
 #include "run/console.h"
 #include "run/tool_log.h"
 
@@ -126,6 +129,68 @@ std::string updateBinary(LineReader& reader, ByteSink& out, const Numbering& num
     return {};
 }
 
+// ---- Archives: only the binary placement entries are read, and only their changed records written.
+
+// Warnings about the records of an archive's entry, as RecordWarnings says them with "ARCHIVE: ENTRY" as the name;
+// each record given a new ID has its four bytes written to `stream` at their place in the archive.
+class ArchiveRecords final : public BinaryPlacementReport {
+public:
+    ArchiveRecords(RecordWarnings& warnings, LineWriter* stream, std::uint64_t entryAt)
+        : warnings_(warnings), stream_(stream), entryAt_(entryAt)
+    {
+    }
+    void warned(std::uint64_t record, const RewriteResult& result) override { warnings_.warned(record, result); }
+    void updated(std::uint64_t idAt, std::int32_t newId) override
+    {
+        if (stream_ != nullptr) {
+            char bytes[4];
+            putInt32(bytes, newId);
+            (void)stream_->writeAt(entryAt_ + idAt, {bytes, sizeof bytes});
+        }
+    }
+
+private:
+    RecordWarnings& warnings_;
+    LineWriter* stream_;
+    std::uint64_t entryAt_;
+};
+
+// The archive open on `reader`, its new content made in `stream` (none in a dry run) as the old one with the changed
+// records written over it: the blocks it shares with the old file, where the file system shares blocks, are
+// never written.
+std::string updateArchive(LineReader& reader, LineWriter* stream, const Numbering& numbering, const std::string& name,
+                          PlacementCount& count, bool& changed)
+{
+    std::vector<ArchiveEntry> entries;
+    if (std::string problem = readArchiveEntries(reader, entries); !problem.empty() || !reader.failure().empty()) {
+        return problem.empty() ? std::string() : "Could not read " + name + ": the archive " + problem;
+    }
+    os::CloneWay way = os::CloneWay::Copied;
+    if (stream != nullptr && !stream->startAsTheOldContent(way)) {
+        return {};
+    }
+    count.entries = 0;
+    std::string problem;
+    eachBinaryEntry(reader, entries, [&](const ArchiveEntry& entry, const std::string& magic) {
+        const std::string shown = name + ": " + entry.name;
+        RecordWarnings warnings(shown, numbering.objectFiles);
+        ArchiveRecords records(warnings, stream, entry.offset);
+        BinaryPlacementPass pass(entry.size, numbering.objects, records);
+        walkEntry(reader, entry, magic, pass);
+        DroppedBytes none;
+        if (std::string entryProblem = pass.finish(none); !entryProblem.empty() && reader.failure().empty()) {
+            problem = "Could not read " + name + ": its entry '" + entry.name + "': " + entryProblem;
+            return false;
+        }
+        sayLeftWithoutAvoid(shown, pass.unknownElsewhere(), "binary placement");
+        count.updated += pass.updated();
+        *count.entries += pass.updated() != 0 ? 1 : 0;
+        changed = changed || pass.changed();
+        return reader.failure().empty() && (stream == nullptr || stream->failure().empty());
+    });
+    return problem;
+}
+
 // A run in place changes no file at all when one of its placement files fails; a batch, no placement file.
 Phase phaseOf(const Numbering& numbering) { return numbering.inPlace ? Phase::InPlace : Phase::Placements; }
 
@@ -136,7 +201,7 @@ Outcome keptIfFailed(const OpenedFile& stream, Phase phase)
 
 // One placement file's new content, whole beside it, joined to the group; the number of its lines updated. A dry
 // run (no group) reads and checks the file as a run does, its new content going nowhere.
-Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup* group, std::uint64_t& updated,
+Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup* group, PlacementCount& count,
                   bool& changed)
 {
     const Phase phase = phaseOf(numbering);
@@ -171,7 +236,14 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
     }
     reader.setLineEnds(LineEnds::Kept);
     reader.setKindOfFile("a placement file");
-    if (reader.nextBytesAre(kBinaryPlacementMagic) || isMapFileName(name)) {
+    std::uint64_t& updated = count.updated;
+    if (isArchiveFileName(name)) {
+        if (std::string problem =
+                updateArchive(reader, group == nullptr ? nullptr : &stream, numbering, name, count, changed);
+            !problem.empty()) {
+            return placementsKept(problem);
+        }
+    } else if (reader.nextBytesAre(kBinaryPlacementMagic) || isMapFileName(name)) {
         const FlushHold hold(stream);
         const auto update = reader.nextBytesAre(kBinaryPlacementMagic) ? updateBinary : updateMap;
         if (std::string problem = update(reader, stream, numbering, name, updated, changed); !problem.empty()) {
@@ -206,6 +278,37 @@ std::string binaryHeaderProblem(LineReader& reader)
     }
     BinaryLayout layout;
     return reader.failure().empty() ? readBinaryHeader(header, size, layout) : std::string();
+}
+
+bool isArchiveFileName(const std::string& name)
+{
+    constexpr std::string_view kExtension = ".img";
+    return name.size() > kExtension.size() &&
+           compareFolded(std::string_view(name).substr(name.size() - kExtension.size()), kExtension) == 0;
+}
+
+std::string archiveProblem(LineReader& reader)
+{
+    std::vector<ArchiveEntry> entries;
+    if (std::string problem = readArchiveEntries(reader, entries); !problem.empty()) {
+        return problem;
+    }
+    std::string problem;
+    std::string header;
+    eachBinaryEntry(reader, entries, [&](const ArchiveEntry& entry, const std::string& magic) {
+        readBytes(reader, kBinaryHeaderSize - magic.size(), header);
+        BinaryLayout layout;
+        if (std::string entryProblem = readBinaryHeader(magic + header, entry.size, layout);
+            !entryProblem.empty() && reader.failure().empty()) {
+            problem = "holds an entry '" + entry.name +
+                      "' that is a binary placement file whose header does not fit "
+                      "it: " +
+                      entryProblem;
+            return false;
+        }
+        return true;
+    });
+    return problem;
 }
 
 bool isMapFileName(const std::string& name)
@@ -261,9 +364,9 @@ void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& 
 }
 
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                       ReplacementGroup* group, std::vector<std::uint64_t>& updated, bool& changed)
+                       ReplacementGroup* group, std::vector<PlacementCount>& updated, bool& changed)
 {
-    updated.assign(placements.size(), 0);
+    updated.assign(placements.size(), {});
     for (std::size_t i = 0; i < placements.size(); ++i) {
         files.fileInHand = placements[i];
         if (Outcome o = updateOne(numbering, placements[i], group, updated[i], changed); !o.isDone()) {
@@ -299,10 +402,11 @@ Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& 
 }
 
 void sayPlacementsUpdated(WorkingFiles& files, const std::vector<std::string>& placements,
-                          const std::vector<std::uint64_t>& updated)
+                          const std::vector<PlacementCount>& updated)
 {
     for (std::size_t i = 0; i < placements.size(); ++i) {
-        const std::string line = placements[i] + ": " + std::to_string(updated[i]) + " placements updated";
+        const std::string line = placements[i] + ": " + std::to_string(updated[i].updated) + " placements updated" +
+                                 (updated[i].entries ? " in " + std::to_string(*updated[i].entries) + " entries" : "");
         outLine(escapedForConsole(line));
         ToolLog(files.log).placementsRecord(line);
     }
@@ -311,7 +415,7 @@ void sayPlacementsUpdated(WorkingFiles& files, const std::vector<std::string>& p
 Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements)
 {
     ReplacementGroup group;
-    std::vector<std::uint64_t> updated;
+    std::vector<PlacementCount> updated;
     bool changed = false;
     if (Outcome o = joinPlacements(files, numbering, placements, files.dryRun ? nullptr : &group, updated, changed);
         !o.isDone()) {

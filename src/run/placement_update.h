@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,19 @@
 // "NAME: N placements updated" for each, on standard output and in the log, once all of them are in place. A dry
 // run reads and counts them alike and replaces none.
 Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements);
+
+// How many placements of one file were updated; for an archive, also in how many of its entries.
+struct PlacementCount {
+    std::uint64_t updated = 0;
+    std::optional<std::uint64_t> entries;
+};
+
+// Whether the placement file `name` is an archive (.img, any letter case), whose binary placement entries are read.
+bool isArchiveFileName(const std::string& name);
+// Why the archive open on `reader`, at its first byte, can't be read as its directory says, or why one of its
+// binary placement entries can't be read as its header says: a clause that follows the archive's name, such as "is
+// not a version 2 archive"; or empty. A failure to read is left in the stream.
+std::string archiveProblem(LineReader& reader);
 
 // Why the binary placement file open on `reader`, at its first byte, can't be read as its header says (see
 // readBinaryHeader), or empty; its header is read away. A failure to read is left in the stream.
@@ -38,7 +52,7 @@ void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& 
 // Each placement file's new content joined to `group` (none in a dry run); `updated` gets each one's count, and
 // `changed` is set when a byte of one would change.
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                       ReplacementGroup* group, std::vector<std::uint64_t>& updated, bool& changed);
+                       ReplacementGroup* group, std::vector<PlacementCount>& updated, bool& changed);
 // How the end of a group that was put in place partway names what the files hold: "NAMES hold `newContent`,
 // `otherFiles` `oldContent`".
 struct GroupWords {
@@ -49,6 +63,6 @@ struct GroupWords {
 // The group put in place; when it can't be, the run ends in `phase`, or, where files were not put back, saying which
 // hold what (see GroupWords).
 Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words = {});
-// "NAME: N placements updated" for each, on standard output and in the log.
+// "NAME: N placements updated" for each ("... in K entries" for an archive), on standard output and in the log.
 void sayPlacementsUpdated(WorkingFiles& files, const std::vector<std::string>& placements,
-                          const std::vector<std::uint64_t>& updated);
+                          const std::vector<PlacementCount>& updated);
