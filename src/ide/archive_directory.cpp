@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "ide/references.h"
+
 namespace {
 
 constexpr std::string_view kVersionTwo = "VER2";
@@ -137,4 +139,11 @@ bool isPlacementEntryName(std::string_view name)
     return std::equal(ending.begin(), ending.end(), kEnding.begin(), [](char a, char b) {
         return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
     });
+}
+
+bool isArchiveFileName(std::string_view name)
+{
+    constexpr std::string_view kExtension = ".img";
+    return name.size() > kExtension.size() &&
+           compareFolded(name.substr(name.size() - kExtension.size()), kExtension) == 0;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <set>
 
+#include "ide/archive_directory.h"
 #include "ide/sha256.h"
 #include "os/os.h"
 #include "run/file_replacement.h"
@@ -197,7 +198,80 @@ std::string backupFolderAbove(const std::string& path)
     return {};
 }
 
-bool checksumOf(const os::Place& place, std::uint64_t& size, std::string& checksum, std::string& reason)
+namespace {
+
+// Adds `count` bytes of `fd` from `at` on to `sha` (fewer at the file's end); `first` gets the first of them, up to its
+// size. False when the system can't read.
+bool addBytes(int fd, std::uint64_t at, std::uint64_t count, Sha256& sha, std::string* first = nullptr)
+{
+    if (!os::seekTo(fd, static_cast<long long>(at))) {
+        return false;
+    }
+    std::string block(std::size_t{1} << 18, '\0');
+    const std::size_t wanted = first == nullptr ? 0 : first->size();
+    std::size_t kept = 0;
+    while (count != 0) {
+        const long long got =
+            os::readSome(fd, block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(count, block.size())));
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
+        if (kept < wanted) {
+            const std::size_t take = std::min(wanted - kept, bytes.size());
+            first->replace(kept, take, bytes.substr(0, take));
+            kept += take;
+        }
+        sha.add(bytes);
+        count -= static_cast<std::uint64_t>(got);
+    }
+    if (first != nullptr) {
+        first->resize(kept);
+    }
+    return true;
+}
+
+// The archive's part of checksumOf: false with `fits` set when the system can't read, and unset when its directory
+// does not fit (the whole file counts then).
+bool archiveChecksumOf(int fd, std::uint64_t size, Sha256& sha, bool& fits)
+{
+    fits = true;
+    Sha256 ignored;
+    std::string header(kArchiveHeaderSize, '\0');
+    std::uint32_t count = 0;
+    if (!addBytes(fd, 0, kArchiveHeaderSize, ignored, &header)) {
+        return false;
+    }
+    if (!readArchiveHeader(header, size, count).empty()) {
+        fits = false;
+        return false;
+    }
+    std::string directory(std::size_t{count} * kArchiveEntrySize, '\0');
+    std::vector<ArchiveEntry> entries;
+    if (!addBytes(fd, kArchiveHeaderSize, directory.size(), ignored, &directory)) {
+        return false;
+    }
+    if (!readArchiveDirectory(directory, count, size, entries).empty()) {
+        fits = false;
+        return false;
+    }
+    sha.add("archive " + std::to_string(size) + "\n");
+    sha.add(header);
+    sha.add(directory);
+    for (const ArchiveEntry& entry : entries) {
+        if (isPlacementEntryName(entry.name) && !addBytes(fd, entry.offset, entry.size, sha)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool checksumOf(const os::Place& place, bool archive, std::uint64_t& size, std::string& checksum, std::string& reason)
 {
     const int fd = os::openAt(place, os::OpenFor::Reading, {});
     if (fd < 0) {
@@ -205,20 +279,26 @@ bool checksumOf(const os::Place& place, std::uint64_t& size, std::string& checks
         return false;
     }
     Sha256 sha;
-    size = 0;
-    std::string block(std::size_t{1} << 18, '\0');
-    long long got = 0;
-    while ((got = os::readSome(fd, block.data(), block.size())) > 0) {
-        sha.add(std::string_view(block).substr(0, static_cast<std::size_t>(got)));
-        size += static_cast<std::uint64_t>(got);
+    const long long end = os::seekToEnd(fd);
+    bool done = false;
+    bool fits = !archive;
+    if (end >= 0 && archive) {
+        done = archiveChecksumOf(fd, static_cast<std::uint64_t>(end), sha, fits);
     }
-    const bool done = got == 0;
+    if (end >= 0 && !fits) {
+        sha = Sha256();
+        done = addBytes(fd, 0, UINT64_MAX, sha);
+    }
+    if (end >= 0 && !archive) {
+        done = addBytes(fd, 0, UINT64_MAX, sha);
+    }
     const int error = os::lastError();
     (void)os::closeFile(fd);
     if (!done) {
         reason = os::reasonFor(error);
         return false;
     }
+    size = static_cast<std::uint64_t>(end);
     checksum = sha.finishHex();
     return true;
 }

@@ -46,8 +46,10 @@ bool isBackupFolder(const std::string& folder);
 // empty when there is none.
 std::string backupFolderAbove(const std::string& path);
 
-// The size and SHA-256 checksum of the whole content of the file at `place`; false with the system's reason.
-bool checksumOf(const os::Place& place, std::uint64_t& size, std::string& checksum, std::string& reason);
+// The size and SHA-256 checksum of the content of the file at `place`; false with the system's reason. Of an
+// `archive` (see isArchiveFileName) whose directory fits, the checksum covers its size, its directory and its binary
+// placement entries, which are all a run changes of it, and nothing else: its other entries are never read.
+bool checksumOf(const os::Place& place, bool archive, std::uint64_t& size, std::string& checksum, std::string& reason);
 
 // One backup folder, made by make() and filled by keep(); seal() writes the manifest and makes it all durable. A
 // backup that is dropped removes everything it made, unless it was kept for good.

@@ -13,6 +13,7 @@
 #include "ide/sha256.h"
 #include "os/os.h"
 #include "run/replacement_group.h"
+#include "support/placement_fixtures.h"
 #include "unit/folder_test.h"
 
 namespace {
@@ -223,6 +224,36 @@ TEST_F(BackupTest, AGroupWithNothingToReplaceMakesNoFolder)
     ASSERT_TRUE(group.putInPlace(failure, stillNew)) << failure;
     EXPECT_TRUE(group.empty());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// An archive's checksum follows its size, its directory and its placement entries, and none of its other bytes; one
+// whose directory does not fit is checksummed whole. Any other file is checksummed whole.
+TEST_F(BackupTest, AnArchivesChecksumCoversItsDirectoryAndItsPlacementEntries)
+{
+    const std::string stream = support::BinaryFile{.records = {{5000}}}.bytes();
+    const std::string archive = support::versionTwoArchive({{"a_stream0.ipl", stream}, {"model.dff", "mesh"}});
+    const auto sum = [&](const std::string& bytes, bool asArchive) {
+        put("x.img", bytes);
+        std::uint64_t size = 0;
+        std::string checksum;
+        std::string reason;
+        EXPECT_TRUE(checksumOf(placeOf("x.img"), asArchive, size, checksum, reason)) << reason;
+        EXPECT_EQ(size, bytes.size());
+        return checksum;
+    };
+    const std::string original = sum(archive, true);
+    std::string otherEntry = archive;
+    otherEntry[otherEntry.find("mesh")] = 'M';
+    std::string placement = archive;
+    placement[placement.find("bnry") + 0x1C + 76] = 'x';
+    std::string directory = archive;
+    directory[8 + 8 + 2] = 'B';
+    EXPECT_EQ(sum(otherEntry, true), original);
+    EXPECT_NE(sum(placement, true), original);
+    EXPECT_NE(sum(directory, true), original);
+    EXPECT_NE(sum(archive, false), original);
+    EXPECT_EQ(sum(archive, false), checksum(archive));
+    EXPECT_EQ(sum("not an archive", true), checksum("not an archive"));
 }
 
 } // namespace

@@ -280,13 +280,6 @@ std::string binaryHeaderProblem(LineReader& reader)
     return reader.failure().empty() ? readBinaryHeader(header, size, layout) : std::string();
 }
 
-bool isArchiveFileName(const std::string& name)
-{
-    constexpr std::string_view kExtension = ".img";
-    return name.size() > kExtension.size() &&
-           compareFolded(std::string_view(name).substr(name.size() - kExtension.size()), kExtension) == 0;
-}
-
 std::string archiveProblem(LineReader& reader)
 {
     std::vector<ArchiveEntry> entries;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/archive_directory.h"
 #include "run/file_renumbering.h"
 #include "run/line_reader.h"
 #include "run/outcome.h"
@@ -25,8 +26,6 @@ struct PlacementCount {
     std::optional<std::uint64_t> entries;
 };
 
-// Whether the placement file `name` is an archive (.img, any letter case), whose binary placement entries are read.
-bool isArchiveFileName(const std::string& name);
 // Why the archive open on `reader`, at its first byte, can't be read as its directory says, or why one of its
 // binary placement entries can't be read as its header says: a clause that follows the archive's name, such as "is
 // not a version 2 archive"; or empty. A failure to read is left in the stream.

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "ide/archive_directory.h"
 #include "os/os.h"
 
 ReplacementGroup::Joined ReplacementGroup::add(LineWriter& stream, const std::string& name, const std::string& path,
@@ -16,11 +17,11 @@ ReplacementGroup::Joined ReplacementGroup::add(LineWriter& stream, const std::st
     ManifestEntry entry{.path = path};
     if (backup_) {
         std::string reason;
-        if (!checksumOf(replacement->target(), entry.oldSize, entry.oldChecksum, reason)) {
+        if (!checksumOf(replacement->target(), isArchiveFileName(name), entry.oldSize, entry.oldChecksum, reason)) {
             failure = "Could not read " + name + ": " + reason;
             return Joined::Failed;
         }
-        if (!checksumOf(replacement->temporary(), entry.newSize, entry.newChecksum, reason)) {
+        if (!checksumOf(replacement->temporary(), isArchiveFileName(name), entry.newSize, entry.newChecksum, reason)) {
             failure = "Could not read the new content of " + name + " back: " + reason;
             return Joined::Failed;
         }
@@ -40,7 +41,7 @@ std::string ReplacementGroup::changedSince(const Member& member)
     std::uint64_t size = 0;
     std::string checksum;
     std::string reason;
-    if (!checksumOf(member.replacement->target(), size, checksum, reason)) {
+    if (!checksumOf(member.replacement->target(), isArchiveFileName(member.name), size, checksum, reason)) {
         return "Could not read " + member.name + ": " + reason;
     }
     return checksum == member.heldNow ? std::string() : member.name + " changed meanwhile";
@@ -68,7 +69,7 @@ bool ReplacementGroup::keepBackupOfAll(std::string& failure)
         std::uint64_t size = 0;
         std::string checksum;
         std::string reason;
-        if (!checksumOf(member.replacement->target(), size, checksum, reason)) {
+        if (!checksumOf(member.replacement->target(), isArchiveFileName(member.name), size, checksum, reason)) {
             failure = "Could not read " + member.name + ": " + reason;
             return false;
         }

@@ -99,7 +99,7 @@ Outcome checkEntry(const std::string& folder, const std::string& manifest, UndoF
     std::uint64_t size = 0;
     std::string checksum;
     if (os::isSymbolicLink(kept) || !placeOf(kept, place, reason) || place.path != kept ||
-        !checksumOf(place, size, checksum, reason) || size != file.entry.oldSize ||
+        !checksumOf(place, isArchiveFileName(path), size, checksum, reason) || size != file.entry.oldSize ||
         checksum != file.entry.oldChecksum) {
         return refused(kept + " does not hold the old content that " + manifest + " records");
     }
@@ -107,7 +107,7 @@ Outcome checkEntry(const std::string& folder, const std::string& manifest, UndoF
         return Outcome::done();
     }
     // A link as the last part is followed, as the run followed it, but only to a file of the folder.
-    if (!placeOf(path, place, reason) || !checksumOf(place, size, file.checksum, reason)) {
+    if (!placeOf(path, place, reason) || !checksumOf(place, isArchiveFileName(path), size, file.checksum, reason)) {
         return refused("Could not read " + path + ": " + reason);
     }
     if (os::pathInWorkingFolder(place.path).empty()) {
