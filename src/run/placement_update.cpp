@@ -399,7 +399,9 @@ void sayPlacementsUpdated(WorkingFiles& files, const std::vector<std::string>& p
 {
     for (std::size_t i = 0; i < placements.size(); ++i) {
         const std::string line = placements[i] + ": " + std::to_string(updated[i].updated) + " placements updated" +
-                                 (updated[i].entries ? " in " + std::to_string(*updated[i].entries) + " entries" : "");
+                                 (updated[i].entries ? " in " + std::to_string(*updated[i].entries) +
+                                                           (*updated[i].entries == 1 ? " entry" : " entries")
+                                                     : "");
         outLine(escapedForConsole(line));
         ToolLog(files.log).placementsRecord(line);
     }

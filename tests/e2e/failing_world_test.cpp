@@ -3,6 +3,7 @@
 // Each test starts the real tool over pipes in a folder of its own and kills it if it does not end in time.
 #include "live_tool.h"
 #include "support/placement_fixtures.h"
+#include "unit/shared_blocks_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1436,4 +1438,54 @@ TEST_F(FailingWorld, BinaryPlacementFileCutShortAfterThePlanChangesNothing)
     EXPECT_EQ(readFile(base / "p.ipl"), "inst\n1200, barrel, 0\nend\n");
     EXPECT_EQ(readFile(base / "s.ipl"), stream.substr(0, stream.size() - 40));
     EXPECT_EQ(joined(temporaryFilesIn(base)), "");
+}
+
+// An archive on a file system that shares no blocks (tmpfs) is copied beside itself; on one that can (btrfs, XFS),
+// its new content shares every block but those of the changed records with the old one. Either way it takes the
+// new IDs and nothing else, and the old content is kept by the run in place.
+TEST_F(FailingWorld, ArchiveIsClonedWhereTheFileSystemSharesBlocksAndCopiedElsewhere)
+{
+    if (const std::string reason = mountSkipReason(folder("Probe")); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    const auto archiveWith = [](std::int32_t id) {
+        // Entries of a few MiB before the binary entry, so that sharing shows in the blocks of the file.
+        return support::versionTwoArchive({{"big.dff", std::string(std::size_t{6} << 20, 'm')},
+                                           {"a_stream0.ipl", support::BinaryFile{.records = {{id}, {9}}}.bytes()}});
+    };
+    const std::string before = archiveWith(5000);
+    const std::string after = archiveWith(700);
+    const auto runIn = [&](const fs::path& base) {
+        fs::create_directories(base / "game");
+        writeFile(base / "game/base.ide", "objs\n9, other\nend\n");
+        writeFile(base / "maps.ide", "objs\n5000, dock\nend\n");
+        writeFile(base / "a.img", before);
+        const Finished run =
+            runTool(base, "", {.args = "--in-place --start 700 --avoid game --placement a.img maps.ide"});
+        EXPECT_EQ(run.ending.status, 0) << run.ending << "\n" << run.err;
+        EXPECT_EQ(readFile(base / "a.img"), after);
+        EXPECT_EQ(joined(temporaryFilesIn(base)), "");
+        return run;
+    };
+    const fs::path tmpfs = folder("Tmpfs");
+    const SmallDisk disk(tmpfs, "size=64m");
+    ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
+    (void)runIn(tmpfs);
+    for (const char* fileSystem : {"btrfs", "xfs"}) {
+        const unit::SharedBlocksFolder shared(fileSystem);
+        if (shared.path().empty()) {
+            std::cout << "Not on " << fileSystem << ": " << shared.whyNot() << "\n";
+            continue;
+        }
+        (void)runIn(shared.path());
+        // filefrag marks the extents a file shares with another: all of them but the changed block's.
+        const fs::path report = shared.path() / "extents";
+        // NOLINTNEXTLINE(cert-env33-c): a fixed command on a path of the test's own
+        ASSERT_EQ(
+            std::system(("filefrag -v " + shellQuoted(shared.path() / "a.img") + " > " + shellQuoted(report) + " 2>&1")
+                            .c_str()),
+            0)
+            << readFile(report);
+        EXPECT_NE(readFile(report).find("shared"), std::string::npos) << fileSystem << ":\n" << readFile(report);
+    }
 }

@@ -2313,9 +2313,9 @@ Scenario modWorkflowRunsInPlace()
 }
 
 // The dry run of it says that a backup folder would be made, and makes none.
-Scenario modWorkflowInPlaceDryRun()
+Scenario inPlaceDryRunOf(Scenario run)
 {
-    Scenario s = dryRunOf(modWorkflowRunsInPlace());
+    Scenario s = dryRunOf(std::move(run));
     const std::string last = backupLine(kBackup);
     s.out.replace(s.out.find(last), last.size(), "A backup folder would be made.\n");
     s.console.replace(s.console.find(last), last.size(), "A backup folder would be made.\n");
@@ -2797,6 +2797,164 @@ Scenario checkOfAServer()
     return s;
 }
 
+// ---- An archive in a mod's tree: one binary placement entry, one that is text, one that is no placement file.
+
+const std::string kArchiveName = "mod/models/docks.img";
+
+std::string docksArchive(std::int32_t dockA, std::int32_t dockB)
+{
+    const support::BinaryFile stream{.records = {{dockA, 0}, {dockB, 1}, {1200, -1}}};
+    return support::versionTwoArchive(
+        {{"dock.dff", "a model's bytes"}, {"docks_stream0.ipl", stream.bytes()}, {"docks_stream1.ipl", "# text\n"}});
+}
+
+std::vector<FileBytes> archiveTree()
+{
+    return {{"game/props.ide", "objs\n1200, crate, props, 1, 100\nend\n"},
+            {"mod/docks.ide", "objs\n5000, dock_a, d, 1, 0\n5001, dock_b, d, 1, 0\n1200, crane, d, 1, 0\nend\n"},
+            {"mod/docks.ipl",
+             "inst\n5000, dock_a, 0, 1, 2, 3, 0, 0, 0, 1, -1\n5001, dock_b, 0, 1, 2, 3, 0, 0, 0, 1, 0\n"
+             "end\n"},
+            {kArchiveName, docksArchive(5000, 5001)}};
+}
+
+// The manifest's checksum of an archive: its size, its directory and its placement entries.
+std::string archiveChecksumOf(const std::string& archive)
+{
+    Sha256 sha;
+    sha.add("archive " + std::to_string(archive.size()) + "\n");
+    std::uint32_t count = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+        count = (count << 8) | static_cast<unsigned char>(archive[4 + i]);
+    }
+    sha.add(std::string_view(archive).substr(0, 8 + 32 * std::size_t{count}));
+    for (std::uint32_t entry = 0; entry < count; ++entry) {
+        const std::size_t at = 8 + 32 * std::size_t{entry};
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(archive[at + i]); };
+        const std::size_t offset = (byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24) * std::size_t{2048};
+        const std::size_t size = (byte(4) | byte(5) << 8) * std::size_t{2048};
+        if (std::string(archive.c_str() + at + 8).ends_with(".ipl")) {
+            sha.add(std::string_view(archive).substr(offset, size));
+        }
+    }
+    return sha.finishHex();
+}
+
+// The mod moved into 700 and up in place: the archive's binary entry follows, but for the record of 1200, which the
+// game defines too; its other entries stay byte for byte.
+Scenario archiveRunsInPlace()
+{
+    const std::vector<FileBytes> before = archiveTree();
+    Scenario s{.name = "ArchiveInAModTreeInPlace",
+               .filesBefore = before,
+               .arguments = {"--in-place", "--start", "700", "--avoid", "game", "--placement", "mod", "mod"},
+               .status = 0};
+    Dialogue()
+        .err(kArchiveName + ": docks_stream0.ipl: inst record 3: its ID 1200 is also defined outside the renumbered "
+                            "files; left as it is\n")
+        .out(batchLine("mod/docks.ide", "mod/docks.ide", 3))
+        .out("mod/docks.ipl: 2 placements updated\n" + kArchiveName + ": 2 placements updated in 1 entry\n")
+        .out(backupLine(kBackup))
+        .into(s);
+    s.filesAfter = before;
+    const std::vector<FileBytes> after = {
+        {"mod/docks.ide", "objs\n700, dock_a, d, 1, 0\n701, dock_b, d, 1, 0\n702, crane, d, 1, 0\nend\n"},
+        {"mod/docks.ipl",
+         "inst\n700, dock_a, 0, 1, 2, 3, 0, 0, 0, 1, -1\n701, dock_b, 0, 1, 2, 3, 0, 0, 0, 1, 0\nend\n"},
+        {kArchiveName, docksArchive(700, 701)}};
+    std::string manifest = kManifestStart;
+    for (const FileBytes& file : after) {
+        for (FileBytes& left : s.filesAfter) {
+            left.bytes = left.name == file.name ? file.bytes : left.bytes;
+        }
+        const std::string old = fileOf(before, file.name);
+        s.filesAfter.push_back({kBackup + "/" + file.name, old});
+        manifest += file.name == kArchiveName ? std::to_string(old.size()) + "\t" + archiveChecksumOf(old) + "\t" +
+                                                    std::to_string(file.bytes.size()) + "\t" +
+                                                    archiveChecksumOf(file.bytes) + "\t" + file.name + "\n"
+                                              : manifestLine(file.name, old, file.bytes);
+        s.rawFiles.insert(s.rawFiles.end(), {file.name, kBackup + "/" + file.name});
+    }
+    s.filesAfter.push_back({kBackup + "/ide-kvoren-manifest.txt", manifest});
+    s.rawFiles.push_back(kBackup + "/ide-kvoren-manifest.txt");
+    s.filesAfter.push_back(
+        {"IDE_Kvoren.log", kFreshLogStart + logOpened("mod/docks.ide") + logOpened("IDE_Process.txt") +
+                               logHeading("mod/docks.ide") + logChange(5000, ", dock_a, d, 1, 0", 700) +
+                               logChange(5001, ", dock_b, d, 1, 0", 701) + logChange(1200, ", crane, d, 1, 0", 702) +
+                               logFileEnding(3) + "mod/docks.ipl: 2 placements updated\n" + kArchiveName +
+                               ": 2 placements updated in 1 entry\n" + logClosing()});
+    return s;
+}
+
+// Its undo: every file as it was, the archive byte for byte.
+Scenario archiveUndo()
+{
+    const Scenario run = archiveRunsInPlace();
+    Scenario s{.name = "ArchiveInAModTreeUndo",
+               .filesBefore = treeLeftInPlace(run),
+               .arguments = {"--undo", kGivenBackup},
+               .status = 0,
+               .rawFiles = run.rawFiles};
+    std::string log = logCreatedItself() + logHeader();
+    Dialogue d;
+    for (const std::string& name : {std::string("mod/docks.ide"), std::string("mod/docks.ipl"), kArchiveName}) {
+        d.out("Put back " + name + "\n");
+        log += "Put back " + name + " from " + kBackup + "\n";
+    }
+    d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
+    s.filesAfter = archiveTree();
+    s.filesAfter.push_back({"IDE_Kvoren.log", log + logClosing()});
+    return s;
+}
+
+// The check reads the archive's binary entry: its LOD index past the area's inst lines is a finding.
+Scenario checkOfAnArchive()
+{
+    Scenario s{.name = "CheckReadsAnArchivesPlacements",
+               .filesBefore = archiveTree(),
+               .arguments = {"--check", "mod"},
+               .status = 1,
+               .rawFiles = {kArchiveName}};
+    s.filesBefore[3].bytes = support::versionTwoArchive(
+        {{"docks_stream0.ipl", support::BinaryFile{.records = {{5000, 2}, {7777, -1}}}.bytes()}});
+    Dialogue()
+        .out(kArchiveName +
+             ": docks_stream0.ipl: inst record 1: its LOD index 2 is past the last inst line of "
+             "mod/docks.ipl (index 1)\n" +
+             kArchiveName +
+             ": docks_stream0.ipl: inst record 2: the placed ID 7777 is defined nowhere\n"
+             "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+             "past-max, 1 lod-index, 0 unreadable-id; 2 in all\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+std::vector<Scenario> archiveScenarios()
+{
+    const std::string overlapping = support::archiveHeader(2) + support::archiveDirectoryEntry(1, 2, "a_stream0.ipl") +
+                                    support::archiveDirectoryEntry(2, 1, "b_stream0.ipl") +
+                                    std::string(2048 * 3 - 72, '\0');
+    return {
+        archiveRunsInPlace(),
+        archiveUndo(),
+        inPlaceDryRunOf(archiveRunsInPlace()),
+        checkOfAnArchive(),
+        usageError("ArchiveWithOverlappingEntries", {"--start", "5", "--placement", "docks.img", "maps.ide"},
+                   "the placement file 'docks.img' has entries 'a_stream0.ipl' and 'b_stream0.ipl' that overlap",
+                   {{"docks.img", overlapping}}),
+        usageError("ArchiveOfAnotherVersionThroughAFolder", {"--start", "5", "--placement", "models", "maps.ide"},
+                   "the placement file 'models/old.IMG' is not a version 2 archive",
+                   {{"models/old.IMG", std::string(2048, '\0')}}),
+        usageError(
+            "ArchiveWithAnEntryWhoseHeaderDoesNotFit", {"--start", "5", "--placement", "docks.img", "maps.ide"},
+            "the placement file 'docks.img' holds an entry 'a_stream0.ipl' that is a binary placement file "
+            "whose header does not fit it: its 90 inst records at byte 76 run past its end (2048 bytes)",
+            {{"docks.img", support::versionTwoArchive(
+                               {{"a_stream0.ipl", support::BinaryFile{.records = {{1}}, .instCount = 90}.bytes()}})}}),
+    };
+}
+
 std::vector<Scenario> serverScenarios()
 {
     return {
@@ -3014,7 +3172,7 @@ std::vector<Scenario> allScenarios()
         modWorkflowChecksAfter(),
         modWorkflowRunAgainOverItsResults(),
         modWorkflowRunsInPlace(),
-        modWorkflowInPlaceDryRun(),
+        inPlaceDryRunOf(modWorkflowRunsInPlace()),
         modWorkflowInPlaceAgainChangesNothing(),
         inPlaceRefusesAHardLink(),
         batchRefusesAPlacementFileWithASecondName(),
@@ -3089,6 +3247,8 @@ std::vector<Scenario> allScenarios()
                    {{"mod/wide.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10)}}),
     };
     std::vector<Scenario> more = startFreeCountsItsOwnInputs();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more = archiveScenarios();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = serverScenarios();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
