@@ -32,14 +32,14 @@ std::string readArchiveEntries(LineReader& reader, std::vector<ArchiveEntry>& en
     return problem;
 }
 
-void walkEntry(LineReader& reader, const ArchiveEntry& entry, const std::string& magic, InstRecordWalk& walk)
+void walkEntry(LineReader& reader, const ArchiveEntry& entry, const std::string& magic, InstRecordWalk& walk,
+               ByteSink& out)
 {
-    DroppedBytes none;
-    walk.put(magic, none);
+    walk.put(magic, out);
     std::string_view bytes;
     for (std::uint64_t left = entry.size - magic.size();
          left != 0 && reader.nextBytes(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(left, SIZE_MAX)));
          left -= bytes.size()) {
-        walk.put(bytes, none);
+        walk.put(bytes, out);
     }
 }

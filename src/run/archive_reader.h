@@ -40,5 +40,6 @@ template <class Each> void eachBinaryEntry(LineReader& reader, const std::vector
     }
 }
 
-// Puts the rest of a binary placement entry, after its `magic`, through `walk`: up to the entry's end.
-void walkEntry(LineReader& reader, const ArchiveEntry& entry, const std::string& magic, InstRecordWalk& walk);
+// Puts the rest of a binary placement entry, after its `magic`, through `walk` into `out`: up to the entry's end.
+void walkEntry(LineReader& reader, const ArchiveEntry& entry, const std::string& magic, InstRecordWalk& walk,
+               ByteSink& out);

@@ -238,8 +238,8 @@ private:
             const auto shown = static_cast<std::uint32_t>(shown_.size());
             shown_.push_back(shown_[index] + ": " + entry.name);
             RecordChecks records(*this, entry.size, shown, areaOf(entry.name, {}, index));
-            walkEntry(stream, entry, magic, records);
             DroppedBytes none;
+            walkEntry(stream, entry, magic, records, none);
             if (const std::string problem = records.finish(none); !problem.empty() && stream.failure().empty()) {
                 headerDoesNotFit(shown_[shown], problem);
             }

@@ -132,27 +132,60 @@ std::string updateBinary(LineReader& reader, ByteSink& out, const Numbering& num
 // ---- Archives: only the binary placement entries are read, and only their changed records written.
 
 // Warnings about the records of an archive's entry, as RecordWarnings says them with "ARCHIVE: ENTRY" as the name;
-// each record given a new ID has its four bytes written to `stream` at their place in the archive.
-class ArchiveRecords final : public BinaryPlacementReport {
+// the entry's bytes as the pass leaves them come through it, and the spans from a changed record's first byte to the
+// last changed ID before a gap of 256 KiB or the entry's end are written to `stream` at their place in the archive,
+// so that one write carries the changes of many records.
+class ArchiveRecords final : public BinaryPlacementReport, public ByteSink {
 public:
     ArchiveRecords(RecordWarnings& warnings, LineWriter* stream, std::uint64_t entryAt)
         : warnings_(warnings), stream_(stream), entryAt_(entryAt)
     {
     }
     void warned(std::uint64_t record, const RewriteResult& result) override { warnings_.warned(record, result); }
+    // Called before the record's bytes come through putBytes.
     void updated(std::uint64_t idAt, std::int32_t newId) override
     {
-        if (stream_ != nullptr) {
-            char bytes[4];
-            putInt32(bytes, newId);
-            (void)stream_->writeAt(entryAt_ + idAt, {bytes, sizeof bytes});
+        (void)newId;
+        if (!open_) {
+            open_ = true;
+            spanAt_ = position_;
+            span_.clear();
         }
+        changedEnd_ = idAt + 4;
+    }
+    void putBytes(std::string_view head, std::string_view tail) override
+    {
+        for (const std::string_view part : {head, tail}) {
+            if (open_) {
+                span_ += part;
+            }
+            position_ += part.size();
+            if (open_ && position_ - changedEnd_ >= kMostGap) {
+                writeSpan();
+            }
+        }
+    }
+    // The span in hand, written; at the entry's end.
+    void writeSpan()
+    {
+        if (open_ && stream_ != nullptr) {
+            (void)stream_->writeAt(entryAt_ + spanAt_,
+                                   std::string_view(span_).substr(0, static_cast<std::size_t>(changedEnd_ - spanAt_)));
+        }
+        open_ = false;
     }
 
 private:
+    static constexpr std::uint64_t kMostGap = std::uint64_t{1} << 18;
+
     RecordWarnings& warnings_;
     LineWriter* stream_;
     std::uint64_t entryAt_;
+    std::uint64_t position_ = 0; // the entry's bytes that came through
+    bool open_ = false;          // a span is in hand
+    std::uint64_t spanAt_ = 0;
+    std::uint64_t changedEnd_ = 0;
+    std::string span_;
 };
 
 // The archive open on `reader`, its new content made in `stream` (none in a dry run) as the old one with the changed
@@ -176,9 +209,10 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
         RecordWarnings warnings(shown, numbering.objectFiles);
         ArchiveRecords records(warnings, stream, entry.offset);
         BinaryPlacementPass pass(entry.size, numbering.objects, records);
-        walkEntry(reader, entry, magic, pass);
-        DroppedBytes none;
-        if (std::string entryProblem = pass.finish(none); !entryProblem.empty() && reader.failure().empty()) {
+        walkEntry(reader, entry, magic, pass, records);
+        const std::string entryProblem = pass.finish(records);
+        records.writeSpan();
+        if (!entryProblem.empty() && reader.failure().empty()) {
             problem = "Could not read " + name + ": its entry '" + entry.name + "': " + entryProblem;
             return false;
         }
