@@ -2733,23 +2733,24 @@ Scenario serverRunsInPlace()
     return s;
 }
 
-// Its undo: both files as they were, byte for byte; the scripts were never touched.
-Scenario serverUndo()
+// The undo of a run in place: each file it replaced put back byte for byte, in the order it joined them, and the
+// backup folder removed; `before` is the tree before the run.
+Scenario undoOf(const std::string& name, const Scenario& run, const std::vector<std::string>& replaced,
+                std::vector<FileBytes> before)
 {
-    const Scenario run = serverRunsInPlace();
-    Scenario s{.name = "ServerMapAndScriptsUndo",
+    Scenario s{.name = name,
                .filesBefore = treeLeftInPlace(run),
                .arguments = {"--undo", kGivenBackup},
                .status = 0,
                .rawFiles = run.rawFiles};
     std::string log = logCreatedItself() + logHeader();
     Dialogue d;
-    for (const std::string& name : kServerReplaced) {
-        d.out("Put back " + name + "\n");
-        log += "Put back " + name + " from " + kBackup + "\n";
+    for (const std::string& file : replaced) {
+        d.out("Put back " + file + "\n");
+        log += "Put back " + file + " from " + kBackup + "\n";
     }
     d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
-    s.filesAfter = serverTree();
+    s.filesAfter = std::move(before);
     s.filesAfter.push_back({"IDE_Kvoren.log", log + logClosing()});
     return s;
 }
@@ -2886,27 +2887,6 @@ Scenario archiveRunsInPlace()
     return s;
 }
 
-// Its undo: every file as it was, the archive byte for byte.
-Scenario archiveUndo()
-{
-    const Scenario run = archiveRunsInPlace();
-    Scenario s{.name = "ArchiveInAModTreeUndo",
-               .filesBefore = treeLeftInPlace(run),
-               .arguments = {"--undo", kGivenBackup},
-               .status = 0,
-               .rawFiles = run.rawFiles};
-    std::string log = logCreatedItself() + logHeader();
-    Dialogue d;
-    for (const std::string& name : {std::string("mod/docks.ide"), std::string("mod/docks.ipl"), kArchiveName}) {
-        d.out("Put back " + name + "\n");
-        log += "Put back " + name + " from " + kBackup + "\n";
-    }
-    d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
-    s.filesAfter = archiveTree();
-    s.filesAfter.push_back({"IDE_Kvoren.log", log + logClosing()});
-    return s;
-}
-
 // The check reads the archive's binary entry: its LOD index past the area's inst lines is a finding.
 Scenario checkOfAnArchive()
 {
@@ -2937,7 +2917,8 @@ std::vector<Scenario> archiveScenarios()
                                     std::string(2048 * 3 - 72, '\0');
     return {
         archiveRunsInPlace(),
-        archiveUndo(),
+        undoOf("ArchiveInAModTreeUndo", archiveRunsInPlace(), {"mod/docks.ide", "mod/docks.ipl", kArchiveName},
+               archiveTree()),
         inPlaceDryRunOf(archiveRunsInPlace()),
         checkOfAnArchive(),
         usageError("ArchiveWithOverlappingEntries", {"--start", "5", "--placement", "docks.img", "maps.ide"},
@@ -2959,7 +2940,8 @@ std::vector<Scenario> serverScenarios()
 {
     return {
         serverRunsInPlace(),
-        serverUndo(),
+        // The scripts were never touched.
+        undoOf("ServerMapAndScriptsUndo", serverRunsInPlace(), kServerReplaced, serverTree()),
         serverWithoutAvoid(),
         checkOfAServer(),
         usageError("MapFileNotWellFormed", {"--start", "5", "--placement", "docks.map", "maps.ide"},
