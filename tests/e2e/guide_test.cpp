@@ -1,0 +1,104 @@
+// The guide's examples are the end-to-end scenarios they name: each command is a scenario's command line and each
+// output its whole console, so that the guide can't drift from what the tool says.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scenario.h"
+
+namespace {
+
+// The time in the name of a backup folder as the guide shows it.
+constexpr std::string_view kGuideBackupTime = "20261217-093000";
+
+std::string replacedAll(std::string text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// An example of the guide: the scenario it names, and the lines of its block.
+struct Example {
+    std::string scenario;
+    std::string block;  // what stands between the fences, each line with its "\n"
+    std::size_t line{}; // where the block begins in the guide
+};
+
+std::vector<Example> examplesOf(const std::string& guide)
+{
+    std::vector<Example> examples;
+    std::istringstream lines(guide);
+    std::string line;
+    std::size_t number = 0;
+    constexpr std::string_view kMark = "<!-- example: ";
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.starts_with(kMark)) {
+            continue;
+        }
+        Example example{line.substr(kMark.size(), line.find(' ', kMark.size()) - kMark.size()), {}, number};
+        std::getline(lines, line);
+        ++number;
+        EXPECT_EQ(line, "```sh") << "line " << number << ": an example's block follows its mark";
+        while (std::getline(lines, line) && line != "```") {
+            ++number;
+            example.block += line + "\n";
+        }
+        ++number;
+        examples.push_back(std::move(example));
+    }
+    return examples;
+}
+
+// The block an example of `scenario` shows: "$ ide-kvoren ARGUMENTS", then the whole console.
+std::string blockOf(const Scenario& scenario)
+{
+    std::string command = "$ ide-kvoren";
+    for (const std::string& argument : scenario.arguments) {
+        command += " " + argument;
+    }
+    return command + "\n" + replacedAll(scenario.console, kBackupTime, kGuideBackupTime);
+}
+
+TEST(Guide, EachExampleIsTheWholeConsoleOfTheScenarioItNames)
+{
+    std::ifstream file(IDE_KVOREN_GUIDE, std::ios::binary);
+    ASSERT_TRUE(file) << IDE_KVOREN_GUIDE;
+    const std::string guide((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::map<std::string, Scenario> scenarios;
+    for (Scenario& scenario : allScenarios()) {
+        std::string name = scenario.name;
+        scenarios.emplace(std::move(name), scenario.build ? scenario.build() : std::move(scenario));
+    }
+    const std::vector<Example> examples = examplesOf(guide);
+    EXPECT_GE(examples.size(), 1U);
+    std::string fixed = guide; // the guide with each block as its scenario has it
+    for (const Example& example : examples) {
+        const auto found = scenarios.find(example.scenario);
+        if (found == scenarios.end()) {
+            ADD_FAILURE() << "line " << example.line << ": no scenario " << example.scenario;
+            continue;
+        }
+        const std::string expected = blockOf(found->second);
+        EXPECT_EQ(example.block, expected) << "line " << example.line << ": " << example.scenario;
+        const std::string mark = "<!-- example: " + example.scenario + " -->\n```sh\n";
+        if (const std::size_t at = fixed.find(mark + example.block); at != std::string::npos) {
+            fixed.replace(at + mark.size(), example.block.size(), expected);
+        }
+    }
+    // IDE_KVOREN_GUIDE_FIX=FILE writes the guide with its blocks as the scenarios have them there, for a change
+    // that means to change what the tool says.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): read once, before any thread of the test's own
+    if (const char* fix = std::getenv("IDE_KVOREN_GUIDE_FIX"); fix != nullptr) {
+        std::ofstream(fix, std::ios::binary) << fixed;
+    }
+}
+
+} // namespace
