@@ -19,6 +19,9 @@ inline constexpr std::uint64_t kArchiveSectorSize = 2048;
 inline constexpr std::size_t kArchiveHeaderSize = 8;
 inline constexpr std::size_t kArchiveEntrySize = 32;
 inline constexpr std::size_t kArchiveNameSize = 24;
+// The most entries a directory may have: far more than any archive holds, and a directory of them still takes less
+// than 150 MiB of memory while it is read.
+inline constexpr std::uint32_t kMostArchiveEntries = std::uint32_t{1} << 20;
 
 struct ArchiveEntry {
     std::string name;         // up to its NUL

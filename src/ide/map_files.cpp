@@ -3,6 +3,8 @@
 #include "ide/map_files.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "ide/integer_text.h"
 
@@ -20,6 +22,9 @@ constexpr std::string_view kNoValue = "an attribute without a value";
 constexpr std::string_view kNoQuotes = "an attribute value without quotes";
 constexpr std::string_view kNoName = "a value without an attribute name";
 constexpr std::string_view kStraySlash = "a \"/\" inside a tag that does not end it";
+constexpr std::string_view kElementOpen = "an element that does not end";
+constexpr std::string_view kStrayEndTag = "an end tag without its element";
+constexpr std::string_view kAttributeTwice = "a model attribute given twice in one element";
 
 // XML's white space.
 bool isSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
@@ -278,6 +283,10 @@ private:
                 return fail(line_, kLessThanInTag);
             }
             if (ch == '>') {
+                if (openElements_.empty()) {
+                    return fail(tagLine_, kStrayEndTag);
+                }
+                openElements_.pop_back();
                 state_ = State::Text;
             }
             break;
@@ -289,15 +298,24 @@ private:
             }
             if (state_ == State::TagName) {
                 settleElement();
+                seen_ = {};
                 state_ = State::InTag;
             } else {
                 settleAttribute();
+                // The game would read one of the two: which one the tool can't tell, so it changes neither.
+                if (attribute_ && seen_[static_cast<std::size_t>(*attribute_)]) {
+                    return fail(line_, kAttributeTwice);
+                }
+                if (attribute_) {
+                    seen_[static_cast<std::size_t>(*attribute_)] = true;
+                }
                 state_ = State::AfterName;
             }
             return true; // the byte is read in the new state
         case State::InTag:
             if (ch == '>') {
                 state_ = State::Text;
+                openElements_.push_back(tagLine_);
             } else if (ch == '/') {
                 state_ = State::Slash;
             } else if (ch == '<') {
@@ -396,6 +414,9 @@ private:
     {
         switch (state_) {
         case State::Text:
+            if (!openElements_.empty()) {
+                return MapProblem{openElements_.back(), kElementOpen};
+            }
             return std::nullopt;
         case State::Value:
             if (holding_) {
@@ -438,10 +459,12 @@ private:
     char quote_ = '"';
     std::string name_; // of the tag or the attribute in hand, at most kMaxName bytes
     bool nameTooLong_ = false;
-    std::optional<MapElement> element_;     // the start tag in hand is one looked at
-    std::optional<MapAttribute> attribute_; // and its attribute in hand too
-    bool holding_ = false;                  // in the value of such an attribute, held in held_
-    bool valueTooLong_ = false;             // which is longer than kMaxHeldValue: written as it goes
+    std::optional<MapElement> element_;       // the start tag in hand is one looked at
+    std::array<bool, 2> seen_{};              // its model and lodModel attributes read so far
+    std::vector<std::uint64_t> openElements_; // the lines of the start tags whose elements have not ended yet
+    std::optional<MapAttribute> attribute_;   // and its attribute in hand too
+    bool holding_ = false;                    // in the value of such an attribute, held in held_
+    bool valueTooLong_ = false;               // which is longer than kMaxHeldValue: written as it goes
     std::string held_;
     MapProblem problem_;
 };

@@ -29,7 +29,10 @@
 //   at a byte: "a \"<\" inside a tag" (outside its values), "a \"<\" that starts no tag" (not followed by a name,
 //   "/", "!" or "?"), "an attribute without a value" (no "=" after its name), "an attribute value without quotes",
 //   "a value without an attribute name" (a "=" or a quote where a name goes), "a \"/\" inside a tag that does not end
-//   it" (with the line of that byte).
+//   it", "an end tag without its element", "a model attribute given twice in one element" (a model or lodModel of an
+//   element looked at, which the game would read one of) (with the line of that byte); and at the file's end, "an
+//   element that does not end" (with the line of the innermost one's start tag: a file cut short). End tags are
+//   counted against start tags, not matched by name.
 
 enum class MapElement : std::uint8_t {
     Object,            // <object ...>

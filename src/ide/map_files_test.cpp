@@ -205,6 +205,14 @@ TEST(MapFiles, RefusesMarkupThatIsNotWellFormed)
         {"a \"/\" that does not end the tag",
          "<object / model=\"1\">",
          {1, "a \"/\" inside a tag that does not end it"}},
+        // A file cut short: its root and the element in hand never end.
+        {"elements that do not end",
+         "<map>\n  <object model=\"5120\">\n  </object>\n  <object>\n",
+         {4, "an element that does not end"}},
+        {"an end tag too many", "<map>\n</map>\n</map>\n", {3, "an end tag without its element"}},
+        {"a model given twice",
+         "<map><object model=\"5120\"\n model='5121'/></map>",
+         {2, "a model attribute given twice in one element"}},
     };
     const RenumberedObjects objects = runObjects(true);
     for (const auto& c : cases) {

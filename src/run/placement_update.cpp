@@ -87,6 +87,7 @@ private:
 std::string updateMap(LineReader& reader, ByteSink& out, const Numbering& numbering, const std::string& name,
                       std::uint64_t& updated, bool& changed)
 {
+    reader.setKindOfFile("a map file");
     MapWarnings warnings(name, numbering.objectFiles);
     const MapUpdate update = updateMapFile(reader, out, numbering.objects, warnings);
     if (!reader.failure().empty()) {
@@ -348,6 +349,7 @@ bool isMapFileName(const std::string& name)
 std::string mapFileProblem(LineReader& reader)
 {
     reader.setLineEnds(LineEnds::Kept);
+    reader.setKindOfFile("a map file");
     const std::optional<MapProblem> problem = checkMapFile(reader);
     return problem && reader.failure().empty() ? mapProblemText(*problem) : std::string();
 }
@@ -370,11 +372,17 @@ void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& 
             findScriptModels(line, found);
             for (const ScriptModel& call : found) {
                 const Lookup lookup = numbering.objects.byOldId(call.id);
+                const std::string at = name + ":" + std::to_string(lineNumber) + ": the script names the ";
+                const std::string ids = decimalText(call.id);
+                if (lookup.match == Match::Ambiguous) {
+                    errLine(escapedForConsole(at + "ID " + ids +
+                                              ", which the run renumbered for more than one object; look at it by "
+                                              "hand"));
+                    continue;
+                }
                 if (lookup.match != Match::One) {
                     continue;
                 }
-                const std::string at = name + ":" + std::to_string(lineNumber) + ": the script names the ";
-                const std::string ids = decimalText(call.id);
                 // An ID a definition outside the run has too may well mean that other object.
                 errLine(escapedForConsole(
                     numbering.objects.byIdAlone(call.id).match == Match::DefinedElsewhere

@@ -43,7 +43,8 @@ std::string mapFileProblem(LineReader& reader);
 
 // The scripts' calls that name an old ID the run renumbered, one line each on standard error as "FILE:LINE: the
 // script names the old ID 5120 (now 7000); change it by hand", in the order of the files and their lines; an ID that
-// a definition outside the run has too is said as one to look at. A script that can't be read is said so, and
+// a definition outside the run has too, or that the run renumbered for more than one object, is said as one to look
+// at. A script that can't be read is said so, and
 // changes nothing either.
 void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& scripts);
 
