@@ -1,5 +1,5 @@
-// The guide's examples are the end-to-end scenarios they name: each command is a scenario's command line and each
-// output its whole console, so that the guide can't drift from what the tool says.
+// The examples of the README and the guide are the end-to-end scenarios they name: each command is a scenario's
+// command line and each output its whole console, so that the documentation can't drift from what the tool says.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,35 +69,40 @@ std::string blockOf(const Scenario& scenario)
 
 TEST(Guide, EachExampleIsTheWholeConsoleOfTheScenarioItNames)
 {
-    std::ifstream file(IDE_KVOREN_GUIDE, std::ios::binary);
-    ASSERT_TRUE(file) << IDE_KVOREN_GUIDE;
-    const std::string guide((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::map<std::string, Scenario> scenarios;
     for (Scenario& scenario : allScenarios()) {
         std::string name = scenario.name;
         scenarios.emplace(std::move(name), scenario.build ? scenario.build() : std::move(scenario));
     }
-    const std::vector<Example> examples = examplesOf(guide);
-    EXPECT_GE(examples.size(), 1U);
-    std::string fixed = guide; // the guide with each block as its scenario has it
-    for (const Example& example : examples) {
-        const auto found = scenarios.find(example.scenario);
-        if (found == scenarios.end()) {
-            ADD_FAILURE() << "line " << example.line << ": no scenario " << example.scenario;
-            continue;
+    for (const char* page : {"README.md", "docs/guide.md"}) {
+        SCOPED_TRACE(page);
+        const std::string path = std::string(IDE_KVOREN_SOURCE_DIR) + "/" + page;
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file) << path;
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::vector<Example> examples = examplesOf(text);
+        EXPECT_GE(examples.size(), 1U);
+        std::string fixed = text; // the page with each block as its scenario has it
+        for (const Example& example : examples) {
+            const auto found = scenarios.find(example.scenario);
+            if (found == scenarios.end()) {
+                ADD_FAILURE() << "line " << example.line << ": no scenario " << example.scenario;
+                continue;
+            }
+            const std::string expected = blockOf(found->second);
+            EXPECT_EQ(example.block, expected) << "line " << example.line << ": " << example.scenario;
+            const std::string mark = "<!-- example: " + example.scenario + " -->\n```sh\n";
+            if (const std::size_t at = fixed.find(mark + example.block); at != std::string::npos) {
+                fixed.replace(at + mark.size(), example.block.size(), expected);
+            }
         }
-        const std::string expected = blockOf(found->second);
-        EXPECT_EQ(example.block, expected) << "line " << example.line << ": " << example.scenario;
-        const std::string mark = "<!-- example: " + example.scenario + " -->\n```sh\n";
-        if (const std::size_t at = fixed.find(mark + example.block); at != std::string::npos) {
-            fixed.replace(at + mark.size(), example.block.size(), expected);
+        // IDE_KVOREN_GUIDE_FIX=FOLDER writes each page there with its blocks as the scenarios have them, for a change
+        // that means to change what the tool says.
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): read before any thread of the test's own
+        if (const char* fix = std::getenv("IDE_KVOREN_GUIDE_FIX"); fix != nullptr) {
+            const std::string name = std::string(page).substr(std::string(page).rfind('/') + 1);
+            std::ofstream(std::string(fix) + "/" + name, std::ios::binary) << fixed;
         }
-    }
-    // IDE_KVOREN_GUIDE_FIX=FILE writes the guide with its blocks as the scenarios have them there, for a change
-    // that means to change what the tool says.
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): read once, before any thread of the test's own
-    if (const char* fix = std::getenv("IDE_KVOREN_GUIDE_FIX"); fix != nullptr) {
-        std::ofstream(fix, std::ios::binary) << fixed;
     }
 }
 
