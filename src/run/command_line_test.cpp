@@ -294,7 +294,7 @@ TEST(CommandLine, QuotedNamesLoseTheirQuotesOnlyOnWindows)
 #endif
 }
 
-// Which option goes with which mode: the README's table, cell for cell, as optionTable() under modeColumns(). A cell
+// Which option goes with which mode: the reference's table, cell for cell, as optionTable() under modeColumns(). A cell
 // says "no" (the option makes the command line a usage error), "optional" (it may be given) or "needed" (the mode's
 // command line is wrong without it); ", repeatable" adds that it may be given more than once.
 std::vector<std::string> modeColumns()
@@ -359,7 +359,7 @@ Args without(Args args, const Args& option)
     return args;
 }
 
-TEST(CommandLine, EachOptionGoesWithTheModesOfTheReadmeTable)
+TEST(CommandLine, EachOptionGoesWithTheModesOfTheReferencesTable)
 {
     const std::vector<std::string> columns = modeColumns();
     const std::vector<ModeCommandLine> modes = modeCommandLines();
@@ -407,18 +407,18 @@ TEST(CommandLine, EachOptionGoesWithTheModesOfTheReadmeTable)
     EXPECT_TRUE(undo.force && undo.dryRun);
 }
 
-// The README's table is the one tested: each row of it, after its header, is a row of kOptionTable. Where the
+// The reference's table is the one tested: each row of it, after its header, is a row of kOptionTable. Where the
 // source is out of reach (a test run of another system's build), there is nothing to compare.
-TEST(CommandLine, TheReadmeTableIsTheOneTested)
+TEST(CommandLine, TheReferencesTableIsTheOneTested)
 {
-    std::ifstream readme(IDE_README);
-    if (!readme) {
-        GTEST_SKIP() << "Skipped here: " << IDE_README << " can't be read.";
+    std::ifstream reference(IDE_REFERENCE);
+    if (!reference) {
+        GTEST_SKIP() << "Skipped here: " << IDE_REFERENCE << " can't be read.";
     }
     std::vector<std::vector<std::string>> rows;
     std::string line;
     bool inTable = false;
-    while (std::getline(readme, line)) {
+    while (std::getline(reference, line)) {
         if (line.starts_with("| option | dialogue |")) {
             inTable = true;
             std::vector<std::string> header;
@@ -428,7 +428,7 @@ TEST(CommandLine, TheReadmeTableIsTheOneTested)
                 at = end + 2;
             }
             EXPECT_EQ(std::vector<std::string>(header.begin() + 1, header.end()), modeColumns());
-            std::getline(readme, line); // |---|---|...
+            std::getline(reference, line); // |---|---|...
             continue;
         }
         if (inTable && !line.starts_with("| ")) {
@@ -497,7 +497,8 @@ TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
                              "--undo FOLDER",
                              "--force",
                              "every .ide file below it",
-                             "every .ipl file below it",
+                             "every .ipl file",
+                             "every .map and .img file",
                              "placements updated",
                              "IDE_Kvoren.log",
                              "IDE_Process.txt",
