@@ -1154,6 +1154,41 @@ TEST_F(FailingWorld, LinkPlantedByAnotherUserInASharedFolderIsNotFollowed)
     }
 }
 
+// The launch of a run under strace, its openings traced into `trace` and, when `stopAt` is given, the run stopped
+// by SIGSTOP at that opening (counted from 1). The sanitizer build's leak check can't run under strace.
+Launch tracedLaunch(const std::string& args, const fs::path& trace, std::optional<int> stopAt = std::nullopt)
+{
+    return {.args = args,
+            .environment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"",
+            .wrapper = "strace -o " + shellQuoted(trace) + " -e trace=openat" +
+                       (stopAt ? " -e inject=openat:signal=SIGSTOP:when=" + std::to_string(*stopAt) : "")};
+}
+
+// How many files a traced run opened up to and with the first that names `name`.
+int openingsUpTo(const fs::path& trace, std::string_view name)
+{
+    std::istringstream lines(readFile(trace));
+    int openings = 0;
+    for (std::string line; std::getline(lines, line);) {
+        openings += line.starts_with("openat(") ? 1 : 0;
+        if (line.find(name) != std::string::npos) {
+            break;
+        }
+    }
+    return openings;
+}
+
+// Waits until the traced run has stopped at its SIGSTOP.
+void waitUntilStopped(LiveTool& tool, const fs::path& trace)
+{
+    for (const Clock::time_point deadline = Clock::now() + kPatience;
+         readFile(trace).find("stopped by SIGSTOP") == std::string::npos;) {
+        ASSERT_TRUE(Clock::now() < deadline) << "the run never stopped";
+        (void)tool.pump(0);
+        ::usleep(1000);
+    }
+}
+
 // A link another user plants in a shared folder after the start-up checks, while the run is stopped before it opens
 // the map or a placement file, is not followed either: where each name leads is looked at, on descriptors, when the
 // file is opened, and its replacement is made there without looking at the name again.
@@ -1190,23 +1225,12 @@ TEST_F(FailingWorld, LinkPlantedWhileTheRunIsStoppedIsNotFollowed)
         EXPECT_EQ(::chmod((base / "shared/p.ipl").c_str(), 0666), 0);
         return base;
     };
-    const std::string environment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
     // Which opening stops the run: the one of the last file the free-ID scan reads, counted on a run that goes
     // through, after the start-up checks and before the map and the placement files are opened.
     const fs::path reference = makeTree("Reference");
-    const Finished through = runTool(reference / "work", "",
-                                     {.args = args,
-                                      .environment = environment,
-                                      .wrapper = "strace -o " + shellQuoted(reference / "trace") + " -e trace=openat"});
+    const Finished through = runTool(reference / "work", "", tracedLaunch(args, reference / "trace"));
     ASSERT_EQ(through.ending.status, 0) << through.ending << "\n" << through.err;
-    std::istringstream trace(readFile(reference / "trace"));
-    int stopAt = 0;
-    for (std::string line; std::getline(trace, line);) {
-        stopAt += line.starts_with("openat(") ? 1 : 0;
-        if (line.find("zz.ide") != std::string::npos) {
-            break;
-        }
-    }
+    const int stopAt = openingsUpTo(reference / "trace", "zz.ide");
     struct Row {
         std::string name;
         std::string plant;  // the name in shared/ that becomes the planted link
@@ -1221,18 +1245,9 @@ TEST_F(FailingWorld, LinkPlantedWhileTheRunIsStoppedIsNotFollowed)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const fs::path base = makeTree(row.name);
-        LiveTool tool(base / "work",
-                      {.args = args,
-                       .environment = environment,
-                       .wrapper = "strace -o " + shellQuoted(base / "trace") +
-                                  " -e trace=openat -e inject=openat:signal=SIGSTOP:when=" + std::to_string(stopAt)});
+        LiveTool tool(base / "work", tracedLaunch(args, base / "trace", stopAt));
         ASSERT_TRUE(tool.started());
-        for (const Clock::time_point deadline = Clock::now() + kPatience;
-             readFile(base / "trace").find("stopped by SIGSTOP") == std::string::npos;) {
-            ASSERT_TRUE(Clock::now() < deadline) << "the run never stopped";
-            (void)tool.pump(0);
-            ::usleep(1000);
-        }
+        waitUntilStopped(tool, base / "trace");
         fs::remove(base / "shared" / row.plant);
         fs::create_symlink("../priv/" + row.target, base / "shared" / row.plant);
         ASSERT_EQ(::lchown((base / "shared" / row.plant).c_str(), kDaemon, kDaemon), 0);
@@ -1399,33 +1414,13 @@ TEST_F(FailingWorld, BinaryPlacementFileCutShortAfterThePlanChangesNothing)
         writeFile(base / "s.ipl", stream);
         return base;
     };
-    const std::string environment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
     const fs::path reference = makeTree("Reference");
-    const Finished through = runTool(reference, "",
-                                     {.args = args,
-                                      .environment = environment,
-                                      .wrapper = "strace -o " + shellQuoted(reference / "trace") + " -e trace=openat"});
+    const Finished through = runTool(reference, "", tracedLaunch(args, reference / "trace"));
     ASSERT_EQ(through.ending.status, 0) << through.ending << "\n" << through.err;
-    std::istringstream trace(readFile(reference / "trace"));
-    int stopAt = 0;
-    for (std::string line; std::getline(trace, line);) {
-        stopAt += line.starts_with("openat(") ? 1 : 0;
-        if (line.find("zz.ide") != std::string::npos) {
-            break;
-        }
-    }
     const fs::path base = makeTree("Stopped");
-    LiveTool tool(base, {.args = args,
-                         .environment = environment,
-                         .wrapper = "strace -o " + shellQuoted(base / "trace") +
-                                    " -e trace=openat -e inject=openat:signal=SIGSTOP:when=" + std::to_string(stopAt)});
+    LiveTool tool(base, tracedLaunch(args, base / "trace", openingsUpTo(reference / "trace", "zz.ide")));
     ASSERT_TRUE(tool.started());
-    for (const Clock::time_point deadline = Clock::now() + kPatience;
-         readFile(base / "trace").find("stopped by SIGSTOP") == std::string::npos;) {
-        ASSERT_TRUE(Clock::now() < deadline) << "the run never stopped";
-        (void)tool.pump(0);
-        ::usleep(1000);
-    }
+    waitUntilStopped(tool, base / "trace");
     fs::resize_file(base / "s.ipl", stream.size() - 40);
     tool.signalGroup(SIGCONT);
     const Ending ending = tool.waitForEnd();
