@@ -89,8 +89,8 @@ std::string readArchiveHeader(std::string_view headerBytes, std::uint64_t archiv
         return "has a directory of " + entriesText(entries) + " that runs past its end";
     }
     if (entries > kMostArchiveEntries) {
-        return "has a directory of " + entriesText(entries) + ", more than the " +
-               std::to_string(kMostArchiveEntries) + " the tool reads";
+        return "has a directory of " + entriesText(entries) + ", more than the " + std::to_string(kMostArchiveEntries) +
+               " the tool reads";
     }
     count = entries;
     return {};

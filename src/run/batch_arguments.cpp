@@ -4,7 +4,9 @@
 #include "run/batch_arguments.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
+#include <span>
 #include <string_view>
 
 #include "ide/references.h"
@@ -21,15 +23,16 @@ namespace {
 // What the files of one kind (the inputs, or the placement files) are, found through a folder: the extensions from
 // `firstScript` on are those of scripts, which are only read.
 struct FileKind {
-    std::vector<std::string_view> extensions;
+    std::span<const std::string_view> extensions;
     std::size_t firstScript;
     std::string_view noFile; // the usage problem of a folder without such a file, after the folder's name
 };
 
-const FileKind kInputs = {{".ide"}, 1, " holds no item definition file (.ide) to renumber"};
-const FileKind kPlacements = {
-    {".ipl", ".map", ".img", ".pwn", ".inc", ".lua"},
-    3,
+constexpr std::array<std::string_view, 1> kInputExtensions = {".ide"};
+constexpr std::array<std::string_view, 6> kPlacementExtensions = {".ipl", ".map", ".img", ".pwn", ".inc", ".lua"};
+constexpr FileKind kInputs = {kInputExtensions, 1, " holds no item definition file (.ide) to renumber"};
+constexpr FileKind kPlacements = {
+    kPlacementExtensions, 3,
     " holds no placement file (.ipl, .map, .img) to update or script (.pwn, .inc, .lua) to read"};
 
 // Why the batch would refuse the input `name` when it came to it, said as it would say it then, without the
@@ -113,7 +116,8 @@ private:
     bool addFolder(const std::string& folder, std::string& problem)
     {
         std::vector<ScanProblem> problems;
-        std::vector<FoundFile> found = findFilesBelow({folder}, kind_.extensions, problems);
+        std::vector<FoundFile> found = findFilesBelow(
+            {folder}, std::vector<std::string_view>(kind_.extensions.begin(), kind_.extensions.end()), problems);
         for (const ScanProblem& passed : problems) {
             if (!passed.backupFolder) {
                 problem = escapedForConsole("Could not " + passed.failure);

@@ -23,6 +23,55 @@ namespace {
 
 std::size_t ownSecondNames(const std::string& name, const std::string& path, std::vector<std::string>& notes);
 
+// Why the placement file `name` (said as `quoted`) can't be updated as what it is, or empty: a second name, an
+// archive or a binary placement file that does not fit its directory or header, a UTF-16 file, a map file that is
+// not well-formed. The file is opened and read as far as that takes.
+std::string placementFileProblem(const BatchPlan& plan, const std::string& name, const std::string& quoted)
+{
+    LineReader probe;
+    if (!probe.openForUpdate(name)) {
+        return quoted + " can't be opened: " + probe.failureReason();
+    }
+    // Replaced, it would leave its other names with the old content; a run in place says why on its own.
+    if (const unsigned long names = os::nameCount(name); !plan.inPlace && names > 1) {
+        std::vector<std::string> notes;
+        if (names > 1 + ownSecondNames(name, os::pathInWorkingFolder(name), notes)) {
+            return quoted + " has a second name (a hard link): replacing it would leave the other name with the "
+                            "old content";
+        }
+    }
+    if (isArchiveFileName(name)) {
+        if (const std::string problem = archiveProblem(probe); !problem.empty()) {
+            return quoted + " " + problem;
+        }
+        if (!probe.failure().empty()) {
+            return quoted + " can't be read: " + probe.failureReason();
+        }
+        return {};
+    }
+    if (probe.nextBytesAre(kBinaryPlacementMagic)) {
+        if (const std::string header = binaryHeaderProblem(probe); !header.empty()) {
+            return quoted + " is a binary placement file whose header does not fit it: " + header;
+        }
+        if (!probe.failure().empty()) {
+            return quoted + " can't be read: " + probe.failureReason();
+        }
+        return {};
+    }
+    if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
+        return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
+    }
+    if (isMapFileName(name)) {
+        if (const std::string problem = mapFileProblem(probe); !problem.empty()) {
+            return quoted + " is a map file that is not well-formed: " + problem;
+        }
+        if (!probe.failure().empty()) {
+            return quoted + " can't be read: " + probe.failureReason();
+        }
+    }
+    return {};
+}
+
 // Why the placement files can't be updated: one is also a file the batch reads or writes, or given twice, the
 // tool's own file, no regular file, a file that can't be opened for update, a binary placement file whose header
 // does not fit it, one with a second name (a hard link), a UTF-16 placement file, which has no lines the tool could
@@ -52,46 +101,8 @@ std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>
         if (const std::string refusal = refusalOf(name); !refusal.empty()) {
             return quoted + " can't be updated: " + escapedForConsole(refusal);
         }
-        LineReader probe;
-        if (!probe.openForUpdate(name)) {
-            return quoted + " can't be opened: " + probe.failureReason();
-        }
-        // Replaced, it would leave its other names with the old content; a run in place says why on its own.
-        if (const unsigned long names = os::nameCount(name); !plan.inPlace && names > 1) {
-            std::vector<std::string> notes;
-            if (names > 1 + ownSecondNames(name, os::pathInWorkingFolder(name), notes)) {
-                return quoted + " has a second name (a hard link): replacing it would leave the other name with the "
-                                "old content";
-            }
-        }
-        if (isArchiveFileName(name)) {
-            if (const std::string problem = archiveProblem(probe); !problem.empty()) {
-                return quoted + " " + problem;
-            }
-            if (!probe.failure().empty()) {
-                return quoted + " can't be read: " + probe.failureReason();
-            }
-            continue;
-        }
-        if (probe.nextBytesAre(kBinaryPlacementMagic)) {
-            if (const std::string header = binaryHeaderProblem(probe); !header.empty()) {
-                return quoted + " is a binary placement file whose header does not fit it: " + header;
-            }
-            if (!probe.failure().empty()) {
-                return quoted + " can't be read: " + probe.failureReason();
-            }
-            continue;
-        }
-        if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
-            return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
-        }
-        if (isMapFileName(name)) {
-            if (const std::string problem = mapFileProblem(probe); !problem.empty()) {
-                return quoted + " is a map file that is not well-formed: " + problem;
-            }
-            if (!probe.failure().empty()) {
-                return quoted + " can't be read: " + probe.failureReason();
-            }
+        if (std::string problem = placementFileProblem(plan, name, quoted); !problem.empty()) {
+            return problem;
         }
     }
     return {};

@@ -354,6 +354,31 @@ std::string mapFileProblem(LineReader& reader)
     return problem && reader.failure().empty() ? mapProblemText(*problem) : std::string();
 }
 
+namespace {
+
+// What a script's call that names an old ID is told as, or empty for an ID the run did not renumber.
+std::string scriptCallText(const Numbering& numbering, const std::string& name, std::uint64_t lineNumber,
+                           const ScriptModel& call)
+{
+    const Lookup lookup = numbering.objects.byOldId(call.id);
+    if (lookup.match != Match::One && lookup.match != Match::Ambiguous) {
+        return {};
+    }
+    std::string text = name + ":" + std::to_string(lineNumber) + ": the script names the ";
+    const std::string id = decimalText(call.id);
+    if (lookup.match == Match::Ambiguous) {
+        return text + "ID " + id + ", which the run renumbered for more than one object; look at it by hand";
+    }
+    // An ID a definition outside the run has too may well mean that other object.
+    if (numbering.objects.byIdAlone(call.id).match == Match::DefinedElsewhere) {
+        return text + "ID " + id + ", which the run renumbered to " + decimalText(lookup.newId) +
+               " but a definition outside the run has too; look at it by hand";
+    }
+    return text + "old ID " + id + " (now " + decimalText(lookup.newId) + "); change it by hand";
+}
+
+} // namespace
+
 void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& scripts)
 {
     std::vector<ScriptModel> found;
@@ -371,24 +396,9 @@ void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& 
             found.clear();
             findScriptModels(line, found);
             for (const ScriptModel& call : found) {
-                const Lookup lookup = numbering.objects.byOldId(call.id);
-                const std::string at = name + ":" + std::to_string(lineNumber) + ": the script names the ";
-                const std::string ids = decimalText(call.id);
-                if (lookup.match == Match::Ambiguous) {
-                    errLine(escapedForConsole(at + "ID " + ids +
-                                              ", which the run renumbered for more than one object; look at it by "
-                                              "hand"));
-                    continue;
+                if (const std::string said = scriptCallText(numbering, name, lineNumber, call); !said.empty()) {
+                    errLine(escapedForConsole(said));
                 }
-                if (lookup.match != Match::One) {
-                    continue;
-                }
-                // An ID a definition outside the run has too may well mean that other object.
-                errLine(escapedForConsole(
-                    numbering.objects.byIdAlone(call.id).match == Match::DefinedElsewhere
-                        ? at + "ID " + ids + ", which the run renumbered to " + decimalText(lookup.newId) +
-                              " but a definition outside the run has too; look at it by hand"
-                        : at + "old ID " + ids + " (now " + decimalText(lookup.newId) + "); change it by hand"));
             }
         });
         script.close();

@@ -1406,7 +1406,7 @@ TEST_F(FailingWorld, BinaryPlacementFileCutShortAfterThePlanChangesNothing)
     const std::string stream = support::BinaryFile{.records = {{1200}, {1201}, {7}}}.bytes();
     const std::string args = "--start 500 --avoid avoid --placement p.ipl --placement s.ipl maps.ide";
     const auto makeTree = [&](const std::string& name) {
-        const fs::path base = folder(name, true);
+        fs::path base = folder(name, true);
         fs::create_directories(base / "avoid");
         writeFile(base / "maps.ide", kMaps);
         writeFile(base / "avoid/zz.ide", "objs\n2, z, t, 1, 100\nend\n");
@@ -1455,8 +1455,7 @@ TEST_F(FailingWorld, ArchiveIsClonedWhereTheFileSystemSharesBlocksAndCopiedElsew
         writeFile(base / "game/base.ide", "objs\n9, other\nend\n");
         writeFile(base / "maps.ide", "objs\n5000, dock\nend\n");
         writeFile(base / "a.img", before);
-        const Finished run =
-            runTool(base, "", {.args = "--in-place --start 700 --avoid game --placement a.img maps.ide"});
+        Finished run = runTool(base, "", {.args = "--in-place --start 700 --avoid game --placement a.img maps.ide"});
         EXPECT_EQ(run.ending.status, 0) << run.ending << "\n" << run.err;
         EXPECT_EQ(readFile(base / "a.img"), after);
         EXPECT_EQ(joined(temporaryFilesIn(base)), "");

@@ -2225,15 +2225,60 @@ std::string checksumOf(const std::string& bytes)
     return sha.finishHex();
 }
 
-// One manifest line of a file replaced in place, from its old and new bytes.
+// The manifest's checksum of an archive: its size, its directory and its placement entries.
+std::string archiveChecksumOf(const std::string& archive)
+{
+    Sha256 sha;
+    sha.add("archive " + std::to_string(archive.size()) + "\n");
+    std::uint32_t count = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+        count = (count << 8) | static_cast<unsigned char>(archive[4 + i]);
+    }
+    sha.add(std::string_view(archive).substr(0, 8 + 32 * std::size_t{count}));
+    for (std::uint32_t entry = 0; entry < count; ++entry) {
+        const std::size_t at = 8 + 32 * std::size_t{entry};
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(archive[at + i]); };
+        const std::size_t offset = (byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24) * std::size_t{2048};
+        const std::size_t size = (byte(4) | byte(5) << 8) * std::size_t{2048};
+        if (std::string(archive.c_str() + at + 8).ends_with(".ipl")) {
+            sha.add(std::string_view(archive).substr(offset, size));
+        }
+    }
+    return sha.finishHex();
+}
+
+std::string fileOf(const std::vector<FileBytes>& tree, const std::string& name)
+{
+    return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; })->bytes;
+}
+
+// One manifest line of a file replaced in place, from its old and new bytes (of an archive, its checksum).
 std::string manifestLine(const std::string& path, const std::string& before, const std::string& after)
 {
-    return std::to_string(before.size()) + "\t" + checksumOf(before) + "\t" + std::to_string(after.size()) + "\t" +
-           checksumOf(after) + "\t" + path + "\n";
+    const auto sum = path.ends_with(".img") ? archiveChecksumOf : checksumOf;
+    return std::to_string(before.size()) + "\t" + sum(before) + "\t" + std::to_string(after.size()) + "\t" +
+           sum(after) + "\t" + path + "\n";
 }
 
 const std::string kManifestStart =
     "ide-kvoren backup manifest 1\n# old size, old SHA-256, new size, new SHA-256, path\n";
+
+// What a run in place keeps of the `replaced` files (of `before`), in the order it joins them, beside the files the
+// scenario leaves: each old file in the backup folder at its path, and the manifest, all compared byte for byte.
+void keepInBackup(Scenario& s, const std::vector<FileBytes>& before, const std::vector<std::string>& replaced)
+{
+    std::string manifest = kManifestStart;
+    for (const std::string& name : replaced) {
+        std::string kept = kBackup;
+        kept.append("/").append(name);
+        manifest += manifestLine(name, fileOf(before, name), fileOf(s.filesAfter, name));
+        s.filesAfter.push_back({kept, fileOf(before, name)});
+        s.rawFiles.push_back(name);
+        s.rawFiles.push_back(kept);
+    }
+    s.filesAfter.push_back({kBackup + "/ide-kvoren-manifest.txt", manifest});
+    s.rawFiles.push_back(kBackup + "/ide-kvoren-manifest.txt");
+}
 
 std::string backupLine(const std::string& folder)
 {
@@ -2266,11 +2311,6 @@ std::vector<FileBytes> modTreeInPlace()
     return tree;
 }
 
-std::string fileOf(const std::vector<FileBytes>& tree, const std::string& name)
-{
-    return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; })->bytes;
-}
-
 // 3'. Run in place: the same job, each file keeping every byte but its IDs, the old ones kept in a backup folder.
 Scenario modWorkflowRunsInPlace()
 {
@@ -2289,17 +2329,8 @@ Scenario modWorkflowRunsInPlace()
         .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = after;
-    std::string manifest = kManifestStart;
-    for (const std::string& name : kReplacedInPlace) {
-        std::string kept = kBackup;
-        kept.append("/").append(name);
-        s.filesAfter.push_back({kept, fileOf(before, name)});
-        manifest += manifestLine(name, fileOf(before, name), fileOf(after, name));
-        s.rawFiles.push_back(name);
-        s.rawFiles.push_back(kept);
-    }
-    s.filesAfter.push_back({kBackup + "/ide-kvoren-manifest.txt", manifest});
-    s.rawFiles.insert(s.rawFiles.end(), {kBackup + "/ide-kvoren-manifest.txt", "ids.csv"});
+    keepInBackup(s, before, kReplacedInPlace);
+    s.rawFiles.push_back("ids.csv");
     s.filesAfter.push_back(
         {"IDE_Kvoren.log",
          kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
@@ -2716,14 +2747,7 @@ Scenario serverRunsInPlace()
                      : file.name == kServerMapName     ? serverMap("7000", "7002")
                                                        : file.bytes;
     }
-    std::string manifest = kManifestStart;
-    for (const std::string& name : kServerReplaced) {
-        s.filesAfter.push_back({kBackup + "/" + name, fileOf(before, name)});
-        manifest += manifestLine(name, fileOf(before, name), fileOf(s.filesAfter, name));
-        s.rawFiles.insert(s.rawFiles.end(), {name, kBackup + "/" + name});
-    }
-    s.filesAfter.push_back({kBackup + "/ide-kvoren-manifest.txt", manifest});
-    s.rawFiles.push_back(kBackup + "/ide-kvoren-manifest.txt");
+    keepInBackup(s, before, kServerReplaced);
     s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("server/objects.ide") +
                                                   logOpened("IDE_Process.txt") + logHeading("server/objects.ide") +
                                                   logChange(5120, ", crane_base, cranes, 150, 0", 7000) +
@@ -2747,7 +2771,7 @@ Scenario undoOf(const std::string& name, const Scenario& run, const std::vector<
     Dialogue d;
     for (const std::string& file : replaced) {
         d.out("Put back " + file + "\n");
-        log += "Put back " + file + " from " + kBackup + "\n";
+        log.append("Put back ").append(file).append(" from ").append(kBackup).append("\n");
     }
     d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
     s.filesAfter = std::move(before);
@@ -2819,28 +2843,6 @@ std::vector<FileBytes> archiveTree()
             {kArchiveName, docksArchive(5000, 5001)}};
 }
 
-// The manifest's checksum of an archive: its size, its directory and its placement entries.
-std::string archiveChecksumOf(const std::string& archive)
-{
-    Sha256 sha;
-    sha.add("archive " + std::to_string(archive.size()) + "\n");
-    std::uint32_t count = 0;
-    for (std::size_t i = 4; i-- > 0;) {
-        count = (count << 8) | static_cast<unsigned char>(archive[4 + i]);
-    }
-    sha.add(std::string_view(archive).substr(0, 8 + 32 * std::size_t{count}));
-    for (std::uint32_t entry = 0; entry < count; ++entry) {
-        const std::size_t at = 8 + 32 * std::size_t{entry};
-        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(archive[at + i]); };
-        const std::size_t offset = (byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24) * std::size_t{2048};
-        const std::size_t size = (byte(4) | byte(5) << 8) * std::size_t{2048};
-        if (std::string(archive.c_str() + at + 8).ends_with(".ipl")) {
-            sha.add(std::string_view(archive).substr(offset, size));
-        }
-    }
-    return sha.finishHex();
-}
-
 // The mod moved into 700 and up in place: the archive's binary entry follows, but for the record of 1200, which the
 // game defines too; its other entries stay byte for byte.
 Scenario archiveRunsInPlace()
@@ -2863,21 +2865,14 @@ Scenario archiveRunsInPlace()
         {"mod/docks.ipl",
          "inst\n700, dock_a, 0, 1, 2, 3, 0, 0, 0, 1, -1\n701, dock_b, 0, 1, 2, 3, 0, 0, 0, 1, 0\nend\n"},
         {kArchiveName, docksArchive(700, 701)}};
-    std::string manifest = kManifestStart;
+    std::vector<std::string> replaced;
     for (const FileBytes& file : after) {
         for (FileBytes& left : s.filesAfter) {
             left.bytes = left.name == file.name ? file.bytes : left.bytes;
         }
-        const std::string old = fileOf(before, file.name);
-        s.filesAfter.push_back({kBackup + "/" + file.name, old});
-        manifest += file.name == kArchiveName ? std::to_string(old.size()) + "\t" + archiveChecksumOf(old) + "\t" +
-                                                    std::to_string(file.bytes.size()) + "\t" +
-                                                    archiveChecksumOf(file.bytes) + "\t" + file.name + "\n"
-                                              : manifestLine(file.name, old, file.bytes);
-        s.rawFiles.insert(s.rawFiles.end(), {file.name, kBackup + "/" + file.name});
+        replaced.push_back(file.name);
     }
-    s.filesAfter.push_back({kBackup + "/ide-kvoren-manifest.txt", manifest});
-    s.rawFiles.push_back(kBackup + "/ide-kvoren-manifest.txt");
+    keepInBackup(s, before, replaced);
     s.filesAfter.push_back(
         {"IDE_Kvoren.log", kFreshLogStart + logOpened("mod/docks.ide") + logOpened("IDE_Process.txt") +
                                logHeading("mod/docks.ide") + logChange(5000, ", dock_a, d, 1, 0", 700) +
