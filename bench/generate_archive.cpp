@@ -42,7 +42,7 @@ std::string placementFile(std::uint32_t records, std::uint32_t firstId, std::uin
 int main(int argc, char** argv)
 {
     if (argc != 7) {
-        std::fputs("usage: generate_archive OUT.img ENTRIES RECORDS FIRST_ID OBJECTS MIB\n", stderr);
+        (void)std::fputs("usage: generate_archive OUT.img ENTRIES RECORDS FIRST_ID OBJECTS MIB\n", stderr);
         return 2;
     }
     const auto entries = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));

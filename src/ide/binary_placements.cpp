@@ -111,15 +111,13 @@ void InstRecordWalk::put(std::string_view bytes, ByteSink& out)
             bytes.remove_prefix(take);
             if (header_.size() == kBinaryHeaderSize) {
                 headerRead_ = true;
+                // The layout is set only where the header fits: else no byte is a record's.
                 problem_ = readBinaryHeader(header_, fileSize_, layout_);
-                if (!problem_.empty()) {
-                    layout_ = {};
-                }
+                recordsEnd_ = layout_.instOffset + static_cast<std::uint64_t>(layout_.instCount) * kInstRecordSize;
             }
             continue;
         }
-        const std::uint64_t recordsEnd = layout_.instOffset + std::uint64_t{layout_.instCount} * kInstRecordSize;
-        if (position_ < layout_.instOffset || position_ >= recordsEnd) {
+        if (position_ < layout_.instOffset || position_ >= recordsEnd_) {
             // Up to the records, or the rest of the file.
             const std::uint64_t upTo = position_ < layout_.instOffset ? layout_.instOffset - position_ : bytes.size();
             const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), upTo));

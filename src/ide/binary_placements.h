@@ -76,7 +76,8 @@ private:
     bool headerRead_ = false;
     std::string problem_;
     BinaryLayout layout_;
-    std::string record_; // the bytes of the record in hand
+    std::uint64_t recordsEnd_ = 0; // where the records end, once the header is read
+    std::string record_;           // the bytes of the record in hand
     std::uint64_t records_ = 0;
 };
 

@@ -211,9 +211,10 @@ void ModCheck::checkPlacementLine(std::uint32_t file, std::uint32_t line, const 
 
 void ModCheck::checkPlacedId(IdPlace place, std::int32_t id, bool record, std::vector<Finding>& found) const
 {
-    const auto [first, last] = definitionsOf(id);
-    if (first == last) {
-        found.push_back({.kind = FindingKind::Undefined, .place = place, .id = id, .record = record});
+    if (const auto [first, last] = definitionsOf(id); first == last) {
+        Finding finding{.kind = FindingKind::Undefined, .place = place, .id = id};
+        finding.record = record;
+        found.push_back(std::move(finding));
     }
 }
 
