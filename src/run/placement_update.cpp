@@ -134,8 +134,8 @@ std::string updateBinary(LineReader& reader, ByteSink& out, const Numbering& num
 
 // Warnings about the records of an archive's entry, as RecordWarnings says them with "ARCHIVE: ENTRY" as the name;
 // the entry's bytes as the pass leaves them come through it, and the spans from a changed record's first byte to the
-// last changed ID before a gap of 256 KiB or the entry's end are written to `stream` at their place in the archive,
-// so that one write carries the changes of many records.
+// last changed ID before a gap of 256 KiB, 1 MiB of span or the entry's end are written to `stream` at their place in
+// the archive, so that one write carries the changes of many records.
 class ArchiveRecords final : public BinaryPlacementReport, public ByteSink {
 public:
     ArchiveRecords(RecordWarnings& warnings, LineWriter* stream, std::uint64_t entryAt)
@@ -161,7 +161,7 @@ public:
                 span_ += part;
             }
             position_ += part.size();
-            if (open_ && position_ - changedEnd_ >= kMostGap) {
+            if (open_ && (position_ - changedEnd_ >= kMostGap || span_.size() >= kMostSpan)) {
                 writeSpan();
             }
         }
@@ -178,6 +178,8 @@ public:
 
 private:
     static constexpr std::uint64_t kMostGap = std::uint64_t{1} << 18;
+    // A span is written once it holds this many bytes, so that memory does not grow with an entry.
+    static constexpr std::size_t kMostSpan = std::size_t{1} << 20;
 
     RecordWarnings& warnings_;
     LineWriter* stream_;

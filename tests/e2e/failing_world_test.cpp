@@ -1444,9 +1444,12 @@ TEST_F(FailingWorld, ArchiveIsClonedWhereTheFileSystemSharesBlocksAndCopiedElsew
         GTEST_SKIP() << "Skipped here: " << reason << ".";
     }
     const auto archiveWith = [](std::int32_t id) {
-        // Entries of a few MiB before the binary entry, so that sharing shows in the blocks of the file.
-        return support::versionTwoArchive({{"big.dff", std::string(std::size_t{6} << 20, 'm')},
-                                           {"a_stream0.ipl", support::BinaryFile{.records = {{id}, {9}}}.bytes()}});
+        // Entries of a few MiB before the binary entry, so that sharing shows in the blocks of the file; the binary
+        // entry's changed records span more than the tool writes at once (1 MiB).
+        support::BinaryFile stream{.records = std::vector<support::BinaryInst>(30000, {id})};
+        stream.records[1].id = 9;
+        return support::versionTwoArchive(
+            {{"big.dff", std::string(std::size_t{6} << 20, 'm')}, {"a_stream0.ipl", stream.bytes()}});
     };
     const std::string before = archiveWith(5000);
     const std::string after = archiveWith(700);
