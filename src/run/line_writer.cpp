@@ -138,11 +138,16 @@ void LineWriter::close()
 
 bool LineWriter::startAsTheOldContent(os::CloneWay& way)
 {
-    if (!open_ || failed_ || written_ || !replacement_ || !ownFile_) {
+    return ownFile_ && startAsCopyOf(ownFile_->descriptor(), way);
+}
+
+bool LineWriter::startAsCopyOf(int fd, os::CloneWay& way)
+{
+    if (!open_ || failed_ || written_ || !replacement_) {
         return false;
     }
     std::string reason;
-    if (!os::cloneContent(ownFile_->descriptor(), file_->descriptor(), way, &reason)) {
+    if (!os::cloneContent(fd, file_->descriptor(), way, &reason)) {
         fail("write", reason);
         return false;
     }

@@ -48,6 +48,8 @@ public:
     // its blocks where the file system can (`way` says whether it did); later changes are written at their places
     // with writeAt. False with the stream failed when the system refuses.
     bool startAsTheOldContent(os::CloneWay& way);
+    // The same with the content of the file open on `fd` (at its first byte), which the caller keeps.
+    bool startAsCopyOf(int fd, os::CloneWay& way);
     // Writes `bytes` at `at` of the file, past the write buffer (which must hold nothing); false with the stream
     // failed when the system refuses.
     bool writeAt(std::uint64_t at, std::string_view bytes);

@@ -194,16 +194,14 @@ Outcome joinOldContent(ReplacementGroup& group, const std::string& folder, const
         return refused("Could not read " + folder + "/" + name + ": " +
                        (reason.empty() ? os::reasonFor(os::lastError()) : reason));
     }
-    std::string block(std::size_t{1} << 18, '\0');
-    long long got = 0;
-    while ((got = os::readSome(fd, block.data(), block.size())) > 0) {
-        stream.write(std::string_view(block).substr(0, static_cast<std::size_t>(got)));
-    }
-    const int error = os::lastError();
+    // A clone where the file system shares blocks: putting a large file back then takes no room.
+    os::CloneWay way = os::CloneWay::Copied;
+    const bool copied = stream.startAsCopyOf(fd, way);
     (void)os::closeFile(fd);
-    if (got < 0) {
+    if (!copied) {
+        const std::string failure = stream.failure();
         stream.abandon();
-        return refused("Could not read " + folder + "/" + name + ": " + os::reasonFor(error));
+        return refused(failure.empty() ? "Could not read " + folder + "/" + name : "Could not " + failure);
     }
     std::string failure;
     if (group.add(stream, name, {}, failure, file.checksum) == ReplacementGroup::Joined::Failed) {

@@ -1436,8 +1436,8 @@ TEST_F(FailingWorld, BinaryPlacementFileCutShortAfterThePlanChangesNothing)
 }
 
 // An archive on a file system that shares no blocks (tmpfs) is copied beside itself; on one that can (btrfs, XFS),
-// its new content shares every block but those of the changed records with the old one. Either way it takes the
-// new IDs and nothing else, and the old content is kept by the run in place.
+// its new content shares every block but those of the changed records with the old one. Either way it takes the new
+// IDs and nothing else, and its undo (a clone of the backup, or a copy) gives back the old bytes.
 TEST_F(FailingWorld, ArchiveIsClonedWhereTheFileSystemSharesBlocksAndCopiedElsewhere)
 {
     if (const std::string reason = mountSkipReason(folder("Probe")); !reason.empty()) {
@@ -1458,31 +1458,45 @@ TEST_F(FailingWorld, ArchiveIsClonedWhereTheFileSystemSharesBlocksAndCopiedElsew
         writeFile(base / "game/base.ide", "objs\n9, other\nend\n");
         writeFile(base / "maps.ide", "objs\n5000, dock\nend\n");
         writeFile(base / "a.img", before);
-        Finished run = runTool(base, "", {.args = "--in-place --start 700 --avoid game --placement a.img maps.ide"});
+        const Finished run =
+            runTool(base, "", {.args = "--in-place --start 700 --avoid game --placement a.img maps.ide"});
         EXPECT_EQ(run.ending.status, 0) << run.ending << "\n" << run.err;
         EXPECT_EQ(readFile(base / "a.img"), after);
         EXPECT_EQ(joined(temporaryFilesIn(base)), "");
-        return run;
+    };
+    const auto undoIn = [&](const fs::path& base) {
+        std::string backup;
+        for (const auto& entry : fs::directory_iterator(base)) {
+            backup = entry.path().filename().string().starts_with("ide-kvoren-backup-")
+                         ? entry.path().filename().string()
+                         : backup;
+        }
+        const Finished undo = runTool(base, "", {.args = "--undo " + backup});
+        EXPECT_EQ(undo.ending.status, 0) << undo.ending << "\n" << undo.err;
+        EXPECT_EQ(readFile(base / "a.img"), before);
+    };
+    // filefrag marks the extents a file shares with another.
+    const auto sharesBlocks = [](const fs::path& file) {
+        const fs::path report = file.parent_path() / "extents";
+        // NOLINTNEXTLINE(cert-env33-c): a fixed command on a path of the test's own
+        const int status =
+            std::system(("filefrag -v " + shellQuoted(file) + " > " + shellQuoted(report) + " 2>&1").c_str());
+        EXPECT_EQ(status, 0) << readFile(report);
+        return readFile(report).find("shared") != std::string::npos;
     };
     const fs::path tmpfs = folder("Tmpfs");
     const SmallDisk disk(tmpfs, "size=64m");
     ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
-    (void)runIn(tmpfs);
+    runIn(tmpfs);
+    undoIn(tmpfs);
     for (const char* fileSystem : {"btrfs", "xfs"}) {
         const unit::SharedBlocksFolder shared(fileSystem);
         if (shared.path().empty()) {
             std::cout << "Not on " << fileSystem << ": " << shared.whyNot() << "\n";
             continue;
         }
-        (void)runIn(shared.path());
-        // filefrag marks the extents a file shares with another: all of them but the changed block's.
-        const fs::path report = shared.path() / "extents";
-        // NOLINTNEXTLINE(cert-env33-c): a fixed command on a path of the test's own
-        ASSERT_EQ(
-            std::system(("filefrag -v " + shellQuoted(shared.path() / "a.img") + " > " + shellQuoted(report) + " 2>&1")
-                            .c_str()),
-            0)
-            << readFile(report);
-        EXPECT_NE(readFile(report).find("shared"), std::string::npos) << fileSystem << ":\n" << readFile(report);
+        runIn(shared.path());
+        EXPECT_TRUE(sharesBlocks(shared.path() / "a.img")) << fileSystem;
+        undoIn(shared.path());
     }
 }
