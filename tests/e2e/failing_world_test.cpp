@@ -1478,9 +1478,9 @@ TEST_F(FailingWorld, ArchiveIsClonedWhereTheFileSystemSharesBlocksAndCopiedElsew
     // filefrag marks the extents a file shares with another.
     const auto sharesBlocks = [](const fs::path& file) {
         const fs::path report = file.parent_path() / "extents";
+        const std::string command = "filefrag -v " + shellQuoted(file) + " > " + shellQuoted(report) + " 2>&1";
         // NOLINTNEXTLINE(cert-env33-c): a fixed command on a path of the test's own
-        const int status =
-            std::system(("filefrag -v " + shellQuoted(file) + " > " + shellQuoted(report) + " 2>&1").c_str());
+        const int status = std::system(command.c_str());
         EXPECT_EQ(status, 0) << readFile(report);
         return readFile(report).find("shared") != std::string::npos;
     };
