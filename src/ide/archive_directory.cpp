@@ -133,21 +133,10 @@ std::string readArchiveDirectory(std::string_view directoryBytes, std::uint32_t 
     return problem;
 }
 
-bool isPlacementEntryName(std::string_view name)
-{
-    constexpr std::string_view kEnding = ".ipl";
-    if (name.size() < kEnding.size()) {
-        return false;
-    }
-    const std::string_view ending = name.substr(name.size() - kEnding.size());
-    return std::equal(ending.begin(), ending.end(), kEnding.begin(), [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    });
-}
+bool isPlacementEntryName(std::string_view name) { return endsWithFolded(name, ".ipl"); }
 
 bool isArchiveFileName(std::string_view name)
 {
     constexpr std::string_view kExtension = ".img";
-    return name.size() > kExtension.size() &&
-           compareFolded(name.substr(name.size() - kExtension.size()), kExtension) == 0;
+    return name.size() > kExtension.size() && endsWithFolded(name, kExtension);
 }

@@ -236,8 +236,7 @@ std::string areaFileName(std::string_view binaryFileName)
 {
     constexpr std::string_view kStream = "_stream";
     constexpr std::string_view kExtension = ".ipl";
-    if (binaryFileName.size() <= kExtension.size() ||
-        compareFolded(binaryFileName.substr(binaryFileName.size() - kExtension.size()), kExtension) != 0) {
+    if (binaryFileName.size() <= kExtension.size() || !endsWithFolded(binaryFileName, kExtension)) {
         return {};
     }
     std::string_view stem = binaryFileName.substr(0, binaryFileName.size() - kExtension.size());

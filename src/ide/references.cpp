@@ -46,6 +46,11 @@ int compareFolded(std::string_view one, std::string_view other)
     return one.size() == other.size() ? 0 : (one.size() < other.size() ? -1 : 1);
 }
 
+bool endsWithFolded(std::string_view text, std::string_view ending)
+{
+    return text.size() >= ending.size() && compareFolded(text.substr(text.size() - ending.size()), ending) == 0;
+}
+
 bool isFieldBreak(char ch)
 {
     const auto byte = static_cast<unsigned char>(ch);

@@ -17,6 +17,8 @@ bool isFieldBreak(char ch);
 
 // Compares two names with their letters in lower case (ASCII), as unsigned bytes: negative, zero or positive.
 int compareFolded(std::string_view one, std::string_view other);
+// Whether `text` ends in `ending`, letters in any case (ASCII): a name's extension.
+bool endsWithFolded(std::string_view text, std::string_view ending);
 
 // The model name of an object or placement line: its second field. Empty when the line has fewer fields.
 std::string_view modelNameOf(std::string_view line);

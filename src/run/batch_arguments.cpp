@@ -80,11 +80,8 @@ public:
             return addFolder(argument, problem);
         }
         if (std::any_of(kind_.extensions.begin() + static_cast<std::ptrdiff_t>(kind_.firstScript),
-                        kind_.extensions.end(), [&](std::string_view extension) {
-                            return argument.size() >= extension.size() &&
-                                   compareFolded(std::string_view(argument).substr(argument.size() - extension.size()),
-                                                 extension) == 0;
-                        })) {
+                        kind_.extensions.end(),
+                        [&](std::string_view extension) { return endsWithFolded(argument, extension); })) {
             problem = "the placement file " + quotedArgument(argument) +
                       " is a script, which the tool only reads through a folder given to --placement";
             return false;

@@ -309,10 +309,7 @@ std::string binaryHeaderProblem(LineReader& reader)
         return {};
     }
     std::string header;
-    std::string_view bytes;
-    while (header.size() < kBinaryHeaderSize && reader.nextBytes(bytes)) {
-        header += bytes.substr(0, kBinaryHeaderSize - header.size());
-    }
+    readBytes(reader, kBinaryHeaderSize, header);
     BinaryLayout layout;
     return reader.failure().empty() ? readBinaryHeader(header, size, layout) : std::string();
 }
@@ -344,8 +341,7 @@ std::string archiveProblem(LineReader& reader)
 bool isMapFileName(const std::string& name)
 {
     constexpr std::string_view kExtension = ".map";
-    return name.size() > kExtension.size() &&
-           compareFolded(std::string_view(name).substr(name.size() - kExtension.size()), kExtension) == 0;
+    return name.size() > kExtension.size() && endsWithFolded(name, kExtension);
 }
 
 std::string mapFileProblem(LineReader& reader)
