@@ -281,16 +281,13 @@ bool checksumOf(const os::Place& place, bool archive, std::uint64_t& size, std::
     Sha256 sha;
     const long long end = os::seekToEnd(fd);
     bool done = false;
-    bool fits = !archive;
-    if (end >= 0 && archive) {
-        done = archiveChecksumOf(fd, static_cast<std::uint64_t>(end), sha, fits);
-    }
-    if (end >= 0 && !fits) {
-        sha = Sha256();
-        done = addBytes(fd, 0, UINT64_MAX, sha);
-    }
-    if (end >= 0 && !archive) {
-        done = addBytes(fd, 0, UINT64_MAX, sha);
+    if (end >= 0) {
+        bool fits = false;
+        done = archive && archiveChecksumOf(fd, static_cast<std::uint64_t>(end), sha, fits);
+        if (!archive || !fits) {
+            sha = Sha256();
+            done = addBytes(fd, 0, UINT64_MAX, sha);
+        }
     }
     const int error = os::lastError();
     (void)os::closeFile(fd);
