@@ -1500,3 +1500,76 @@ TEST_F(FailingWorld, ArchiveIsClonedWhereTheFileSystemSharesBlocksAndCopiedElsew
         undoIn(shared.path());
     }
 }
+
+// The system refuses to clone or copy an archive, or to write its changed records, or to copy a backup back: the
+// run, or the undo, ends with the system's reason and the archive keeps its bytes.
+TEST_F(FailingWorld, ArchiveWhoseCloneOrWriteFailsKeepsItsBytes)
+{
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    if (std::system("strace -V > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Skipped here: strace is missing.";
+    }
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: strace follows no wine process.";
+    }
+    const auto archiveWith = [](std::int32_t id) {
+        return support::versionTwoArchive({{"big.dff", std::string(std::size_t{1} << 20, 'm')},
+                                           {"a_stream0.ipl", support::BinaryFile{.records = {{id}, {9}}}.bytes()}});
+    };
+    const std::string before = archiveWith(5000);
+    const std::string run = "--in-place --start 700 --avoid game --placement a.img maps.ide";
+    const auto makeTree = [&](const std::string& name) {
+        fs::path base = folder(name, true);
+        fs::create_directories(base / "game");
+        writeFile(base / "game/base.ide", "objs\n9, other\nend\n");
+        writeFile(base / "maps.ide", "objs\n5000, dock\nend\n");
+        writeFile(base / "a.img", before);
+        return base;
+    };
+    const std::string environment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+    const struct {
+        const char* what;
+        const char* call;
+        const char* inject;
+        const char* said;
+    } cases[] = {
+        {"the copy of the archive", "copy_file_range", "error=EIO",
+         "Could not write a.img: Input/output error; no file is changed and the run ends here."},
+        {"the write of its records", "pwrite64", "error=ENOSPC",
+         "Could not write a.img: No space left on device; no file is changed and the run ends here."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path base = makeTree(c.what);
+        const Finished failed = runTool(base, "",
+                                        {.args = run,
+                                         .environment = environment,
+                                         .wrapper = "strace -f -o /dev/null -e trace=" + std::string(c.call) +
+                                                    " -e inject=" + c.call + ":" + c.inject});
+        EXPECT_EQ(failed.ending.status, 1) << failed.ending << "\n" << failed.err;
+        EXPECT_NE(comparable(failed.err).find(c.said), std::string::npos) << failed.err;
+        EXPECT_TRUE(readFile(base / "a.img") == before) << "a.img changed";
+        EXPECT_EQ(joined(temporaryFilesIn(base)), "");
+    }
+    // The undo puts the backup back through the same copy, the item definition file first.
+    const fs::path base = makeTree("the copy of the backup");
+    const Finished done = runTool(base, "", {.args = run});
+    ASSERT_EQ(done.ending.status, 0) << done.ending << "\n" << done.err;
+    const std::string after = readFile(base / "a.img");
+    std::string backup;
+    for (const auto& entry : fs::directory_iterator(base)) {
+        const std::string name = entry.path().filename().string();
+        backup = name.starts_with("ide-kvoren-backup-") ? name : backup;
+    }
+    const Finished undo =
+        runTool(base, "",
+                {.args = "--undo " + backup,
+                 .environment = environment,
+                 .wrapper = "strace -f -o /dev/null -e trace=copy_file_range -e inject=copy_file_range:error=EIO"});
+    EXPECT_EQ(undo.ending.status, 1) << undo.ending << "\n" << undo.err;
+    EXPECT_NE(comparable(undo.err).find("Could not write maps.ide: Input/output error; no file is changed"),
+              std::string::npos)
+        << undo.err;
+    EXPECT_TRUE(readFile(base / "a.img") == after) << "a.img changed";
+    EXPECT_TRUE(readFile(base / backup / "a.img") == before) << "the backup changed";
+}
