@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -23,19 +24,18 @@ constexpr std::array kKnown = {
 
 bool isAsciiLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 bool isAsciiDigit(char ch) { return ch >= '0' && ch <= '9'; }
-char lowered(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+bool isTrailingSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; }
 
-bool equalsFolded(std::string_view word, std::string_view lowerName)
+// A word of up to four ASCII letters and digits as one number, a byte each, the first in the lowest: setting bit 5
+// of each byte lowers the letters and leaves the digits as they are, and no byte is 0, so two words are equal
+// letter case aside exactly when their numbers are.
+constexpr std::uint32_t packed(std::string_view word)
 {
-    if (word.size() != lowerName.size()) {
-        return false;
+    std::uint32_t value = 0;
+    for (std::size_t i = word.size(); i-- > 0;) {
+        value = (value << 8) | (static_cast<unsigned char>(word[i]) | 0x20U);
     }
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (lowered(word[i]) != lowerName[i]) {
-            return false;
-        }
-    }
-    return true;
+    return value;
 }
 
 // The kind of a line that is no keyword line.
@@ -52,23 +52,27 @@ LineKind plainKindOf(std::string_view line)
 
 Keyword keywordOf(std::string_view line)
 {
-    std::size_t end = line.size();
-    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r')) {
-        --end;
+    // Most lines start with an ID: a number is no keyword, and only "2dfx" of the keywords starts with a digit.
+    if (line.empty() || (isAsciiDigit(line.front()) && line.front() != '2')) {
+        return Keyword::None;
+    }
+    std::size_t end = 0;
+    while (end < line.size() && (isAsciiLetter(line[end]) || isAsciiDigit(line[end]))) {
+        ++end;
+    }
+    if (end == 0 || !std::all_of(line.begin() + static_cast<std::ptrdiff_t>(end), line.end(), isTrailingSpace)) {
+        return Keyword::None;
     }
     const std::string_view word = line.substr(0, end);
-    if (word.empty()) {
-        return Keyword::None;
+    if (word.size() <= 4) {
+        const std::uint32_t folded = packed(word);
+        const auto* known = std::find_if(kKnown.begin(), kKnown.end(),
+                                         [folded](const NamedKeyword& k) { return packed(k.name) == folded; });
+        if (known != kKnown.end()) {
+            return known->keyword;
+        }
     }
-    if (!std::all_of(word.begin(), word.end(), [](char ch) { return isAsciiLetter(ch) || isAsciiDigit(ch); })) {
-        return Keyword::None;
-    }
-    const auto* known = std::find_if(kKnown.begin(), kKnown.end(),
-                                     [word](const NamedKeyword& k) { return equalsFolded(word, k.name); });
-    if (known != kKnown.end()) {
-        return known->keyword;
-    }
-    // A number alone is an ID, not a section: only "2dfx" of the keywords starts with a digit.
+    // A number alone is an ID, not a section.
     return isAsciiLetter(word.front()) ? Keyword::Unknown : Keyword::None;
 }
 
@@ -95,7 +99,7 @@ LineKind kindOf(std::string_view line)
     return keywordOf(line) == Keyword::None ? plainKindOf(line) : LineKind::Keyword;
 }
 
-LineSection SectionTracker::next(std::string_view line)
+LineSection SectionTracker::nextOfAnyKind(std::string_view line)
 {
     const Keyword keyword = keywordOf(line);
     if (keyword == Keyword::None || (keyword == Keyword::Unknown && current_ != Keyword::None)) {

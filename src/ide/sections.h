@@ -66,7 +66,14 @@ struct LineSection {
 // nothing.
 class SectionTracker {
 public:
-    LineSection next(std::string_view line);
+    LineSection next(std::string_view line)
+    {
+        // Most lines start with an ID: a digit, and only the keyword "2dfx" starts with one.
+        if (!line.empty() && line.front() >= '0' && line.front() <= '9' && line.front() != '2') {
+            return {LineKind::Content, Keyword::None, current_};
+        }
+        return nextOfAnyKind(line);
+    }
 
     // True once a known section keyword has opened a section: the file is an item definition or placement file.
     // Unknown words open sections too but don't count here, so that a note with a lone word is not taken for one.
@@ -75,6 +82,8 @@ public:
     Keyword current() const { return current_; }
 
 private:
+    LineSection nextOfAnyKind(std::string_view line);
+
     Keyword current_ = Keyword::None;
     bool sawSectionKeyword_ = false;
 };
