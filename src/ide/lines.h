@@ -45,6 +45,20 @@ concept HandsOutLines = requires(Source& source, Each each)
     source.forEachLine(each);
 };
 
+// Calls `each(line)` for every line left in `source`: all at once where the source hands out its lines, else line
+// by line.
+template <class Source, class Each> void eachLineOf(Source& source, Each each)
+{
+    if constexpr (HandsOutLines<Source, Each>) {
+        source.forEachLine(each);
+    } else {
+        std::string_view line;
+        while (source.nextLine(line)) {
+            each(line);
+        }
+    }
+}
+
 // Where bytes go as they are: lines read with their line ends, copied or rewritten.
 class ByteSink {
 public:

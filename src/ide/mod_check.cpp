@@ -3,9 +3,11 @@
 #include "ide/mod_check.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <tuple>
 
+#include "ide/id_search.h"
 #include "ide/integer_text.h"
 #include "ide/references.h"
 
@@ -83,10 +85,14 @@ void ModCheck::dropFile(std::uint32_t file)
 
 std::pair<const ModCheck::Definition*, const ModCheck::Definition*> ModCheck::definitionsOf(std::int32_t id) const
 {
-    const auto first = std::lower_bound(definitions_.begin(), definitions_.end(), id,
-                                        [](const Definition& d, std::int32_t value) { return d.id < value; });
-    const auto last = std::upper_bound(first, definitions_.end(), id,
-                                       [](std::int32_t value, const Definition& d) { return value < d.id; });
+    const auto first =
+        firstWithId(definitions_.begin(), definitions_.end(), id, [](const Definition& d) { return d.id; });
+    // Most IDs have one definition.
+    const auto last = first == definitions_.end() || first->id != id ? first
+                      : std::next(first) == definitions_.end() || std::next(first)->id != id
+                          ? std::next(first)
+                          : std::upper_bound(first, definitions_.end(), id,
+                                             [](std::int32_t value, const Definition& d) { return value < d.id; });
     return {definitions_.data() + (first - definitions_.begin()), definitions_.data() + (last - definitions_.begin())};
 }
 

@@ -3,11 +3,14 @@
 #include "ide/references.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <tuple>
 
+#include "ide/id_search.h"
 #include "ide/integer_text.h"
 
 namespace {
@@ -18,6 +21,30 @@ unsigned char lowered(char ch)
     return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
+// The first field break at or after `from`, or the line's size.
+std::size_t breakAtOrAfter(std::string_view line, std::size_t from)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: a byte below 0x21 or a comma sets the top bit of its byte in `hits`. A borrow may
+        // set it in a byte after a hit too, never before the first one, so the lowest bit set marks the first break.
+        constexpr std::uint64_t kOnes = 0x0101010101010101U;
+        constexpr std::uint64_t kHigh = 0x8080808080808080U;
+        for (; from + 8 <= line.size(); from += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, line.data() + from, 8);
+            const std::uint64_t commas = word ^ (kOnes * ',');
+            const std::uint64_t hits = (((word - kOnes * 0x21) & ~word) | ((commas - kOnes) & ~commas)) & kHigh;
+            if (hits != 0) {
+                return from + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+            }
+        }
+    }
+    while (from < line.size() && !isFieldBreak(line[from])) {
+        ++from;
+    }
+    return from;
+}
+
 // The field that starts at or after `from`, leading breaks skipped; `from` is moved past it.
 std::string_view nextField(std::string_view line, std::size_t& from)
 {
@@ -25,10 +52,8 @@ std::string_view nextField(std::string_view line, std::size_t& from)
         ++from;
     }
     const std::size_t start = from;
-    while (from < line.size() && !isFieldBreak(line[from])) {
-        ++from;
-    }
-    return line.substr(start, from - start);
+    from = breakAtOrAfter(line, from);
+    return {line.data() + start, from - start};
 }
 
 } // namespace
@@ -36,7 +61,18 @@ std::string_view nextField(std::string_view line, std::size_t& from)
 int compareFolded(std::string_view one, std::string_view other)
 {
     const std::size_t common = std::min(one.size(), other.size());
-    for (std::size_t i = 0; i < common; ++i) {
+    // Bytes that are equal are equal letters in any case: names mostly share a long start, passed over 8 at a time.
+    std::size_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, one.data() + i, 8);
+        std::memcpy(&b, other.data() + i, 8);
+        if (a != b) {
+            break;
+        }
+    }
+    for (; i < common; ++i) {
         const unsigned char a = lowered(one[i]);
         const unsigned char b = lowered(other[i]);
         if (a != b) {
@@ -44,6 +80,13 @@ int compareFolded(std::string_view one, std::string_view other)
         }
     }
     return one.size() == other.size() ? 0 : (one.size() < other.size() ? -1 : 1);
+}
+
+bool equalsFolded(std::string_view one, std::string_view other)
+{
+    // Names are mostly written alike: bytes that are equal need no folding.
+    return one.size() == other.size() &&
+           (std::memcmp(one.data(), other.data(), one.size()) == 0 || compareFolded(one, other) == 0);
 }
 
 bool endsWithFolded(std::string_view text, std::string_view ending)
@@ -101,12 +144,15 @@ template <class Entry> bool definedBefore(const Entry& a, const Entry& b)
 
 } // namespace
 
-void RenumberedObjects::settleRuns() const
+void RenumberedObjects::settleRunsAfterAdding() const
 {
     const auto begin = entries_.begin();
     if (sortedEnd_ < entries_.size()) {
-        // In place: sorting needs no memory beside the entries.
-        std::sort(begin + static_cast<std::ptrdiff_t>(sortedEnd_), entries_.end(), definedBefore<Entry>);
+        // In place: sorting needs no memory beside the entries. A file's objects mostly come in the order of their IDs.
+        const auto added = begin + static_cast<std::ptrdiff_t>(sortedEnd_);
+        if (!std::is_sorted(added, entries_.end(), definedBefore<Entry>)) {
+            std::sort(added, entries_.end(), definedBefore<Entry>);
+        }
         runStarts_.push_back(sortedEnd_);
         sortedEnd_ = entries_.size();
         byName_.clear();
@@ -127,7 +173,7 @@ void RenumberedObjects::settleRuns() const
     }
 }
 
-void RenumberedObjects::mergeRuns() const
+void RenumberedObjects::mergeRunsAfterAdding() const
 {
     settleRuns();
     const auto begin = entries_.begin();
@@ -175,8 +221,8 @@ Lookup RenumberedObjects::byOldId(std::int32_t oldId) const
         const auto end = run + 1 < runStarts_.size()
                              ? entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run + 1])
                              : entries_.end();
-        auto entry = std::partition_point(entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run]), end,
-                                          [oldId](const Entry& e) { return e.oldId < oldId; });
+        auto entry = firstWithId(entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run]), end, oldId,
+                                 [](const Entry& e) { return e.oldId; });
         for (; entry != end && entry->oldId == oldId; ++entry) {
             if (found.match == Match::None) {
                 found = {Match::One, entry->newId};
@@ -197,14 +243,13 @@ Lookup RenumberedObjects::byOldId(std::int32_t oldId) const
 Lookup RenumberedObjects::byIdAndModel(std::int32_t oldId, std::string_view model) const
 {
     mergeRuns();
-    auto entry =
-        std::partition_point(entries_.begin(), entries_.end(), [oldId](const Entry& e) { return e.oldId < oldId; });
+    auto entry = firstWithId(entries_.begin(), entries_.end(), oldId, [](const Entry& e) { return e.oldId; });
     if (entry != entries_.end() && entry->oldId == oldId) {
         const auto first = entry;
         std::size_t fitting = 0;
         std::int32_t newId = 0;
         for (; entry != entries_.end() && entry->oldId == oldId; ++entry) {
-            if (compareFolded(nameOf(*entry), model) == 0) {
+            if (equalsFolded(nameOf(*entry), model)) {
                 ++fitting;
                 newId = entry->newId;
             }
@@ -221,7 +266,7 @@ Lookup RenumberedObjects::byIdAndModel(std::int32_t oldId, std::string_view mode
         // Rare: only here are the places gathered.
         Lookup found{Match::Ambiguous};
         for (auto place = first; place != entry; ++place) {
-            if (compareFolded(nameOf(*place), model) == 0) {
+            if (equalsFolded(nameOf(*place), model)) {
                 found.places.push_back(place->place);
             }
         }

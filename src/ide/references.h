@@ -17,6 +17,8 @@ bool isFieldBreak(char ch);
 
 // Compares two names with their letters in lower case (ASCII), as unsigned bytes: negative, zero or positive.
 int compareFolded(std::string_view one, std::string_view other);
+// Whether two names are equal, letters in any case (ASCII).
+bool equalsFolded(std::string_view one, std::string_view other);
 // Whether `text` ends in `ending`, letters in any case (ASCII): a name's extension.
 bool endsWithFolded(std::string_view text, std::string_view ending);
 
@@ -99,9 +101,21 @@ private:
 
     std::string_view nameOf(const Entry& entry) const { return {names_.data() + entry.nameOffset, entry.nameSize}; }
     // The entries added since the last lookup made a run, and the last runs merged as the class comment says.
-    void settleRuns() const;
+    void settleRuns() const
+    {
+        if (sortedEnd_ != entries_.size() || runStarts_.size() > 1) {
+            settleRunsAfterAdding();
+        }
+    }
+    void settleRunsAfterAdding() const;
     // Every entry in one run.
-    void mergeRuns() const;
+    void mergeRuns() const
+    {
+        if (sortedEnd_ != entries_.size() || runStarts_.size() > 1) {
+            mergeRunsAfterAdding();
+        }
+    }
+    void mergeRunsAfterAdding() const;
     void sortByName() const;
     // Whether the ID is known to be the renumbered objects' alone.
     bool noneElsewhere(std::int32_t id) const;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,77 @@ TEST(References, ReadsTheModelNameAsTheSecondField)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(modelNameOf(c.line), c.model) << c.line;
+    }
+}
+
+// The split reads eight bytes at a time where it can: every line of bytes that break fields and bytes that don't,
+// at every length and offset around those eight, must split as the byte-by-byte reading does.
+TEST(References, SplitsFieldsAsTheBytesDoWhereverTheBreaksFall)
+{
+    const auto byteByByte = [](std::string_view line) {
+        std::vector<std::string_view> fields;
+        std::size_t from = 0;
+        while (from < line.size()) {
+            while (from < line.size() && isFieldBreak(line[from])) {
+                ++from;
+            }
+            const std::size_t start = from;
+            while (from < line.size() && !isFieldBreak(line[from])) {
+                ++from;
+            }
+            if (from > start) {
+                fields.push_back(line.substr(start, from - start));
+            }
+        }
+        return fields;
+    };
+    // Breaks: comma, space, tab, CR, 0x00, 0x01, 0x1f; kept: the bytes just past them and those above 127.
+    const std::string alphabet("a,\x21 \t\r\x00\x01\x1f\x2b\x2d\x7f\x80\xa0\xff", 15);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<std::size_t> length(0, 40);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line(length(random), 'x');
+        for (char& ch : line) {
+            ch = alphabet[pick(random)];
+        }
+        const std::vector<std::string_view> expected = byteByByte(line);
+        std::string_view fields[64];
+        ASSERT_EQ(splitFields(line, fields, 64), expected.size()) << testing::PrintToString(line);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(fields[i], expected[i]) << testing::PrintToString(line);
+        }
+        ASSERT_EQ(modelNameOf(line), expected.size() > 1 ? expected[1] : std::string_view())
+            << testing::PrintToString(line);
+    }
+}
+
+// Names equal in any letter case, and only those.
+TEST(References, ComparesNamesInAnyLetterCase)
+{
+    const struct {
+        const char* one;
+        const char* other;
+        int order; // of one against other
+    } cases[] = {
+        {"crane_arm", "crane_arm", 0},
+        {"Crane_Arm", "cRANE_aRM", 0},
+        {"crane_arm_with_a_long_name_01", "CRANE_ARM_WITH_A_LONG_NAME_01", 0},
+        {"crane_arm_with_a_long_name_01", "crane_arm_with_a_long_name_02", -1},
+        {"crane_arm_with_a_long_name_1", "crane_arm_with_a_long_name_01", 1},
+        {"crane_arm_with_a_long_name", "crane_arm_with_a_long_name_", -1},
+        {"abcdefgh", "ABCDEFGH", 0},
+        {"abcdefgh_", "ABCDEFGH", 1},
+        {"[", "a", -1},              // "[" (0x5b) sorts before "a" (0x61), though after "A" (0x41)
+        {"\xc3\xa9", "\xc3\x89", 1}, // bytes above 127 are no letters
+        {"", "", 0},
+        {"", "a", -1},
+    };
+    for (const auto& c : cases) {
+        const int order = compareFolded(c.one, c.other);
+        EXPECT_EQ((order > 0) - (order < 0), c.order) << c.one << " / " << c.other;
+        EXPECT_EQ(compareFolded(c.other, c.one) == 0, c.order == 0) << c.one << " / " << c.other;
+        EXPECT_EQ(equalsFolded(c.one, c.other), c.order == 0) << c.one << " / " << c.other;
     }
 }
 

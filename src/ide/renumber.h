@@ -90,15 +90,7 @@ template <class Source, class Sink, class Report>
     const auto each = [&](std::string_view line) {
         renumbered += renumberOneLine(line, counter, processed, report) == LineOutcome::Renumbered ? 1 : 0;
     };
-    if constexpr (HandsOutLines<Source, decltype(each)>) {
-        // A source that hands out its lines by itself, without a call per line.
-        intermediate.forEachLine(each);
-    } else {
-        std::string_view line;
-        while (intermediate.nextLine(line)) {
-            each(line);
-        }
-    }
+    eachLineOf(intermediate, each);
     nextId = counter.value();
     return renumbered;
 }
