@@ -8,32 +8,52 @@
 #include <iterator>
 
 // The first entry of [begin, end) whose ID (idOf(entry)) is not below `id`, or `end`: std::lower_bound's answer.
-// Three guesses at most, each from the IDs at the ends of what is left, then halving: never much worse than
-// std::lower_bound, and one or two reads where the IDs are dense.
+// The first guess is from the IDs at both ends; each next one steps from the last as if every ID between had one
+// entry. Four guesses at most, then halving what is left: never much worse than std::lower_bound, and one or two
+// reads where the IDs are dense, even beside a block far away (a game's IDs and a mod's).
 template <class Iterator, class IdOf> Iterator firstWithId(Iterator begin, Iterator end, std::int32_t id, IdOf idOf)
 {
     constexpr std::ptrdiff_t kFewLeft = 16;
-    for (int guess = 0; guess < 3 && end - begin > kFewLeft; ++guess) {
-        const std::int64_t low = idOf(*begin);
-        const std::int64_t high = idOf(*std::prev(end));
-        if (id <= low) {
-            return begin;
-        }
-        if (id > high) {
-            return end;
-        }
-        // low < id <= high: the guess lies within [begin, end), past begin.
-        const double share = static_cast<double>(id - low) / static_cast<double>(high - low);
-        const auto span = static_cast<double>(end - begin - 1);
-        const auto offset = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(share * span), 1, end - begin - 1);
-        const Iterator probe = begin + offset;
-        if (idOf(*probe) < id) {
-            begin = std::next(probe);
-        } else if (idOf(*std::prev(probe)) < id) {
-            return probe;
-        } else {
-            end = std::prev(probe);
-        }
+    if (end - begin <= kFewLeft) {
+        return std::partition_point(begin, end, [&](const auto& entry) { return idOf(entry) < id; });
     }
-    return std::partition_point(begin, end, [&](const auto& entry) { return idOf(entry) < id; });
+    const std::int64_t low = idOf(*begin);
+    const std::int64_t high = idOf(*std::prev(end));
+    if (id <= low) {
+        return begin;
+    }
+    if (id > high) {
+        return end;
+    }
+    // low < id <= high: the answer lies in [lo, hi], and each guess in [lo, hi] short of `end`.
+    Iterator lo = std::next(begin);
+    Iterator hi = end;
+    const double share = static_cast<double>(id - low) / static_cast<double>(high - low);
+    Iterator probe =
+        begin + std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(share * static_cast<double>(end - begin - 1)), 1,
+                                           end - begin - 1);
+    for (int round = 0; round < 4; ++round) {
+        const std::int64_t found = idOf(*probe);
+        if (found < id) {
+            lo = std::next(probe);
+            if (hi - lo <= kFewLeft) {
+                break;
+            }
+            probe = lo + static_cast<std::ptrdiff_t>(std::min<std::int64_t>(id - found - 1, (hi - lo) - 1));
+            continue;
+        }
+        if (probe == lo) {
+            return probe;
+        }
+        const std::int64_t before = idOf(*std::prev(probe));
+        if (before < id) {
+            return probe;
+        }
+        hi = std::prev(probe);
+        if (hi - lo <= kFewLeft) {
+            break;
+        }
+        probe = hi - static_cast<std::ptrdiff_t>(std::min<std::int64_t>(before - id, hi - lo));
+    }
+    return std::partition_point(lo, hi, [&](const auto& entry) { return idOf(entry) < id; });
 }

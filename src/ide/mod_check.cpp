@@ -120,22 +120,61 @@ void ModCheck::findClashes(std::vector<Finding>& found) const
     }
 }
 
+namespace {
+
+// FNV-1a over the name's bytes, letters in lower case (ASCII).
+std::uint32_t foldedHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261U;
+    for (const char ch : name) {
+        const auto byte = static_cast<unsigned char>(ch);
+        hash = (hash ^ (byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte)) * 16777619U;
+    }
+    return hash;
+}
+
+} // namespace
+
 void ModCheck::findNamesTwice(std::vector<Finding>& found) const
 {
-    std::vector<std::uint32_t> byName;
+    // The definitions grouped by name: ordered by a hash of the name in lower case, then the name (only where
+    // two hashes are equal), then the order the definitions already have (by ID, then place), which a group keeps.
+    // Which group comes first does not matter: the findings are put in the order of their places at the end.
+    struct Named {
+        std::uint32_t hash;
+        std::uint32_t index;
+    };
+    std::vector<Named> named;
     for (std::uint32_t i = 0; i < definitions_.size(); ++i) {
         if (definitions_[i].nameSize > 0) {
-            byName.push_back(i);
+            named.push_back({foldedHash(nameOf(definitions_[i])), i});
         }
     }
-    // Within one name by ID, then place: the order the definitions already have.
-    std::stable_sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return compareFolded(nameOf(definitions_[a]), nameOf(definitions_[b])) < 0;
+    std::sort(named.begin(), named.end(), [&](const Named& a, const Named& b) {
+        if (a.hash != b.hash) {
+            return a.hash < b.hash;
+        }
+        const int order = compareFolded(nameOf(definitions_[a.index]), nameOf(definitions_[b.index]));
+        return order != 0 ? order < 0 : a.index < b.index;
     });
-    for (auto group = byName.begin(); group != byName.end();) {
-        const std::string_view name = nameOf(definitions_[*group]);
-        const auto end = std::find_if(
-            group, byName.end(), [&](std::uint32_t i) { return compareFolded(nameOf(definitions_[i]), name) != 0; });
+    // A name of one definition, most of them, is told by the next hash alone: its definition is not read again.
+    std::vector<std::uint32_t> byName;
+    for (std::size_t next = 0; next < named.size();) {
+        std::size_t last = next + 1;
+        while (last < named.size() && named[last].hash == named[next].hash &&
+               equalsFolded(nameOf(definitions_[named[last].index]), nameOf(definitions_[named[next].index]))) {
+            ++last;
+        }
+        if (last == next + 1) {
+            next = last;
+            continue;
+        }
+        byName.clear();
+        for (; next < last; ++next) {
+            byName.push_back(named[next].index);
+        }
+        const auto group = byName.begin();
+        const auto end = byName.end();
         const bool severalIds = definitions_[*group].id != definitions_[*(end - 1)].id;
         for (auto d = group; severalIds && d != end; ++d) {
             const Definition& here = definitions_[*d];
@@ -152,14 +191,19 @@ void ModCheck::findNamesTwice(std::vector<Finding>& found) const
             }
             found.push_back(std::move(finding));
         }
-        group = end;
     }
 }
 
 std::vector<Finding> ModCheck::settle()
 {
-    std::stable_sort(definitions_.begin(), definitions_.end(),
-                     [](const Definition& a, const Definition& b) { return a.id < b.id; });
+    // The files' definitions mostly come in the order of their IDs already, but for a few files fed last (those
+    // of other folders): those are sorted alone and merged in, which keeps the order of equal IDs as a stable sort.
+    const auto byId = [](const Definition& a, const Definition& b) { return a.id < b.id; };
+    const auto inOrder = std::is_sorted_until(definitions_.begin(), definitions_.end(), byId);
+    if (inOrder != definitions_.end()) {
+        std::stable_sort(inOrder, definitions_.end(), byId);
+        std::inplace_merge(definitions_.begin(), inOrder, definitions_.end(), byId);
+    }
     std::vector<Finding> found = std::move(lineFindings_);
     lineFindings_ = {};
     findClashes(found);
@@ -196,7 +240,7 @@ void ModCheck::checkPlacementLine(std::uint32_t file, std::uint32_t line, const 
     if (first == last) {
         found.push_back({.kind = FindingKind::Undefined, .place = {file, line}, .id = id, .name = std::string(name)});
     } else if (!name.empty() &&
-               std::none_of(first, last, [&](const Definition& d) { return compareFolded(nameOf(d), name) == 0; })) {
+               std::none_of(first, last, [&](const Definition& d) { return equalsFolded(nameOf(d), name); })) {
         found.push_back({.kind = FindingKind::OtherName,
                          .place = {file, line},
                          .id = id,

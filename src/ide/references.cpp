@@ -21,23 +21,40 @@ unsigned char lowered(char ch)
     return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101U;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FU;
+
+// Eight bytes of a line, the first in the lowest byte: the top bit of each byte that is no field break (neither
+// below 0x21 nor a comma) set, every other bit clear. Each byte is told on its own: no sum carries into the next.
+std::uint64_t fieldBytesOf(std::uint64_t word)
+{
+    const std::uint64_t atLeast21 = ((word & kLow7) + kOnes * (0x80 - 0x21)) | word;
+    const std::uint64_t commas = word ^ (kOnes * ',');
+    const std::uint64_t noComma = ((commas & kLow7) + kLow7) | commas;
+    return atLeast21 & noComma & (kOnes << 7);
+}
+
+// The line's bytes from `at`, eight of them or as many as are left followed by zero bytes (field breaks).
+std::uint64_t eightBytesAt(std::string_view line, std::size_t at)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, line.data() + at, std::min<std::size_t>(8, line.size() - at));
+    return word;
+}
+
+constexpr bool kWordsAtATime = std::endian::native == std::endian::little;
+
 // The first field break at or after `from`, or the line's size.
 std::size_t breakAtOrAfter(std::string_view line, std::size_t from)
 {
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time: a byte below 0x21 or a comma sets the top bit of its byte in `hits`. A borrow may
-        // set it in a byte after a hit too, never before the first one, so the lowest bit set marks the first break.
-        constexpr std::uint64_t kOnes = 0x0101010101010101U;
-        constexpr std::uint64_t kHigh = 0x8080808080808080U;
-        for (; from + 8 <= line.size(); from += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, line.data() + from, 8);
-            const std::uint64_t commas = word ^ (kOnes * ',');
-            const std::uint64_t hits = (((word - kOnes * 0x21) & ~word) | ((commas - kOnes) & ~commas)) & kHigh;
-            if (hits != 0) {
-                return from + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+    if constexpr (kWordsAtATime) {
+        for (; from < line.size(); from += 8) {
+            const std::uint64_t breaks = ~fieldBytesOf(eightBytesAt(line, from)) & (kOnes << 7);
+            if (breaks != 0) {
+                return std::min(line.size(), from + static_cast<std::size_t>(std::countr_zero(breaks)) / 8);
             }
         }
+        return line.size();
     }
     while (from < line.size() && !isFieldBreak(line[from])) {
         ++from;
@@ -110,15 +127,40 @@ std::string_view modelNameOf(std::string_view line)
 std::size_t splitFields(std::string_view line, std::string_view* fields, std::size_t most)
 {
     std::size_t count = 0;
-    for (std::size_t from = 0;;) {
-        const std::string_view field = nextField(line, from);
-        if (field.empty()) {
-            return count;
-        }
+    const auto field = [&](std::size_t start, std::size_t end) {
         if (count < most) {
-            fields[count] = field;
+            fields[count] = line.substr(start, end - start);
         }
         ++count;
+    };
+    if constexpr (kWordsAtATime) {
+        // Eight bytes at a time: a field starts or ends where a byte is of the other kind than the one before.
+        bool inField = false;
+        std::size_t start = 0;
+        for (std::size_t base = 0; base < line.size(); base += 8) {
+            const std::uint64_t inFields = fieldBytesOf(eightBytesAt(line, base)) >> 7;
+            for (std::uint64_t changes = inFields ^ ((inFields << 8) | (inField ? 1U : 0U)); changes != 0;
+                 changes &= changes - 1) {
+                const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(changes)) / 8;
+                if (inField) {
+                    field(start, at);
+                } else {
+                    start = at;
+                }
+                inField = !inField;
+            }
+        }
+        if (inField) {
+            field(start, line.size());
+        }
+        return count;
+    }
+    for (std::size_t from = 0;;) {
+        const std::string_view next = nextField(line, from);
+        if (next.empty()) {
+            return count;
+        }
+        field(static_cast<std::size_t>(next.data() - line.data()), from);
     }
 }
 

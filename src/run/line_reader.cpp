@@ -60,10 +60,11 @@ bool LineReader::fillReadBuffer()
     if (readEof_) {
         return false;
     }
-    if (readBuf_.size() != kBufferSize) {
-        readBuf_.resize(kBufferSize);
+    if (readBuf_ == nullptr) {
+        // Not filled with zeros first: a run that reads many small files would spend more on that than on reading.
+        readBuf_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
     }
-    const long long got = file_->readSome(readBuf_.data(), kBufferSize);
+    const long long got = file_->readSome(readBuf_.get(), kBufferSize);
     if (got <= 0) {
         if (got < 0) {
             fail("read", os::reasonFor(os::lastError()));
@@ -74,6 +75,10 @@ bool LineReader::fillReadBuffer()
     readPos_ = 0;
     readEnd_ = static_cast<std::size_t>(got);
     filled_ += readEnd_;
+    // The line ends are looked for a block at a time: the bytes of the last block past the read are set, never
+    // left as they came.
+    const std::size_t blockEnd = (readEnd_ + kNewlineBlock - 1) & ~(kNewlineBlock - 1);
+    std::memset(readBuf_.get() + readEnd_, 0, blockEnd - readEnd_);
     return true;
 }
 
@@ -82,7 +87,7 @@ bool LineReader::nextBytes(std::string_view& bytes, std::size_t most)
     if (most == 0 || !open_ || failed_ || (readPos_ == readEnd_ && !fillReadBuffer())) {
         return false;
     }
-    bytes = std::string_view(readBuf_).substr(readPos_, std::min(readEnd_ - readPos_, most));
+    bytes = std::string_view(readBuf_.get() + readPos_, std::min(readEnd_ - readPos_, most));
     readPos_ += bytes.size();
     return true;
 }
@@ -127,7 +132,7 @@ bool LineReader::nextBytesAre(std::string_view bytes)
     if (!open_ || failed_ || (readPos_ == readEnd_ && !fillReadBuffer())) {
         return false;
     }
-    return std::string_view(readBuf_).substr(readPos_, readEnd_ - readPos_).starts_with(bytes);
+    return std::string_view(readBuf_.get() + readPos_, readEnd_ - readPos_).starts_with(bytes);
 }
 
 bool LineReader::stripsCr() const
@@ -157,7 +162,7 @@ bool LineReader::readLine(std::string& line)
         if (readPos_ == readEnd_ && !fillReadBuffer()) {
             break;
         }
-        const char* start = readBuf_.data() + readPos_;
+        const char* start = readBuf_.get() + readPos_;
         const std::size_t avail = readEnd_ - readPos_;
         const auto* newline = static_cast<const char*>(std::memchr(start, '\n', avail));
         const std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : avail;

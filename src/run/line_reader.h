@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -56,7 +57,7 @@ public:
             // A line that lies whole in the read buffer is never too long: the buffer is shorter than that.
             const std::size_t newline = nextNewline(readPos_);
             if (newline < readEnd_) {
-                const char* start = readBuf_.data() + readPos_;
+                const char* start = readBuf_.get() + readPos_;
                 const std::size_t length = newline - readPos_;
                 readPos_ = newline + 1;
                 if (lineEnds_ == LineEnds::Kept) {
@@ -128,7 +129,7 @@ private:
         if (!open_ || failed_ || lineEnds_ == LineEnds::Kept) {
             return;
         }
-        const char* run = readBuf_.data() + readPos_; // the kept lines not yet written, as they lie in the buffer
+        const char* run = readBuf_.get() + readPos_; // the kept lines not yet written, as they lie in the buffer
         const std::size_t sinkLineEnd = sink.lineEnd().size();
         const bool strips = stripsCr();
         eachBufferedLine([&](const char* start, const char* newline) {
@@ -144,7 +145,7 @@ private:
                 run = after;
             }
         });
-        putRun(sink, run, readBuf_.data() + readPos_);
+        putRun(sink, run, readBuf_.get() + readPos_);
     }
     // The line from `start` to the "\n" at `newline`, as a read gives it: with its line end when `kept`, else
     // without, and without a "\r" before the "\n" when `strips`.
@@ -167,7 +168,7 @@ private:
         if (!open_ || failed_ || readPos_ >= readEnd_) {
             return;
         }
-        const char* const buffer = readBuf_.data();
+        const char* const buffer = readBuf_.get();
         std::size_t start = readPos_;
         std::size_t base = start & ~(kNewlineBlock - 1);
         std::uint64_t bits = newlineBits(buffer + base) & (~std::uint64_t{0} << (start - base));
@@ -202,13 +203,13 @@ private:
     std::size_t nextNewline(std::size_t from) const
     {
         std::size_t base = from & ~(kNewlineBlock - 1);
-        std::uint64_t bits = newlineBits(readBuf_.data() + base) & (~std::uint64_t{0} << (from - base));
+        std::uint64_t bits = newlineBits(readBuf_.get() + base) & (~std::uint64_t{0} << (from - base));
         while (bits == 0) {
             base += kNewlineBlock;
             if (base >= readEnd_) {
                 return readEnd_;
             }
-            bits = newlineBits(readBuf_.data() + base);
+            bits = newlineBits(readBuf_.get() + base);
         }
         const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits));
         // Bytes past readEnd_ are left from an earlier read.
@@ -219,7 +220,7 @@ private:
 
     LineEnds lineEnds_ = LineEnds::AnyPlatform;
     const char* kindOfFile_ = "an item definition file";
-    std::string readBuf_;
+    std::unique_ptr<char[]> readBuf_; // kBufferSize bytes once first filled
     std::size_t readPos_ = 0;
     std::size_t readEnd_ = 0;
     bool readEof_ = false;
