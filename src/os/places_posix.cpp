@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "os/names.h"
@@ -169,6 +171,13 @@ bool isLinkOfAnotherUser(int folderFd, const struct stat& link)
            (folder.st_mode & S_IWOTH) != 0 && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
 }
 
+// The working folder's path, or "." when the system can't tell it.
+std::string workingFolderPath()
+{
+    std::string cwd(4096, '\0');
+    return ::getcwd(cwd.data(), cwd.size()) != nullptr ? cwd.c_str() : ".";
+}
+
 // The walk's folder so far: its descriptor, which it owns (AT_FDCWD, owned by no one, for the working folder until
 // the walk ends there), and its path without links.
 struct WalkedFolder {
@@ -181,8 +190,7 @@ struct WalkedFolder {
     bool start(bool atRoot)
     {
         if (!atRoot) {
-            std::string cwd(4096, '\0');
-            moveTo(AT_FDCWD, ::getcwd(cwd.data(), cwd.size()) != nullptr ? cwd.c_str() : ".");
+            moveTo(AT_FDCWD, workingFolderPath());
             return true;
         }
         moveTo(::open("/", kLookUp | O_DIRECTORY), "/");
@@ -218,6 +226,60 @@ struct WalkedFolder {
     std::string path;
 };
 
+// The folder of a name with no link on its way to it, opened in one call that refuses any link (the walk below
+// makes one call per part); -1 when the system can't (a link on the way, a part missing, an older system): the walk
+// then finds out why, or follows the links.
+int openFolderWithoutLinks(const std::string& folder)
+{
+#ifdef SYS_openat2
+    open_how how{};
+    how.flags = kLookUp | O_DIRECTORY;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how));
+#else
+    (void)folder;
+    return -1;
+#endif
+}
+
+// findPlace for a name whose folder has no link on its way and whose last part is no link: Found::Yes, or
+// Found::Failed (nothing said) when the walk has to take over.
+Found findPlaceWithoutLinks(const std::string& name, Place& place)
+{
+    std::deque<std::string> parts = partsOf(name);
+    if (parts.size() < 2) {
+        return Found::Failed;
+    }
+    std::string last = std::move(parts.back());
+    parts.pop_back();
+    std::string folderName = isAbsolute(name) ? "/" : "";
+    for (const std::string& part : parts) {
+        folderName += part + "/";
+    }
+    const int fd = openFolderWithoutLinks(folderName);
+    if (fd < 0) {
+        return Found::Failed;
+    }
+    struct stat info {};
+    if (::fstatat(fd, last.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? S_ISLNK(info.st_mode) : errno != ENOENT) {
+        (void)::close(fd);
+        return Found::Failed;
+    }
+    // The folder's path as the walk makes it: from the working folder or the root, part by part.
+    WalkedFolder folder;
+    folder.path = isAbsolute(name) ? "/" : workingFolderPath();
+    for (const std::string& part : parts) {
+        folder.path = folder.pathOfPart(part);
+    }
+    place.folder = held(fd, folder.path);
+    if (!place.folder) {
+        return Found::Failed;
+    }
+    place.name = std::move(last);
+    place.path = name;
+    return Found::Yes;
+}
+
 } // namespace
 
 HeldFolder::~HeldFolder()
@@ -230,6 +292,10 @@ HeldFolder::~HeldFolder()
 
 Found findPlace(const std::string& name, bool refuseLinksOfOthers, Place& place, std::string* reason)
 {
+    place = {};
+    if (findPlaceWithoutLinks(name, place) == Found::Yes) {
+        return Found::Yes;
+    }
     place = {};
     const auto failed = [&](int error) {
         *reason = reasonFor(error);

@@ -64,6 +64,39 @@ TEST_F(PlaceTest, LinksAreFollowedHopByHopToWhereTheNameLeads)
     }
 }
 
+// A name with no link on its way is found in one call; any spelling of it must lead to the file its parts lead to,
+// and one with a link on its way to where the link leads.
+TEST_F(PlaceTest, AnySpellingOfANameLeadsToTheFileItsPartsLeadTo)
+{
+    put("top", "top\n");
+    put("sub/deeper/real", "deep\n");
+    fs::create_symlink("deeper", dir_ / "sub/link");
+    const struct {
+        std::string name;
+        std::string path;
+        std::string content;
+    } cases[] = {
+        {path("sub/deeper/real"), path("sub/deeper/real"), "deep\n"},
+        {path("sub//deeper/./real"), path("sub//deeper/./real"), "deep\n"},
+        {path("sub/deeper/../../top"), path("sub/deeper/../../top"), "top\n"},
+        {path("sub/link/real"), path("sub/deeper/real"), "deep\n"},
+        {path("sub/link/../deeper/real"), path("sub/deeper/real"), "deep\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        os::Place place;
+        std::string reason;
+        ASSERT_EQ(os::findPlace(c.name, true, place, &reason), os::Found::Yes) << reason;
+        EXPECT_EQ(place.path, c.path);
+        const int fd = os::openAt(place, os::OpenFor::Reading, {});
+        ASSERT_GE(fd, 0);
+        std::string content(64, '\0');
+        const long long got = os::readSome(fd, content.data(), content.size());
+        ASSERT_TRUE(os::closeFile(fd));
+        EXPECT_EQ(content.substr(0, got < 0 ? 0 : static_cast<std::size_t>(got)), c.content);
+    }
+}
+
 TEST_F(PlaceTest, ALinkPlantedAfterTheSearchIsNeverFollowed)
 {
     put("out", "the old content\n");

@@ -67,7 +67,17 @@ std::string fileIdentity(const std::string& name)
     return identity.empty() ? "path " + os::pathKey(destinationOf(name)) : "file " + identity;
 }
 
-bool namesTheSameFile(const std::string& a, const std::string& b) { return fileIdentity(a) == fileIdentity(b); }
+bool namesTheSameFile(const std::string& a, const std::string& b)
+{
+    // A file that exists is never the same as a name that leads nowhere: only when neither exists are the names'
+    // destinations, the costly part, worked out.
+    const std::string existingA = os::existingFileIdentity(a);
+    const std::string existingB = os::existingFileIdentity(b);
+    if (!existingA.empty() || !existingB.empty()) {
+        return existingA == existingB;
+    }
+    return os::pathKey(destinationOf(a)) == os::pathKey(destinationOf(b));
+}
 
 std::string refusalOf(const std::string& name)
 {
