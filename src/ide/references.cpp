@@ -38,7 +38,12 @@ std::uint64_t fieldBytesOf(std::uint64_t word)
 std::uint64_t eightBytesAt(std::string_view line, std::size_t at)
 {
     std::uint64_t word = 0;
-    std::memcpy(&word, line.data() + at, std::min<std::size_t>(8, line.size() - at));
+    if (line.size() - at >= 8) {
+        // A copy of a size known when compiling: one load.
+        std::memcpy(&word, line.data() + at, 8);
+    } else {
+        std::memcpy(&word, line.data() + at, line.size() - at);
+    }
     return word;
 }
 

@@ -123,15 +123,12 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
     }
     const std::size_t runsBefore = scan.definitions.runCount();
     SectionTracker sections;
-    std::string line;
     std::uint32_t lineNumber = 0;
-    while (stream.readLine(line)) {
-        if (++lineNumber == 1 && line.starts_with(kByteOrderMark)) {
-            line.erase(0, kByteOrderMark.size());
-        }
+    stream.forEachLine([&](std::string_view line) {
+        line = ++lineNumber == 1 ? withoutByteOrderMark(line) : line;
         const LineSection section = sections.next(line);
         if (!section.definesId()) {
-            continue;
+            return;
         }
         std::int32_t id = 0;
         std::string_view rest;
@@ -139,7 +136,7 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
         if (readLeadingInt(line, id, rest) == IntRead::Ok && !(givenUp && renumbered)) {
             scan.definitions.add(index, lineNumber, id);
         }
-    }
+    });
     stream.close();
     if (!stream.failure().empty()) {
         scan.definitions.dropFrom(runsBefore);
