@@ -132,8 +132,11 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
         }
         std::int32_t id = 0;
         std::string_view rest;
-        const bool renumbered = keepSections ? batchRenumbersKeepingSections(line, section) : batchRenumbers(line);
-        if (readLeadingInt(line, id, rest) == IntRead::Ok && !(givenUp && renumbered)) {
+        // Whether the batch renumbers the line is asked only of a file it renumbers.
+        const auto renumbered = [&] {
+            return keepSections ? batchRenumbersKeepingSections(line, section) : batchRenumbers(line);
+        };
+        if (readLeadingInt(line, id, rest) == IntRead::Ok && !(givenUp && renumbered())) {
             scan.definitions.add(index, lineNumber, id);
         }
     });
