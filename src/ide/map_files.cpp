@@ -27,16 +27,25 @@ constexpr std::string_view kStrayEndTag = "an end tag without its element";
 constexpr std::string_view kAttributeTwice = "a model attribute given twice in one element";
 
 // XML's white space.
-bool isSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
-bool isQuote(char ch) { return ch == '"' || ch == '\''; }
+constexpr bool isSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+constexpr bool isQuote(char ch) { return ch == '"' || ch == '\''; }
 // A byte that can start a tag's name: a letter, "_", ":" or any byte of a UTF-8 sequence.
 bool startsName(char ch)
 {
     const auto byte = static_cast<unsigned char>(ch);
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' || byte == ':' || byte >= 0x80;
 }
-// A byte of a name after its first: anything but white space and the bytes of the markup.
-bool continuesName(char ch) { return !isSpace(ch) && ch != '<' && ch != '>' && ch != '/' && ch != '=' && !isQuote(ch); }
+// A byte of a name after its first: anything but white space and the bytes of the markup. Told by a table: a
+// file's names are most of what the scanner reads byte by byte.
+constexpr std::array<bool, 256> kNameBytes = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+        const auto ch = static_cast<char>(byte);
+        table[byte] = !isSpace(ch) && ch != '<' && ch != '>' && ch != '/' && ch != '=' && !isQuote(ch);
+    }
+    return table;
+}();
+bool continuesName(char ch) { return kNameBytes[static_cast<unsigned char>(ch)]; }
 
 // Whether `text` is an optional sign and decimal digits within the 32-bit range, and its value.
 bool readValue(std::string_view text, std::int32_t& id)
@@ -117,34 +126,34 @@ private:
         at = to;
     }
 
-    static void appendName(std::string& name, bool& tooLong, char ch)
+    static void appendName(std::string& name, bool& tooLong, std::string_view bytes)
     {
-        if (name.size() < kMaxName) {
-            name.push_back(ch);
-        } else {
-            tooLong = true;
-        }
+        const std::size_t room = kMaxName - std::min(name.size(), kMaxName);
+        name.append(bytes.substr(0, room));
+        tooLong = tooLong || bytes.size() > room;
     }
 
     void settleElement()
     {
         element_.reset();
+        const std::string_view name = name_;
         if (!nameTooLong_) {
-            if (name_ == "object") {
+            if (name == "object") {
                 element_ = MapElement::Object;
-            } else if (name_ == "removeWorldObject") {
+            } else if (name == "removeWorldObject") {
                 element_ = MapElement::RemoveWorldObject;
             }
         }
     }
 
-    void settleAttribute()
+    // `name` is the attribute's whole name: a longer one than kMaxName is none of those looked at.
+    void settleAttribute(std::string_view name)
     {
         attribute_.reset();
-        if (element_ && !nameTooLong_) {
-            if (name_ == "model") {
+        if (element_) {
+            if (name == "model") {
                 attribute_ = MapAttribute::Model;
-            } else if (name_ == "lodModel") {
+            } else if (name == "lodModel") {
                 attribute_ = MapAttribute::LodModel;
             }
         }
@@ -279,6 +288,15 @@ private:
             }
             break;
         case State::EndTag:
+            if (ch != '<' && ch != '>') {
+                // The end tag's name and any space after it at once, their line ends counted.
+                std::size_t end = at + 1;
+                while (end < line.size() && line[end] != '<' && line[end] != '>') {
+                    ++end;
+                }
+                skipTo(line, at, end);
+                return true;
+            }
             if (ch == '<') {
                 return fail(line_, kLessThanInTag);
             }
@@ -293,15 +311,21 @@ private:
         case State::TagName:
         case State::AttributeName:
             if (continuesName(ch)) {
-                appendName(name_, nameTooLong_, ch);
-                break;
+                // The rest of the name at once: it never holds a line end, and the byte after it is read anew.
+                std::size_t end = at + 1;
+                while (end < line.size() && continuesName(line[end])) {
+                    ++end;
+                }
+                appendName(name_, nameTooLong_, line.substr(at, end - at));
+                at = end;
+                return true;
             }
             if (state_ == State::TagName) {
                 settleElement();
                 seen_ = {};
                 state_ = State::InTag;
             } else {
-                settleAttribute();
+                settleAttribute(nameTooLong_ ? std::string_view() : std::string_view(name_));
                 // The game would read one of the two: which one the tool can't tell, so it changes neither.
                 if (attribute_ && seen_[static_cast<std::size_t>(*attribute_)]) {
                     return fail(line_, kAttributeTwice);
@@ -322,6 +346,8 @@ private:
                 return fail(line_, kLessThanInTag);
             } else if (ch == '=' || isQuote(ch)) {
                 return fail(line_, kNoName);
+            } else if (const Read read = attributeAtOnce(line, at, copyFrom); read != Read::NotAtOnce) {
+                return read == Read::Done;
             } else if (!isSpace(ch)) {
                 state_ = State::AttributeName;
                 name_.assign(1, ch);
@@ -366,7 +392,11 @@ private:
             }
             break;
         case State::Value: {
-            const std::size_t close = std::min(line.find(quote_, at), line.size());
+            // Values are short: looked for byte by byte rather than by a call of find.
+            std::size_t close = at;
+            while (close < line.size() && line[close] != quote_) {
+                ++close;
+            }
             if (holding_) {
                 holdValue(line, at, close);
                 copyFrom = at;
@@ -389,6 +419,61 @@ private:
         }
         ++at;
         return true;
+    }
+
+    enum class Read : std::uint8_t {
+        Done,      // read, and `at` past it
+        Failed,    // the markup is not well-formed there: problem_ says how
+        NotAtOnce, // nothing read: the bytes go through the states one by one
+    };
+
+    // An attribute of a start tag written name="value" (or with single quotes) whole on the line from `at`, the
+    // common form, read at once: the same steps as the states take byte by byte, from AttributeName to the byte
+    // after the closing quote in InTag.
+    Read attributeAtOnce(std::string_view line, std::size_t& at, std::size_t& copyFrom)
+    {
+        if (isSpace(line[at])) {
+            return Read::NotAtOnce;
+        }
+        std::size_t equals = at + 1;
+        while (equals < line.size() && continuesName(line[equals])) {
+            ++equals;
+        }
+        if (equals + 1 >= line.size() || line[equals] != '=' || !isQuote(line[equals + 1])) {
+            return Read::NotAtOnce;
+        }
+        const char quote = line[equals + 1];
+        std::size_t close = equals + 2;
+        std::uint64_t lineEnds = 0;
+        while (close < line.size() && line[close] != quote) {
+            lineEnds += line[close] == '\n' ? 1 : 0;
+            ++close;
+        }
+        if (close == line.size()) {
+            return Read::NotAtOnce;
+        }
+        settleAttribute(line.substr(at, equals - at));
+        if (attribute_ && seen_[static_cast<std::size_t>(*attribute_)]) {
+            return fail(line_, kAttributeTwice) ? Read::Done : Read::Failed;
+        }
+        quote_ = quote;
+        valueLine_ = line_;
+        at = equals + 2;
+        if (attribute_) {
+            seen_[static_cast<std::size_t>(*attribute_)] = true;
+            put(line.substr(copyFrom, at - copyFrom));
+            valueTooLong_ = false;
+            held_.clear();
+            holdValue(line, at, close);
+            copyFrom = at;
+            endValue();
+        } else {
+            line_ += lineEnds;
+            at = close;
+        }
+        state_ = State::InTag;
+        ++at; // the quote is written with the bytes that follow it
+        return Read::Done;
     }
 
     void toDeclaration()

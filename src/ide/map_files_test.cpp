@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,9 @@ TEST(MapFiles, RefusesMarkupThatIsNotWellFormed)
         {"a model given twice",
          "<map><object model=\"5120\"\n model='5121'/></map>",
          {2, "a model attribute given twice in one element"}},
+        {"a model given twice on one line",
+         "<map>\n<object lodModel='1' model=\"5120\" lodModel=\"2\"/></map>",
+         {2, "a model attribute given twice in one element"}},
     };
     const RenumberedObjects objects = runObjects(true);
     for (const auto& c : cases) {
@@ -300,6 +304,72 @@ TEST(MapFiles, ReadsTheSameWhereverTheLinesAreCut)
                                  "left as it is\n")
             << piece;
         EXPECT_EQ(result.updated, 2U) << piece;
+    }
+}
+
+// A line read whole takes its attributes at once where it can; cut into pieces, byte by byte through the states.
+// Random maps of the forms a file may take must come out the same either way, problems included.
+TEST(MapFiles, ReadsWholeLinesAsTheStatesReadTheirBytes)
+{
+    const std::string pieces[] = {
+        "<object",
+        "<removeWorldObject",
+        "<vehicle",
+        "</object>",
+        "</map>",
+        "/>",
+        ">",
+        " ",
+        "\n",
+        "\t",
+        "model=\"5120\"",
+        "model='7'",
+        "lodModel=\"5121\"",
+        "model = \"90\"",
+        "model=\"\n5120\"",
+        "model=\"x\"",
+        "id=\"a b\"",
+        "id='q\"'",
+        "posX=\"1.5\"",
+        "model=\"0005120\"",
+        "<!-- model=\"5120\" -->",
+        "<![CDATA[<object model=\"5120\">]]>",
+        "<?xml version='1.0'?>",
+        "model=",
+        "\"",
+        "=",
+        "<",
+        "lodModel",
+        "model=\"" + std::string(70, '1') + "\"",
+    };
+    const RenumberedObjects objects = runObjects(true);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<std::size_t> count(1, 30);
+    for (int round = 0; round < 3000; ++round) {
+        std::string input = "<map>\n";
+        for (std::size_t i = count(random); i > 0; --i) {
+            input += pieces[pick(random)];
+        }
+        input += "\n</map>\n";
+        std::string whole;
+        std::string wholeWarnings;
+        const MapUpdate expected = update(input, objects, whole, wholeWarnings);
+        unit::KeptLines checkedWhole(input);
+        const std::optional<MapProblem> checkedProblem = checkMapFile(checkedWhole);
+        ASSERT_EQ(checkedProblem, expected.problem) << input;
+        for (const std::size_t piece : {1, 2, 3, 7}) {
+            CutLines in(input, piece);
+            unit::KeptLines out;
+            Warnings warnings;
+            const MapUpdate result = updateMapFile(in, out, objects, warnings);
+            ASSERT_EQ(result.problem, expected.problem) << input << "\npieces of " << piece;
+            if (!expected.problem) {
+                ASSERT_EQ(out.written, whole) << input << "\npieces of " << piece;
+                ASSERT_EQ(warnings.text, wholeWarnings) << input << "\npieces of " << piece;
+                ASSERT_EQ(result.updated, expected.updated) << input << "\npieces of " << piece;
+            }
+        }
     }
 }
 
