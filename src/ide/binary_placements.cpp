@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "ide/integer_text.h"
 
@@ -126,6 +127,21 @@ void InstRecordWalk::put(std::string_view bytes, ByteSink& out)
             bytes.remove_prefix(take);
             continue;
         }
+        if (record_.empty() && bytes.size() >= kInstRecordSize) {
+            // Whole records where the piece holds them: a run of them copied, updated and written at once.
+            constexpr std::size_t kRun = 100;
+            char run[kRun * kInstRecordSize];
+            const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(
+                {bytes.size() / kInstRecordSize, (recordsEnd_ - position_) / kInstRecordSize, kRun}));
+            std::memcpy(run, bytes.data(), count * kInstRecordSize);
+            for (std::size_t i = 0; i < count; ++i) {
+                onRecord(++records_, run + i * kInstRecordSize);
+            }
+            out.putBytes({run, count * kInstRecordSize}, {});
+            position_ += count * kInstRecordSize;
+            bytes.remove_prefix(count * kInstRecordSize);
+            continue;
+        }
         const std::size_t take = std::min(bytes.size(), kInstRecordSize - record_.size());
         record_.append(bytes.substr(0, take));
         position_ += take;
@@ -141,13 +157,16 @@ void InstRecordWalk::put(std::string_view bytes, ByteSink& out)
 void BinaryPlacementPass::onRecord(std::uint64_t number, char* record)
 {
     const std::int32_t oldId = int32At({record, kInstRecordSize}, kInstIdAt);
-    const RewriteResult result = lookUpById(oldId, objects_);
-    if (result.outcome == LineRewrite::Replaced) {
-        putInt32(record + kInstIdAt, result.newId);
-        changed_ = changed_ || result.newId != oldId;
+    // Most records follow their objects: the full lookup is made for those that don't.
+    if (const std::optional<std::int32_t> newId = objects_.newIdByIdAlone(oldId)) {
+        putInt32(record + kInstIdAt, *newId);
+        changed_ = changed_ || *newId != oldId;
         ++updated_;
-        report_.updated(recordAt(number) + kInstIdAt, result.newId);
-    } else if (result.outcome == LineRewrite::ElsewhereUnknown) {
+        report_.updated(recordAt(number) + kInstIdAt, *newId);
+        return;
+    }
+    const RewriteResult result = lookUpById(oldId, objects_);
+    if (result.outcome == LineRewrite::ElsewhereUnknown) {
         ++unknownElsewhere_;
     } else if (isWarning(result.outcome)) {
         report_.warned(number, result);

@@ -565,6 +565,10 @@ public:
         if (!value.readable) {
             return std::nullopt;
         }
+        // Most values follow their objects: the full lookup is made for those that don't.
+        if (const std::optional<std::int32_t> newId = objects_.newIdByIdAlone(value.id)) {
+            return replacedBy(*newId, value);
+        }
         const RewriteResult result = lookUpById(value.id, objects_);
         if (isWarning(result.outcome)) {
             report_.warned(value, result);
@@ -575,13 +579,18 @@ public:
         if (result.outcome != LineRewrite::Replaced) {
             return std::nullopt;
         }
+        return replacedBy(result.newId, value);
+    }
+
+private:
+    std::string_view replacedBy(std::int32_t newId, const MapValue& value)
+    {
         ++update_.updated;
-        newId_.emplace(result.newId);
+        newId_.emplace(newId);
         update_.changed = update_.changed || newId_->text() != value.text;
         return newId_->text();
     }
 
-private:
     const RenumberedObjects& objects_;
     MapReport& report_;
     MapUpdate& update_;

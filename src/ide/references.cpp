@@ -272,7 +272,8 @@ Lookup RenumberedObjects::byOldId(std::int32_t oldId) const
                                  [](const Entry& e) { return e.oldId; });
         for (; entry != end && entry->oldId == oldId; ++entry) {
             if (found.match == Match::None) {
-                found = {Match::One, entry->newId};
+                found.match = Match::One;
+                found.newId = entry->newId;
                 firstPlace = entry->place;
                 continue;
             }
@@ -327,6 +328,29 @@ Lookup RenumberedObjects::byIdAndModel(std::int32_t oldId, std::string_view mode
         return {Match::ModelUnderOtherId, 0, entries_[*named].oldId};
     }
     return {};
+}
+
+std::optional<std::int32_t> RenumberedObjects::newIdByIdAlone(std::int32_t oldId) const
+{
+    if (!definedElsewhere_) {
+        return std::nullopt;
+    }
+    settleRuns();
+    std::optional<std::int32_t> newId;
+    for (std::size_t run = 0; run < runStarts_.size(); ++run) {
+        const auto end = run + 1 < runStarts_.size()
+                             ? entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run + 1])
+                             : entries_.end();
+        for (auto entry = firstWithId(entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run]), end, oldId,
+                                      [](const Entry& e) { return e.oldId; });
+             entry != end && entry->oldId == oldId; ++entry) {
+            if (newId) {
+                return std::nullopt; // two objects of the ID
+            }
+            newId = entry->newId;
+        }
+    }
+    return newId && noneElsewhere(oldId) ? newId : std::nullopt;
 }
 
 Lookup RenumberedObjects::byIdAlone(std::int32_t oldId) const

@@ -88,6 +88,8 @@ public:
     // was renumbered from it and no definition outside the run has it (see setIdsDefinedElsewhere); else None,
     // Ambiguous, DefinedElsewhere, or ElsewhereUnknown while those IDs are not known.
     Lookup byIdAlone(std::int32_t oldId) const;
+    // byIdAlone's new ID where its answer is One, found without making the lookup; else none (byIdAlone says why).
+    std::optional<std::int32_t> newIdByIdAlone(std::int32_t oldId) const;
 
 private:
     struct Entry {

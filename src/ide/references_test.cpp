@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -224,6 +225,7 @@ TEST(References, FollowsARecordByItsIdAloneOnlyWhereTheIdIsTheRunsAlone)
     EXPECT_EQ(lookUpById(5120, objects).outcome, LineRewrite::ElsewhereUnknown);
     EXPECT_EQ(lookUpById(6, objects).outcome, LineRewrite::NotRenumbered);
     EXPECT_FALSE(isWarning(LineRewrite::ElsewhereUnknown));
+    EXPECT_EQ(objects.newIdByIdAlone(5200), std::nullopt) << "the IDs defined elsewhere are not known yet";
     objects.setIdsDefinedElsewhere({{90, 90}, {5000, 5119}, {5121, 5121}});
     const struct {
         std::int32_t oldId;
@@ -242,6 +244,10 @@ TEST(References, FollowsARecordByItsIdAloneOnlyWhereTheIdIsTheRunsAlone)
         EXPECT_EQ(result.outcome, c.outcome) << c.oldId;
         EXPECT_EQ(result.newId, c.newId) << c.oldId;
         EXPECT_EQ(whyKept(result, {"a.ide", "b.ide"}), c.why) << c.oldId;
+        // The shortcut answers exactly where the lookup replaces.
+        EXPECT_EQ(objects.newIdByIdAlone(c.oldId),
+                  c.outcome == LineRewrite::Replaced ? std::optional<std::int32_t>(c.newId) : std::nullopt)
+            << c.oldId;
     }
 }
 

@@ -143,13 +143,14 @@ public:
     {
     }
     void warned(std::uint64_t record, const RewriteResult& result) override { warnings_.warned(record, result); }
-    // Called before the record's bytes come through putBytes.
+    // Called before the record's bytes come through putBytes (with those of records before it, which a span that
+    // begins here leaves out).
     void updated(std::uint64_t idAt, std::int32_t newId) override
     {
         (void)newId;
         if (!open_) {
             open_ = true;
-            spanAt_ = position_;
+            spanAt_ = idAt - kInstIdAt;
             span_.clear();
         }
         changedEnd_ = idAt + 4;
@@ -158,7 +159,8 @@ public:
     {
         for (const std::string_view part : {head, tail}) {
             if (open_) {
-                span_ += part;
+                const std::uint64_t before = spanAt_ > position_ ? spanAt_ - position_ : 0;
+                span_ += part.substr(static_cast<std::size_t>(std::min<std::uint64_t>(before, part.size())));
             }
             position_ += part.size();
             if (open_ && (position_ - changedEnd_ >= kMostGap || span_.size() >= kMostSpan)) {
