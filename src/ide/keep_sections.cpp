@@ -12,7 +12,11 @@ void noteObject(RenumberedObjects& objects, std::string_view line, std::int32_t&
     std::int32_t oldId = 0;
     std::string_view rest;
     if (readLeadingInt(line, oldId, rest) == IntRead::Ok) {
-        objects.add(oldId, modelNameOf(line), nextId, place);
+        // Where the ID's text is its whole field, the model name is the field after it.
+        std::size_t idEnd = line.size() - rest.size();
+        const std::string_view model =
+            rest.empty() || isFieldBreak(rest.front()) ? fieldFrom(line, idEnd) : modelNameOf(line);
+        objects.add(oldId, model, nextId, place);
         nextId = nextInCounter(nextId);
     }
 }

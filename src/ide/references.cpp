@@ -122,6 +122,8 @@ bool isFieldBreak(char ch)
     return byte == ',' || byte <= ' ';
 }
 
+std::string_view fieldFrom(std::string_view line, std::size_t& from) { return nextField(line, from); }
+
 std::string_view modelNameOf(std::string_view line)
 {
     std::size_t from = 0;

@@ -24,6 +24,9 @@ bool endsWithFolded(std::string_view text, std::string_view ending);
 
 // The model name of an object or placement line: its second field. Empty when the line has fewer fields.
 std::string_view modelNameOf(std::string_view line);
+// The field of `line` that starts at or after `from`, the breaks before it skipped; `from` is moved past it. Empty
+// when no field is left.
+std::string_view fieldFrom(std::string_view line, std::size_t& from);
 
 // The fields of a line as the game splits them: the first `most` of them go to `fields`; returns how many the line
 // has in all.
