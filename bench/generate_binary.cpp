@@ -1,6 +1,7 @@
 // The benchmark's binary placement file: a header of 76 bytes, then RECORDS inst records of 40 bytes each,
 // placing the objects FIRST_ID, FIRST_ID + 1, ... FIRST_ID + OBJECTS - 1 in turn, each record at its own position.
 // Usage: generate_binary OUT.ipl RECORDS FIRST_ID OBJECTS
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,10 +43,9 @@ int main(int argc, char** argv)
     std::string piece;
     std::uint32_t next = 0;
     for (std::uint32_t first = 0; first < records; first += kPiece) {
-        const std::uint32_t count = records - first < kPiece ? records - first : kPiece;
-        piece.assign(std::size_t{count} * 40, '\0');
-        for (std::uint32_t r = 0; r < count; ++r) {
-            const std::size_t at = std::size_t{r} * 40;
+        piece.assign(std::size_t{std::min(records - first, kPiece)} * 40, '\0');
+        for (std::size_t at = 0; at < piece.size(); at += 40) {
+            const auto r = static_cast<std::uint32_t>(at / 40);
             put32(piece, at, 0x42C80000 + ((first + r) & 0xFFFF)); // a position
             put32(piece, at + 0x18, 0x3F800000);                   // the rotation's w: 1.0
             put32(piece, at + 0x1C, firstId + next);

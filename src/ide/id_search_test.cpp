@@ -33,7 +33,8 @@ std::vector<std::int64_t> idsToLookUp(const std::vector<std::int32_t>& ids)
 
 TEST(IdSearch, AgreesWithTheHalvingSearchWhateverTheSpread)
 {
-    std::mt19937 random(7);
+    // A fixed seed, so that a failure comes again the same.
+    std::mt19937 random(7); // NOLINT(cert-msc32-c,cert-msc51-cpp)
     std::vector<std::int32_t> dense(1000);
     for (std::size_t i = 0; i < dense.size(); ++i) {
         dense[i] = 5000 + static_cast<std::int32_t>(i);
@@ -46,9 +47,9 @@ TEST(IdSearch, AgreesWithTheHalvingSearchWhateverTheSpread)
     }
     std::vector<std::int32_t> repeated(300, 42); // one ID many times, between others
     repeated.insert(repeated.end(), {1, 2, 3, 1000, 1000, 1000, 1001});
-    std::vector<std::int32_t> skewed; // most of the span empty
-    for (std::int32_t i = 0; i < 100; ++i) {
-        skewed.push_back(i);
+    std::vector<std::int32_t> skewed(100); // most of the span empty
+    for (std::size_t i = 0; i < skewed.size(); ++i) {
+        skewed[i] = static_cast<std::int32_t>(i);
     }
     skewed.insert(skewed.end(), {kHighest - 1, kHighest, kHighest});
     std::vector<std::int32_t> extremes = {kLowest, kLowest, kLowest + 1, -1, 0, 1, kHighest - 1, kHighest};
@@ -58,9 +59,7 @@ TEST(IdSearch, AgreesWithTheHalvingSearchWhateverTheSpread)
     }
     std::vector<std::int32_t> scattered(2000);
     std::uniform_int_distribution<std::int32_t> any(kLowest, kHighest);
-    for (std::int32_t& id : scattered) {
-        id = any(random);
-    }
+    std::generate(scattered.begin(), scattered.end(), [&] { return any(random); });
     std::vector<std::int32_t> powers; // each step twice the one before: guesses from the ends keep missing
     for (std::int64_t id = 1; id <= kHighest; id *= 2) {
         powers.push_back(static_cast<std::int32_t>(id));

@@ -185,8 +185,8 @@ template <class Source, class Sink, class Report>
 std::uint32_t renumberKeepingSections(Source& intermediate, Sink& processed, Report& report, std::int32_t& nextId,
                                       const RenumberedObjects& objects)
 {
-    keep_sections_detail::LineOutput<Sink> out(processed);
-    return keep_sections_detail::renumberSections(intermediate, out, report, nextId, objects);
+    keep_sections_detail::LineOutput<Sink> output(processed);
+    return keep_sections_detail::renumberSections(intermediate, output, report, nextId, objects);
 }
 
 // A run in place reads and writes lines with their line ends ("\n", "\r\n", or none for a last line), so that every
@@ -219,6 +219,6 @@ template <class Source, class Sink, class Report>
 std::uint32_t renumberInPlace(Source& intermediate, Sink& processed, Report& report, std::int32_t& nextId,
                               const RenumberedObjects& objects, bool& changed)
 {
-    keep_sections_detail::ByteOutput<Sink> out(processed, changed);
-    return keep_sections_detail::renumberSections(intermediate, out, report, nextId, objects);
+    keep_sections_detail::ByteOutput<Sink> output(processed, changed);
+    return keep_sections_detail::renumberSections(intermediate, output, report, nextId, objects);
 }

@@ -37,14 +37,16 @@ bool startsName(char ch)
 }
 // A byte of a name after its first: anything but white space and the bytes of the markup. Told by a table: a
 // file's names are most of what the scanner reads byte by byte.
-constexpr std::array<bool, 256> kNameBytes = [] {
+constexpr std::array<bool, 256> nameBytes()
+{
     std::array<bool, 256> table{};
     for (std::size_t byte = 0; byte < table.size(); ++byte) {
         const auto ch = static_cast<char>(byte);
         table[byte] = !isSpace(ch) && ch != '<' && ch != '>' && ch != '/' && ch != '=' && !isQuote(ch);
     }
     return table;
-}();
+}
+constexpr std::array<bool, 256> kNameBytes = nameBytes();
 bool continuesName(char ch) { return kNameBytes[static_cast<unsigned char>(ch)]; }
 
 // Whether `text` is an optional sign and decimal digits within the 32-bit range, and its value.

@@ -343,7 +343,8 @@ TEST(MapFiles, ReadsWholeLinesAsTheStatesReadTheirBytes)
         "model=\"" + std::string(70, '1') + "\"",
     };
     const RenumberedObjects objects = runObjects(true);
-    std::mt19937 random(5);
+    // A fixed seed, so that a failure comes again the same.
+    std::mt19937 random(5); // NOLINT(cert-msc32-c,cert-msc51-cpp)
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<std::size_t> count(1, 30);
     for (int round = 0; round < 3000; ++round) {

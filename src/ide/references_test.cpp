@@ -62,14 +62,13 @@ TEST(References, SplitsFieldsAsTheBytesDoWhereverTheBreaksFall)
     };
     // Breaks: comma, space, tab, CR, 0x00, 0x01, 0x1f; kept: the bytes just past them and those above 127.
     const std::string alphabet("a,\x21 \t\r\x00\x01\x1f\x2b\x2d\x7f\x80\xa0\xff", 15);
-    std::mt19937 random(11);
+    // A fixed seed, so that a failure comes again the same.
+    std::mt19937 random(11); // NOLINT(cert-msc32-c,cert-msc51-cpp)
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::uniform_int_distribution<std::size_t> length(0, 40);
     for (int round = 0; round < 20000; ++round) {
         std::string line(length(random), 'x');
-        for (char& ch : line) {
-            ch = alphabet[pick(random)];
-        }
+        std::generate(line.begin(), line.end(), [&] { return alphabet[pick(random)]; });
         const std::vector<std::string_view> expected = byteByByte(line);
         std::string_view fields[64];
         ASSERT_EQ(splitFields(line, fields, 64), expected.size()) << testing::PrintToString(line);
