@@ -9,7 +9,7 @@
 
 // The first entry of [begin, end) whose ID (idOf(entry)) is not below `id`, or `end`: std::lower_bound's answer.
 // The first guess is from the IDs at both ends; each next one steps from the last as if every ID between had one
-// entry. Four guesses at most, then halving what is left: never much worse than std::lower_bound, and one or two
+// entry. Four steps at most, then halving what is left: never much worse than std::lower_bound, and one or two
 // reads where the IDs are dense, even beside a block far away (a game's IDs and a mod's).
 template <class Iterator, class IdOf> Iterator firstWithId(Iterator begin, Iterator end, std::int32_t id, IdOf idOf)
 {

@@ -67,17 +67,6 @@ std::size_t breakAtOrAfter(std::string_view line, std::size_t from)
     return from;
 }
 
-// The field that starts at or after `from`, leading breaks skipped; `from` is moved past it.
-std::string_view nextField(std::string_view line, std::size_t& from)
-{
-    while (from < line.size() && isFieldBreak(line[from])) {
-        ++from;
-    }
-    const std::size_t start = from;
-    from = breakAtOrAfter(line, from);
-    return {line.data() + start, from - start};
-}
-
 } // namespace
 
 int compareFolded(std::string_view one, std::string_view other)
@@ -122,13 +111,21 @@ bool isFieldBreak(char ch)
     return byte == ',' || byte <= ' ';
 }
 
-std::string_view fieldFrom(std::string_view line, std::size_t& from) { return nextField(line, from); }
+std::string_view fieldFrom(std::string_view line, std::size_t& from)
+{
+    while (from < line.size() && isFieldBreak(line[from])) {
+        ++from;
+    }
+    const std::size_t start = from;
+    from = breakAtOrAfter(line, from);
+    return {line.data() + start, from - start};
+}
 
 std::string_view modelNameOf(std::string_view line)
 {
     std::size_t from = 0;
-    (void)nextField(line, from);
-    return nextField(line, from);
+    (void)fieldFrom(line, from);
+    return fieldFrom(line, from);
 }
 
 std::size_t splitFields(std::string_view line, std::string_view* fields, std::size_t most)
@@ -163,7 +160,7 @@ std::size_t splitFields(std::string_view line, std::string_view* fields, std::si
         return count;
     }
     for (std::size_t from = 0;;) {
-        const std::string_view next = nextField(line, from);
+        const std::string_view next = fieldFrom(line, from);
         if (next.empty()) {
             return count;
         }
@@ -260,6 +257,16 @@ bool RenumberedObjects::noneElsewhere(std::int32_t id) const
     return range == definedElsewhere_->end() || range->first > id;
 }
 
+std::pair<RenumberedObjects::EntryIt, RenumberedObjects::EntryIt> RenumberedObjects::ofIdInRun(std::size_t run,
+                                                                                               std::int32_t oldId) const
+{
+    const auto end = run + 1 < runStarts_.size() ? entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run + 1])
+                                                 : entries_.end();
+    return {firstWithId(entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run]), end, oldId,
+                        [](const Entry& e) { return e.oldId; }),
+            end};
+}
+
 Lookup RenumberedObjects::byOldId(std::int32_t oldId) const
 {
     settleRuns();
@@ -267,12 +274,7 @@ Lookup RenumberedObjects::byOldId(std::int32_t oldId) const
     Lookup found;
     ObjectPlace firstPlace;
     for (std::size_t run = 0; run < runStarts_.size(); ++run) {
-        const auto end = run + 1 < runStarts_.size()
-                             ? entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run + 1])
-                             : entries_.end();
-        auto entry = firstWithId(entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run]), end, oldId,
-                                 [](const Entry& e) { return e.oldId; });
-        for (; entry != end && entry->oldId == oldId; ++entry) {
+        for (auto [entry, end] = ofIdInRun(run, oldId); entry != end && entry->oldId == oldId; ++entry) {
             if (found.match == Match::None) {
                 found.match = Match::One;
                 found.newId = entry->newId;
@@ -340,12 +342,7 @@ std::optional<std::int32_t> RenumberedObjects::newIdByIdAlone(std::int32_t oldId
     settleRuns();
     std::optional<std::int32_t> newId;
     for (std::size_t run = 0; run < runStarts_.size(); ++run) {
-        const auto end = run + 1 < runStarts_.size()
-                             ? entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run + 1])
-                             : entries_.end();
-        for (auto entry = firstWithId(entries_.begin() + static_cast<std::ptrdiff_t>(runStarts_[run]), end, oldId,
-                                      [](const Entry& e) { return e.oldId; });
-             entry != end && entry->oldId == oldId; ++entry) {
+        for (auto [entry, end] = ofIdInRun(run, oldId); entry != end && entry->oldId == oldId; ++entry) {
             if (newId) {
                 return std::nullopt; // two objects of the ID
             }
@@ -444,7 +441,7 @@ RewriteResult rewritePlacementLine(std::string_view line, const RenumberedObject
     const std::size_t idEnd = line.size() - rest.size();
     std::size_t from = idEnd;
     const std::string_view model =
-        rest.empty() || !isFieldBreak(rest.front()) ? std::string_view() : nextField(line, from);
+        rest.empty() || !isFieldBreak(rest.front()) ? std::string_view() : fieldFrom(line, from);
     if (model.empty()) {
         return {};
     }

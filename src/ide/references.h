@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ide/id_ranges.h"
@@ -104,7 +105,11 @@ private:
     };
     static_assert(sizeof(Entry) == kEntryBytes);
 
+    using EntryIt = std::vector<Entry>::const_iterator;
+
     std::string_view nameOf(const Entry& entry) const { return {names_.data() + entry.nameOffset, entry.nameSize}; }
+    // The run's first entry of the old ID (or where it would be) and the run's end; after settleRuns().
+    std::pair<EntryIt, EntryIt> ofIdInRun(std::size_t run, std::int32_t oldId) const;
     // The entries added since the last lookup made a run, and the last runs merged as the class comment says.
     void settleRuns() const
     {
