@@ -158,39 +158,30 @@ void ModCheck::findNamesTwice(std::vector<Finding>& found) const
         return order != 0 ? order < 0 : a.index < b.index;
     });
     // A name of one definition, most of them, is told by the next hash alone: its definition is not read again.
-    std::vector<std::uint32_t> byName;
-    for (std::size_t next = 0; next < named.size();) {
-        std::size_t last = next + 1;
-        while (last < named.size() && named[last].hash == named[next].hash &&
-               equalsFolded(nameOf(definitions_[named[last].index]), nameOf(definitions_[named[next].index]))) {
-            ++last;
-        }
-        if (last == next + 1) {
-            next = last;
-            continue;
-        }
-        byName.clear();
-        for (; next < last; ++next) {
-            byName.push_back(named[next].index);
-        }
-        const auto group = byName.begin();
-        const auto end = byName.end();
-        const bool severalIds = definitions_[*group].id != definitions_[*(end - 1)].id;
+    const auto ofName = [&](const Named& a, const Named& b) {
+        return a.hash == b.hash && equalsFolded(nameOf(definitions_[a.index]), nameOf(definitions_[b.index]));
+    };
+    for (auto group = named.begin(); group != named.end();) {
+        const auto end =
+            std::find_if(std::next(group), named.end(), [&](const Named& n) { return !ofName(n, *group); });
+        const bool severalIds =
+            end - group > 1 && definitions_[group->index].id != definitions_[std::prev(end)->index].id;
         for (auto d = group; severalIds && d != end; ++d) {
-            const Definition& here = definitions_[*d];
+            const Definition& here = definitions_[d->index];
             if (!here.reported) {
                 continue;
             }
             Finding finding{
                 .kind = FindingKind::NameTwice, .place = here.place, .id = here.id, .name = std::string(nameOf(here))};
             for (auto other = group; other != end; ++other) {
-                if (definitions_[*other].id != here.id) {
-                    finding.others.push_back(definitions_[*other].place);
-                    finding.otherIds.push_back(definitions_[*other].id);
+                if (definitions_[other->index].id != here.id) {
+                    finding.others.push_back(definitions_[other->index].place);
+                    finding.otherIds.push_back(definitions_[other->index].id);
                 }
             }
             found.push_back(std::move(finding));
         }
+        group = end;
     }
 }
 
