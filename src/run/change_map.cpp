@@ -3,6 +3,7 @@
 #include "run/change_map.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "ide/integer_text.h"
 #include "run/byte_copy.h"
@@ -37,30 +38,23 @@ void writeMapHeader(LineWriter& map)
 
 void writeMapRow(LineWriter& map, std::string_view file, std::uint64_t index, std::int32_t oldId, std::int32_t newId)
 {
-    // A row is laid into the map's write buffer in one piece: a row per renumbered line.
-    constexpr std::size_t kMostIndexDigits = 20;
-    char* const room = map.reserve(file.size() + kMostIndexDigits + 2 * kMaxDecimalLength + 3 + kRowEnd.size());
-    if (room == nullptr) {
-        // A closed or failed map, or a name longer than the buffer: written part by part.
-        char digits[kMostIndexDigits];
-        const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-        map.write(file);
-        map.write(",");
-        map.write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-        map.write(",");
-        map.write(Decimal(oldId).text());
-        map.write(",");
-        map.write(Decimal(newId).text());
-        map.write(kRowEnd);
-        return;
-    }
-    char* at = copyBytes(room, file.data(), file.size());
+    // What follows the file's name, made here; the row is laid into the map's write buffer in one piece where it fits
+    // (a row per renumbered line), else written part by part.
+    char tail[1 + 20 + 1 + kMaxDecimalLength + 1 + kMaxDecimalLength + kRowEnd.size()];
+    char* at = tail;
     *at++ = ',';
-    at = std::to_chars(at, at + kMostIndexDigits, index).ptr;
+    at = std::to_chars(at, at + 20, index).ptr;
     *at++ = ',';
     at = writeDecimal(at, oldId);
     *at++ = ',';
     at = writeDecimal(at, newId);
     at = copyBytes(at, kRowEnd.data(), kRowEnd.size());
-    map.commit(static_cast<std::size_t>(at - room));
+    const std::string_view rest(tail, static_cast<std::size_t>(at - tail));
+    if (char* const room = map.reserve(file.size() + rest.size())) {
+        std::memcpy(copyBytes(room, file.data(), file.size()), rest.data(), rest.size());
+        map.commit(file.size() + rest.size());
+        return;
+    }
+    map.write(file);
+    map.write(rest);
 }
