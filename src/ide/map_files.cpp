@@ -48,6 +48,23 @@ constexpr std::array<bool, 256> nameBytes()
 }
 constexpr std::array<bool, 256> kNameBytes = nameBytes();
 bool continuesName(char ch) { return kNameBytes[static_cast<unsigned char>(ch)]; }
+// Where the name whose bytes go on at `from` ends in `line`: at the first byte that ends it, or the line's end.
+std::size_t nameEnd(std::string_view line, std::size_t from)
+{
+    while (from < line.size() && continuesName(line[from])) {
+        ++from;
+    }
+    return from;
+}
+// The first `quote` at or after `from` in `line`, or the line's end. Values are short: looked for byte by byte
+// rather than by a call of find.
+std::size_t quoteAt(std::string_view line, std::size_t from, char quote)
+{
+    while (from < line.size() && line[from] != quote) {
+        ++from;
+    }
+    return from;
+}
 
 // Whether `text` is an optional sign and decimal digits within the 32-bit range, and its value.
 bool readValue(std::string_view text, std::int32_t& id)
@@ -314,10 +331,7 @@ private:
         case State::AttributeName:
             if (continuesName(ch)) {
                 // The rest of the name at once: it never holds a line end, and the byte after it is read anew.
-                std::size_t end = at + 1;
-                while (end < line.size() && continuesName(line[end])) {
-                    ++end;
-                }
+                const std::size_t end = nameEnd(line, at);
                 appendName(name_, nameTooLong_, line.substr(at, end - at));
                 at = end;
                 return true;
@@ -348,9 +362,10 @@ private:
                 return fail(line_, kLessThanInTag);
             } else if (ch == '=' || isQuote(ch)) {
                 return fail(line_, kNoName);
-            } else if (const Read read = attributeAtOnce(line, at, copyFrom); read != Read::NotAtOnce) {
-                return read == Read::Done;
             } else if (!isSpace(ch)) {
+                if (const Read read = attributeAtOnce(line, at, copyFrom); read != Read::NotAtOnce) {
+                    return read == Read::Done;
+                }
                 state_ = State::AttributeName;
                 name_.assign(1, ch);
                 nameTooLong_ = false;
@@ -394,11 +409,7 @@ private:
             }
             break;
         case State::Value: {
-            // Values are short: looked for byte by byte rather than by a call of find.
-            std::size_t close = at;
-            while (close < line.size() && line[close] != quote_) {
-                ++close;
-            }
+            const std::size_t close = quoteAt(line, at, quote_);
             if (holding_) {
                 holdValue(line, at, close);
                 copyFrom = at;
@@ -429,28 +440,17 @@ private:
         NotAtOnce, // nothing read: the bytes go through the states one by one
     };
 
-    // An attribute of a start tag written name="value" (or with single quotes) whole on the line from `at`, the
-    // common form, read at once: the same steps as the states take byte by byte, from AttributeName to the byte
-    // after the closing quote in InTag.
+    // An attribute of a start tag written name="value" (or with single quotes) whole on the line from `at` (a byte
+    // that is no space), the common form, read at once: the same steps as the states take byte by byte, from
+    // AttributeName to the byte after the closing quote in InTag.
     Read attributeAtOnce(std::string_view line, std::size_t& at, std::size_t& copyFrom)
     {
-        if (isSpace(line[at])) {
-            return Read::NotAtOnce;
-        }
-        std::size_t equals = at + 1;
-        while (equals < line.size() && continuesName(line[equals])) {
-            ++equals;
-        }
+        const std::size_t equals = nameEnd(line, at + 1);
         if (equals + 1 >= line.size() || line[equals] != '=' || !isQuote(line[equals + 1])) {
             return Read::NotAtOnce;
         }
         const char quote = line[equals + 1];
-        std::size_t close = equals + 2;
-        std::uint64_t lineEnds = 0;
-        while (close < line.size() && line[close] != quote) {
-            lineEnds += line[close] == '\n' ? 1 : 0;
-            ++close;
-        }
+        const std::size_t close = quoteAt(line, equals + 2, quote);
         if (close == line.size()) {
             return Read::NotAtOnce;
         }
@@ -470,8 +470,7 @@ private:
             copyFrom = at;
             endValue();
         } else {
-            line_ += lineEnds;
-            at = close;
+            skipTo(line, at, close);
         }
         state_ = State::InTag;
         ++at; // the quote is written with the bytes that follow it
