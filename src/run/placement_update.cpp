@@ -143,11 +143,14 @@ public:
     {
     }
     void warned(std::uint64_t record, const RewriteResult& result) override { warnings_.warned(record, result); }
-    // Called before the record's bytes come through putBytes (with those of records before it, which a span that
-    // begins here leaves out).
+    // Called before the record's bytes come through putBytes, with those of the records before it in its run: a
+    // span that begins here leaves those out, and one that the gap before it ends is written first.
     void updated(std::uint64_t idAt, std::int32_t newId) override
     {
         (void)newId;
+        if (open_ && idAt - kInstIdAt - changedEnd_ >= kMostGap) {
+            writeSpan();
+        }
         if (!open_) {
             open_ = true;
             spanAt_ = idAt - kInstIdAt;
