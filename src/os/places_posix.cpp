@@ -292,7 +292,6 @@ HeldFolder::~HeldFolder()
 
 Found findPlace(const std::string& name, bool refuseLinksOfOthers, Place& place, std::string* reason)
 {
-    place = {};
     if (findPlaceWithoutLinks(name, place) == Found::Yes) {
         return Found::Yes;
     }

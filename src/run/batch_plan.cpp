@@ -40,34 +40,24 @@ std::string placementFileProblem(const BatchPlan& plan, const std::string& name,
                             "old content";
         }
     }
+    // What reading the file as what it is found wrong, said after `what`; else whether the reading failed.
+    const auto readAs = [&](const std::string& problem, const char* what) -> std::string {
+        if (!problem.empty()) {
+            return quoted + what + problem;
+        }
+        return probe.failure().empty() ? std::string() : quoted + " can't be read: " + probe.failureReason();
+    };
     if (isArchiveFileName(name)) {
-        if (const std::string problem = archiveProblem(probe); !problem.empty()) {
-            return quoted + " " + problem;
-        }
-        if (!probe.failure().empty()) {
-            return quoted + " can't be read: " + probe.failureReason();
-        }
-        return {};
+        return readAs(archiveProblem(probe), " ");
     }
     if (probe.nextBytesAre(kBinaryPlacementMagic)) {
-        if (const std::string header = binaryHeaderProblem(probe); !header.empty()) {
-            return quoted + " is a binary placement file whose header does not fit it: " + header;
-        }
-        if (!probe.failure().empty()) {
-            return quoted + " can't be read: " + probe.failureReason();
-        }
-        return {};
+        return readAs(binaryHeaderProblem(probe), " is a binary placement file whose header does not fit it: ");
     }
     if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
         return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
     }
     if (isMapFileName(name)) {
-        if (const std::string problem = mapFileProblem(probe); !problem.empty()) {
-            return quoted + " is a map file that is not well-formed: " + problem;
-        }
-        if (!probe.failure().empty()) {
-            return quoted + " can't be read: " + probe.failureReason();
-        }
+        return readAs(mapFileProblem(probe), " is a map file that is not well-formed: ");
     }
     return {};
 }
