@@ -2,6 +2,8 @@
 // The help text is also the source of the man page (help2man reads --help), so it keeps help2man's layout.
 #include "run/command_line.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -32,6 +34,13 @@ std::string quotedArgument(std::string_view arg)
 }
 
 namespace {
+
+// Every option's name, so that the value an option takes from the next argument is not another option given in the
+// wrong order ("--undo --dry-run FOLDER").
+constexpr auto kOptionNames = std::to_array<std::string_view>(
+    {"--start",   "--output",    "--map",   "--avoid", "--against", "--min",     "--max",
+     "--reserve", "--placement", "--undo",  "--ids",   "--check",   "--csv",     "--keep-sections",
+     "--dry-run", "--in-place",  "--force", "--help",  "-h",        "--version", "--"});
 
 // The whole argument must be the number: no white space before it (the reader would skip it), nothing after it.
 bool readStartId(std::string_view text, std::int32_t& value)
@@ -125,7 +134,7 @@ private:
                 result_.placements.push_back(std::move(*placement));
             }
         } else if (name == "--undo") {
-            readName(name, value, result_.undo, "a folder name");
+            readName(name, value, result_.undo, "a folder name", "a backup folder");
         } else if (name == "--keep-sections" || name == "--dry-run" || name == "--in-place" || name == "--force") {
             if (value) {
                 fail("option '" + name + "' takes no value");
@@ -140,15 +149,21 @@ private:
         }
     }
 
-    // The value after "=", or else the next argument, whatever it looks like ("--start -5" is a start ID).
-    bool takeValue(const std::string& name, std::optional<std::string>& value)
+    // The value after "=", whatever it is, or else the next argument, whatever it looks like ("--start -5" is a
+    // start ID) but an option's name: that is an option given where `what` should be.
+    bool takeValue(const std::string& name, std::optional<std::string>& value, const char* what)
     {
         if (!value) {
             if (pos_ + 1 == args_.size()) {
                 fail("option '" + name + "' needs a value");
                 return false;
             }
-            value = args_[++pos_];
+            const std::string& next = args_[++pos_];
+            if (std::find(kOptionNames.begin(), kOptionNames.end(), next) != kOptionNames.end()) {
+                fail("option '" + name + "' needs " + what + ", not the option '" + next + "'");
+                return false;
+            }
+            value = next;
         }
         return true;
     }
@@ -165,7 +180,7 @@ private:
 
     void readStart(const std::string& name, std::optional<std::string>& value)
     {
-        if (!firstTime(name, startSeen_) || !takeValue(name, value)) {
+        if (!firstTime(name, startSeen_) || !takeValue(name, value, "a start ID")) {
             return;
         }
         if (*value == "free") {
@@ -177,7 +192,7 @@ private:
 
     void readMinimum(const std::string& name, std::optional<std::string>& value)
     {
-        if (!firstTime(name, minimumSeen_) || !takeValue(name, value)) {
+        if (!firstTime(name, minimumSeen_) || !takeValue(name, value, "a number")) {
             return;
         }
         if (!readStartId(*value, result_.minimum)) {
@@ -187,7 +202,7 @@ private:
 
     void readMaximum(const std::string& name, std::optional<std::string>& value)
     {
-        if (!firstTime(name, maximumSeen_) || !takeValue(name, value)) {
+        if (!firstTime(name, maximumSeen_) || !takeValue(name, value, "a number")) {
             return;
         }
         if (!readStartId(*value, result_.maximum)) {
@@ -199,7 +214,7 @@ private:
     void readReserve(const std::string& name, std::optional<std::string>& value)
     {
         reserveSeen_ = true;
-        if (!takeValue(name, value)) {
+        if (!takeValue(name, value, "a range of IDs")) {
             return;
         }
         if (*value == "none") {
@@ -220,11 +235,12 @@ private:
         reserved_.push_back(range);
     }
 
+    // A name: `what` it must be, and, where it is more exact, what the option needs instead of another option.
     void readName(const std::string& name, std::optional<std::string>& value, std::optional<std::string>& target,
-                  const char* what = "a file name")
+                  const char* what = "a file name", const char* needed = nullptr)
     {
         bool seen = target.has_value();
-        if (!firstTime(name, seen) || !takeValue(name, value)) {
+        if (!firstTime(name, seen) || !takeValue(name, value, needed != nullptr ? needed : what)) {
             return;
         }
         std::string file = os::withoutWindowsQuotes(*value);
@@ -543,8 +559,10 @@ std::string helpText()
                        "      --version    show the version and end\n"
                        "  --               end of the options: every argument after it is a FILE\n"
                        "The values can also be given as --start=N, --output=OUT, --map=MAP.csv,\n"
-                       "--avoid=DIR, --against=DIR, --min=N, --max=N, --reserve=A-B and\n"
-                       "--placement=FILE.\n"
+                       "--avoid=DIR, --against=DIR, --min=N, --max=N, --reserve=A-B,\n"
+                       "--placement=FILE and --undo=FOLDER. A value that is the name of an option\n"
+                       "is taken only so (--output=--map): as the next argument, it is an option\n"
+                       "where the value should be, a usage error.\n"
                        "\n"
                        "Files written:\n"
                        "  the processed file  two comment lines, \"objs\", the renumbered lines, \"end\";\n"

@@ -56,7 +56,14 @@ TEST(CommandLine, ParsesEachForm)
         {{"--start", "+007", "a.ide"}, Mode::Batch, {"a.ide"}, 7},
         {{"--start", "1", "--output", "o.ide", "a.ide"}, Mode::Batch, {"a.ide"}, 1, "o.ide"},
         {{"--output=o=1.ide", "--start=1", "a.ide"}, Mode::Batch, {"a.ide"}, 1, "o=1.ide"},
-        {{"--start", "1", "--output", "--map", "a.ide"}, Mode::Batch, {"a.ide"}, 1, "--map"},
+        // After "=" a value is taken whatever it is, an option's name too.
+        {{"--start", "1", "--output=--map", "a.ide"}, Mode::Batch, {"a.ide"}, 1, "--map"},
+        {{"--start", "1", "--output", "-h.ide", "--map", "--Map", "a.ide"},
+         Mode::Batch,
+         {"a.ide"},
+         1,
+         "-h.ide",
+         "--Map"},
         {{"--map", "m.csv", "--start", "0", "a.ide", "b.ide"}, Mode::Batch, {"a.ide", "b.ide"}, 0, {}, "m.csv"},
         {{"--start=3", "--map=m.csv", "--output=o", "a"}, Mode::Batch, {"a"}, 3, "o", "m.csv"},
         {{"--start", "3", "--", "--map", "-"}, Mode::Batch, {"--map", "-"}, 3},
@@ -270,6 +277,47 @@ TEST(CommandLine, RejectsWrongCommandLines)
         EXPECT_NE(line.problem.find(c.problem), std::string::npos) << line.problem;
         EXPECT_EQ(line.problem.find_first_of("\r\n"), std::string::npos) << line.problem;
     }
+}
+
+// The options that take a value, and what each needs when the next argument is an option's name instead.
+const struct {
+    const char* option;
+    const char* needs;
+} kValueOptions[] = {
+    {"--start", "a start ID"},       {"--min", "a number"},        {"--max", "a number"},
+    {"--reserve", "a range of IDs"}, {"--output", "a file name"},  {"--map", "a file name"},
+    {"--placement", "a file name"},  {"--avoid", "a folder name"}, {"--against", "a folder name"},
+    {"--undo", "a backup folder"},
+};
+
+std::vector<std::vector<std::string>> optionTable();
+
+// An option's name where a value should be is an option in the wrong place ("--undo --dry-run FOLDER"), not the
+// value: every name of the reference's table and of the modes, whatever option comes before it.
+TEST(CommandLine, AnOptionsNameIsNoValueUnlessGivenAfterEquals)
+{
+    Args names = {"--start", "--ids", "--check", "--help", "-h", "--version", "--"};
+    for (const std::vector<std::string>& row : optionTable()) {
+        names.push_back(row[0].substr(1, row[0].find_first_of(" `", 1) - 1));
+    }
+    for (const auto& taking : kValueOptions) {
+        for (const std::string& name : names) {
+            const Args args = {"--dry-run", taking.option, name, "x"};
+            SCOPED_TRACE(shown(args));
+            const CommandLine line = parseCommandLine(args);
+            EXPECT_EQ(line.mode, Mode::UsageError);
+            EXPECT_EQ(line.problem, std::string("option '") + taking.option + "' needs " + taking.needs +
+                                        ", not the option '" + name + "'");
+        }
+    }
+    EXPECT_EQ(parseCommandLine({"--undo", "--dry-run", "ide-kvoren-backup-20261217-093000"}).problem,
+              "option '--undo' needs a backup folder, not the option '--dry-run'");
+    const CommandLine undo = parseCommandLine({"--dry-run", "--undo=--dry-run"});
+    EXPECT_EQ(undo.mode, Mode::Undo) << undo.problem;
+    EXPECT_EQ(undo.undo, "--dry-run");
+    const CommandLine batch = parseCommandLine({"--start=--", "a.ide"});
+    EXPECT_EQ(batch.mode, Mode::UsageError);
+    EXPECT_EQ(batch.problem, "the start ID must be a whole number from -2147483648 to 2147483647, not '--'");
 }
 
 TEST(CommandLine, QuotedNamesLoseTheirQuotesOnlyOnWindows)
