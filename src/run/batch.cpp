@@ -222,7 +222,8 @@ int runBatch(const CommandLine& commandLine)
     BatchPlan plan;
     if (std::string problem; !planBatch(commandLine, plan, problem)) {
         saySkipped(plan);
-        err("ide-kvoren: " + problem + "\n" + usageHint());
+        // The usage helps only where the command line itself is wrong, not where a file it names is refused.
+        err("ide-kvoren: " + problem + "\n" + (plan.commandLineProblem ? usageHint() : std::string()));
         return 2;
     }
     prepareProcess();

@@ -67,13 +67,14 @@ std::string refusalOfFoundInput(const std::string& name, bool& noSections)
 // The files of one kind, argument by argument, each once where a folder is involved.
 class Expansion {
 public:
-    Expansion(const FileKind& kind, std::vector<BatchFile>& files, std::vector<BatchFile>& scripts,
-              std::vector<std::string>& skipped)
-        : kind_(kind), files_(files), scripts_(scripts), skipped_(skipped)
+    Expansion(const FileKind& kind, BatchArguments& arguments, std::vector<BatchFile>& files,
+              std::vector<BatchFile>& scripts)
+        : kind_(kind), arguments_(arguments), files_(files), scripts_(scripts), skipped_(arguments.skipped)
     {
     }
 
-    // Adds the argument, or the files below it when it is a folder; false with the usage problem.
+    // Adds the argument, or the files below it when it is a folder; false with the problem, which the command
+    // line's own problems mark (see BatchArguments).
     bool add(const std::string& argument, std::string& problem)
     {
         if (isFolder(argument)) {
@@ -84,6 +85,7 @@ public:
                         [&](std::string_view extension) { return endsWithFolded(argument, extension); })) {
             problem = "the placement file " + quotedArgument(argument) +
                       " is a script, which the tool only reads through a folder given to --placement";
+            arguments_.commandLineProblem = true;
             return false;
         }
         std::string identity = fileIdentity(argument);
@@ -150,12 +152,14 @@ private:
         }
         if (!any) {
             problem = "the folder " + quotedArgument(folder) + std::string(kind_.noFile);
+            arguments_.commandLineProblem = true;
             return false;
         }
         return true;
     }
 
     const FileKind& kind_;
+    BatchArguments& arguments_;
     std::vector<BatchFile>& files_;
     std::vector<BatchFile>& scripts_;
     std::vector<std::string>& skipped_;
@@ -169,8 +173,8 @@ bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& argume
 {
     arguments = {};
     std::vector<BatchFile> noScripts;
-    Expansion inputs(kInputs, arguments.inputs, noScripts, arguments.skipped);
-    Expansion placements(kPlacements, arguments.placements, arguments.scripts, arguments.skipped);
+    Expansion inputs(kInputs, arguments, arguments.inputs, noScripts);
+    Expansion placements(kPlacements, arguments, arguments.placements, arguments.scripts);
     const auto addInput = [&](const std::string& argument) { return inputs.add(argument, problem); };
     const auto addPlacement = [&](const std::string& argument) { return placements.add(argument, problem); };
     // Argument by argument, in order, up to the first problem.

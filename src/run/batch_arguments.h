@@ -22,6 +22,9 @@ struct BatchArguments {
     // Files found through a folder and passed over, each as a line for standard error: a .ide file without any
     // section keyword (a note, a list of IDs).
     std::vector<std::string> skipped;
+    // With a problem: whether it is the command line's own (a folder with no file to take, a script named by hand)
+    // rather than a refusal of a file or folder that can't be read or taken.
+    bool commandLineProblem = false;
 };
 
 // Expands the folders among a batch's FILE and --placement arguments. Below a folder, files are found in any letter

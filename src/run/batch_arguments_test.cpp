@@ -134,6 +134,7 @@ TEST_F(BatchArgumentsTest, ScriptsAreFoundThroughPlacementFoldersOnly)
         EXPECT_FALSE(expand({"--start", "1", "--placement", named, "a.ide"}, arguments, problem)) << named;
         EXPECT_EQ(problem, "the placement file '" + std::string(named) +
                                "' is a script, which the tool only reads through a folder given to --placement");
+        EXPECT_TRUE(arguments.commandLineProblem) << named;
     }
 }
 
@@ -233,14 +234,15 @@ TEST_F(BatchArgumentsTest, EachKindOfFileFoundThroughAFolder)
         case Ends::Refused:
             EXPECT_FALSE(expanded);
             EXPECT_EQ(problem, said);
+            EXPECT_FALSE(arguments.commandLineProblem) << "a refused file is no mistake of the command line";
             break;
         }
         fs::remove_all("k");
     }
 }
 
-// A folder without a file to take is a usage error, said after what was skipped in it; so is a folder that can't
-// be read.
+// A folder without a file to take is a usage error, said after what was skipped in it; a folder that can't be read
+// ends the batch too, as a refusal of the folder, not of the command line.
 TEST_F(BatchArgumentsTest, AFolderWithNoFileToTakeIsAUsageError)
 {
     fs::create_directories("empty/sub");
@@ -265,6 +267,7 @@ TEST_F(BatchArgumentsTest, AFolderWithNoFileToTakeIsAUsageError)
         EXPECT_FALSE(expand(c.args, arguments, problem)) << c.args.back();
         EXPECT_EQ(problem, c.problem);
         EXPECT_EQ(arguments.skipped, c.skipped);
+        EXPECT_TRUE(arguments.commandLineProblem);
     }
 #ifndef _WIN32
     if (::geteuid() != 0) {
@@ -274,6 +277,7 @@ TEST_F(BatchArgumentsTest, AFolderWithNoFileToTakeIsAUsageError)
         std::string problem;
         EXPECT_FALSE(expand({"--start", "1", "locked"}, arguments, problem));
         EXPECT_EQ(problem, "Could not examine locked/sub/a.ide: Permission denied");
+        EXPECT_FALSE(arguments.commandLineProblem);
         fs::permissions("locked/sub", fs::perms::owner_all);
     }
 #endif

@@ -62,31 +62,33 @@ std::string placementFileProblem(const BatchPlan& plan, const std::string& name,
     return {};
 }
 
-// Why the placement files can't be updated: one is also a file the batch reads or writes, or given twice, the
-// tool's own file, no regular file, a file that can't be opened for update, a binary placement file whose header
-// does not fit it, one with a second name (a hard link), a UTF-16 placement file, which has no lines the tool could
-// update, or a map file that is not well-formed.
+// Why the placement files can't be updated: one is also a file the batch reads or writes, or given twice, which is
+// the command line's own problem (`ofCommandLine` set), or it is the tool's own file, no regular file, a file that
+// can't be opened for update, a binary placement file whose header does not fit it, one with a second name (a hard
+// link), a UTF-16 placement file, which has no lines the tool could update, or a map file that is not well-formed.
 std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>& files,
                              const std::map<std::string, std::size_t>& inputs,
-                             const std::map<std::string, std::size_t>& outputs, const std::string& mapIdentity)
+                             const std::map<std::string, std::size_t>& outputs, const std::string& mapIdentity,
+                             bool& ofCommandLine)
 {
     std::map<std::string, std::size_t> placements;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& name = files[i].name;
         const std::string& identity = files[i].identity;
         const std::string quoted = "the placement file " + quotedArgument(name);
+        std::string meets;
         if (const auto input = inputs.find(identity); input != inputs.end()) {
-            return quoted + " is the input " + quotedArgument(plan.files[input->second].input);
+            meets = " is the input " + quotedArgument(plan.files[input->second].input);
+        } else if (const auto output = outputs.find(identity); output != outputs.end()) {
+            meets = " is the processed file of " + quotedArgument(plan.files[output->second].input);
+        } else if (plan.map && identity == mapIdentity) {
+            meets = " is the map";
+        } else if (const auto [first, isNew] = placements.emplace(identity, i); !isNew) {
+            meets = " is the placement file " + quotedArgument(plan.placements[first->second]) + " again";
         }
-        if (const auto output = outputs.find(identity); output != outputs.end()) {
-            return quoted + " is the processed file of " + quotedArgument(plan.files[output->second].input);
-        }
-        if (plan.map && identity == mapIdentity) {
-            return quoted + " is the map";
-        }
-        const auto [first, isNew] = placements.emplace(identity, i);
-        if (!isNew) {
-            return quoted + " is the placement file " + quotedArgument(plan.placements[first->second]) + " again";
+        if (!meets.empty()) {
+            ofCommandLine = true;
+            return quoted + meets;
         }
         if (const std::string refusal = refusalOf(name); !refusal.empty()) {
             return quoted + " can't be updated: " + escapedForConsole(refusal);
@@ -98,10 +100,13 @@ std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>
     return {};
 }
 
-// Why the inputs and their processed files can't be as planned; the maps are filled for the checks after it.
+// Why the inputs and their processed files can't be as planned: two of them meet, which is the command line's own
+// problem (`ofCommandLine` set), or a file can't be renumbered into itself where it lies. The maps are filled for
+// the checks after it.
 std::string filesProblem(const BatchPlan& plan, std::map<std::string, std::size_t>& inputs,
-                         std::map<std::string, std::size_t>& outputs)
+                         std::map<std::string, std::size_t>& outputs, bool& ofCommandLine)
 {
+    ofCommandLine = true;
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
         const auto [first, isNew] = inputs.emplace(plan.files[i].inputIdentity, i);
         if (!isNew) {
@@ -116,6 +121,7 @@ std::string filesProblem(const BatchPlan& plan, std::map<std::string, std::size_
                    " would overwrite the input " + quotedArgument(plan.files[read->second].input);
         }
         if (!plan.inPlace && file.processedIdentity == file.inputIdentity && !folderTakesNewFiles(file.processed)) {
+            ofCommandLine = false;
             return quotedArgument(file.input) + " can't be renumbered into itself here: its folder takes no new files";
         }
         const auto [first, isNew] = outputs.emplace(file.processedIdentity, i);
@@ -124,6 +130,7 @@ std::string filesProblem(const BatchPlan& plan, std::map<std::string, std::size_
                    " would both be written to " + quotedArgument(file.processed);
         }
     }
+    ofCommandLine = false;
     return {};
 }
 
@@ -239,16 +246,19 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
                      .dryRun = commandLine.dryRun,
                      .inPlace = commandLine.inPlace,
                      .skipped = {},
-                     .notes = {}};
+                     .notes = {},
+                     .commandLineProblem = false};
     plan.keepSections = plan.keepSections || plan.inPlace;
     BatchArguments arguments;
     const bool expanded = expandBatchArguments(commandLine, arguments, problem);
     plan.skipped = std::move(arguments.skipped);
+    plan.commandLineProblem = arguments.commandLineProblem;
     if (!expanded) {
         return false;
     }
     if (commandLine.output && arguments.inputs.size() != 1) {
         problem = "option '--output' allows only one FILE, not " + std::to_string(arguments.inputs.size());
+        plan.commandLineProblem = true;
         return false;
     }
     for (BatchFile& input : arguments.inputs) {
@@ -267,14 +277,17 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
     }
     std::map<std::string, std::size_t> inputs;
     std::map<std::string, std::size_t> outputs;
-    problem = filesProblem(plan, inputs, outputs);
+    bool ofCommandLine = false;
+    problem = filesProblem(plan, inputs, outputs, ofCommandLine);
     const std::string mapIdentity = plan.map ? fileIdentity(*plan.map) : std::string();
     if (problem.empty() && plan.map && (inputs.contains(mapIdentity) || outputs.contains(mapIdentity))) {
         problem = "the map " + escapedForConsole(*plan.map) + " can't be one of the files it maps";
+        ofCommandLine = true;
     }
     if (problem.empty()) {
-        problem = placementProblem(plan, arguments.placements, inputs, outputs, mapIdentity);
+        problem = placementProblem(plan, arguments.placements, inputs, outputs, mapIdentity, ofCommandLine);
     }
+    plan.commandLineProblem = !problem.empty() && ofCommandLine;
     if (problem.empty() && plan.inPlace) {
         problem = inPlaceProblems(plan);
     }

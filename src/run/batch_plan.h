@@ -36,6 +36,10 @@ struct BatchPlan {
     // What a run in place says before it starts, as lines for standard error: second names of the tool's own that
     // its files have (see planBatch).
     std::vector<std::string> notes;
+    // With a problem: whether it is the command line's own, which the usage follows (an option and its files: --output
+    // with other than one input, one file in two places, a folder with nothing to take, a script named by hand),
+    // rather than a refusal of what a file is, holds or where it lies.
+    bool commandLineProblem = false;
 };
 
 // The plan of a command line in batch mode, its folders expanded (see expandBatchArguments), or, in `problem`, why

@@ -27,8 +27,9 @@ protected:
         put("more.ide", "objs\n2, b\nend\n");
         put("yard.ipl", "inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\nend\n");
     }
-    // The usage problem of a batch's command line, or empty when it can run.
-    static std::string problemOf(const std::vector<std::string>& args)
+    // The usage problem of a batch's command line, or empty when it can run; `ofCommandLine` gets whether the
+    // problem is the command line's own, which the usage follows.
+    static std::string problemOf(const std::vector<std::string>& args, bool* ofCommandLine = nullptr)
     {
         const CommandLine commandLine = parseCommandLine(args);
         EXPECT_EQ(commandLine.mode, CommandLine::Mode::Batch) << commandLine.problem;
@@ -36,6 +37,9 @@ protected:
         std::string problem;
         const bool planned = planBatch(commandLine, plan, problem);
         EXPECT_EQ(planned, problem.empty());
+        if (ofCommandLine != nullptr) {
+            *ofCommandLine = plan.commandLineProblem;
+        }
         return problem;
     }
 };
@@ -46,9 +50,11 @@ TEST_F(BatchPlanTest, FilesThatWouldMeetAreUsageProblems)
     put("binary.ipl", std::string("bnry\x01\0\0\0inst", 12));
     put("wide.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10));
     fs::create_hard_link("maps.ide", "second.ide");
+    // Names that meet are the command line's own problem; a file refused for what it is or holds is not.
     const struct {
         std::vector<std::string> args;
         std::string problem;
+        bool ofCommandLine = true;
     } cases[] = {
         {{"--start", "5", "maps.ide", "./maps.ide"}, "the input './maps.ide' is the input 'maps.ide' again"},
         {{"--start", "5", "maps.ide", "second.ide"}, "the input 'second.ide' is the input 'maps.ide' again"},
@@ -67,16 +73,26 @@ TEST_F(BatchPlanTest, FilesThatWouldMeetAreUsageProblems)
          "the placement file './yard.ipl' is the placement file 'yard.ipl' again"},
         {{"--start", "5", "--placement", "binary.ipl", "maps.ide"},
          "the placement file 'binary.ipl' is a binary placement file whose header does not fit it: it is shorter than "
-         "its header (76 bytes)"},
+         "its header (76 bytes)",
+         false},
         {{"--start", "5", "--placement", "wide.ipl", "maps.ide"},
-         "the placement file 'wide.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)"},
+         "the placement file 'wide.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)",
+         false},
         {{"--start", "5", "--placement", "IDE_Kvoren.log", "maps.ide"},
-         "the placement file 'IDE_Kvoren.log' can't be updated: IDE_Kvoren.log is the tool's own log IDE_Kvoren.log"},
+         "the placement file 'IDE_Kvoren.log' can't be updated: IDE_Kvoren.log is the tool's own log IDE_Kvoren.log",
+         false},
         {{"--start", "5", "--placement", "gone.ipl", "maps.ide"},
-         "the placement file 'gone.ipl' can't be opened: No such file or directory"},
+         "the placement file 'gone.ipl' can't be opened: No such file or directory",
+         false},
+        // A file refused after the names were found to meet nowhere: the first check's verdict does not stay.
+        {{"--start", "5", "--placement", "yard.ipl", "--placement", "wide.ipl", "maps.ide"},
+         "the placement file 'wide.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)",
+         false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(problemOf(c.args), c.problem) << c.args[c.args.size() - 2] << " " << c.args.back();
+        bool ofCommandLine = !c.ofCommandLine;
+        EXPECT_EQ(problemOf(c.args, &ofCommandLine), c.problem) << c.args[c.args.size() - 2] << " " << c.args.back();
+        EXPECT_EQ(ofCommandLine, c.ofCommandLine) << c.problem;
     }
     EXPECT_EQ(problemOf({"--start", "5", "--output", "maps.ide", "maps.ide"}), "") << "renumbered into itself";
 }
@@ -92,14 +108,18 @@ TEST_F(BatchPlanTest, FilesFoundThroughFoldersAreCheckedAsThoseNamedByHand)
     const struct {
         std::vector<std::string> args;
         std::string problem;
+        bool ofCommandLine = true;
     } cases[] = {
         {{"--start", "5", "--output", "out.ide", "mod"}, "option '--output' allows only one FILE, not 2"},
         {{"--start", "5", "--placement", "pl", "mod"},
-         "the placement file 'pl/wide.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)"},
+         "the placement file 'pl/wide.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)",
+         false},
         {{"--start", "5", "--map", "mod/a.ide", "mod"}, "the map mod/a.ide can't be one of the files it maps"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(problemOf(c.args), c.problem) << c.args.back();
+        bool ofCommandLine = !c.ofCommandLine;
+        EXPECT_EQ(problemOf(c.args, &ofCommandLine), c.problem) << c.args.back();
+        EXPECT_EQ(ofCommandLine, c.ofCommandLine) << c.problem;
     }
     EXPECT_EQ(problemOf({"--start", "5", "--output", "out.ide", "mod/sub"}), "");
     // A second run without moving the results finds them beside their inputs.

@@ -995,16 +995,25 @@ const std::string kUsageHint = "Usage: ide-kvoren [FILE...]\n"
                                "  or:  ide-kvoren --ids [--csv] [--min N] DIR...\n"
                                "Try 'ide-kvoren --help' for more information.\n";
 
-// A command line that is wrong writes nothing at all and says how to use the tool.
-Scenario usageError(const std::string& name, const std::vector<std::string>& arguments, const std::string& problem,
-                    const std::vector<FileBytes>& moreFiles = {}, const std::vector<FileBytes>& links = {})
+// A batch that refuses a file it names, for what the file is, holds or where it lies, writes nothing at all and says
+// why, without the usage: the command line itself is right.
+Scenario fileRefused(const std::string& name, const std::vector<std::string>& arguments, const std::string& refusal,
+                     const std::vector<FileBytes>& moreFiles = {}, const std::vector<FileBytes>& links = {},
+                     const std::string& after = {})
 {
     Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}, .arguments = arguments, .status = 2};
     s.filesBefore.insert(s.filesBefore.end(), moreFiles.begin(), moreFiles.end());
     s.linksBefore = links;
-    Dialogue().err("ide-kvoren: " + problem + "\n" + kUsageHint).into(s);
+    Dialogue().err("ide-kvoren: " + refusal + "\n" + after).into(s);
     s.filesAfter = s.filesBefore;
     return s;
+}
+
+// A command line that is wrong writes nothing at all and says how to use the tool.
+Scenario usageError(const std::string& name, const std::vector<std::string>& arguments, const std::string& problem,
+                    const std::vector<FileBytes>& moreFiles = {}, const std::vector<FileBytes>& links = {})
+{
+    return fileRefused(name, arguments, problem, moreFiles, links, kUsageHint);
 }
 
 // An input whose name looks like a temporary file of the map is an input like any other: nothing removes it.
@@ -2419,9 +2428,9 @@ Scenario modWorkflowInPlaceAgainChangesNothing()
 // of the tool's own (in a backup folder, or a group's beside the file) is said, with what to do, and the run goes on.
 Scenario inPlaceRefusesAHardLink()
 {
-    Scenario s = usageError("InPlaceRefusesAFileWithASecondName", {"--in-place", "--start", "500", "maps.ide"},
-                            "'maps.ide' has a second name (a hard link): replacing it would leave the other name with "
-                            "the old content");
+    Scenario s = fileRefused("InPlaceRefusesAFileWithASecondName", {"--in-place", "--start", "500", "maps.ide"},
+                             "'maps.ide' has a second name (a hard link): replacing it would leave the other name with "
+                             "the old content");
     s.hardLinksBefore = {{"deployed.ide", "maps.ide"}};
     s.filesAfter.push_back({"deployed.ide", kMaps});
     return s;
@@ -2432,10 +2441,10 @@ Scenario inPlaceRefusesAHardLink()
 Scenario batchRefusesAPlacementFileWithASecondName()
 {
     Scenario s =
-        usageError("BatchRefusesAPlacementFileWithASecondName", {"--start", "500", "--placement", "maps", "maps.ide"},
-                   "the placement file 'maps/a_stream0.ipl' has a second name (a hard link): replacing it "
-                   "would leave the other name with the old content",
-                   {{"maps/a_stream0.ipl", support::BinaryFile{.records = {{1200}}}.bytes()}});
+        fileRefused("BatchRefusesAPlacementFileWithASecondName", {"--start", "500", "--placement", "maps", "maps.ide"},
+                    "the placement file 'maps/a_stream0.ipl' has a second name (a hard link): replacing it "
+                    "would leave the other name with the old content",
+                    {{"maps/a_stream0.ipl", support::BinaryFile{.records = {{1200}}}.bytes()}});
     s.hardLinksBefore = {{"maps/z_stream0.ipl", "maps/a_stream0.ipl"}};
     s.filesAfter.push_back({"maps/z_stream0.ipl", support::BinaryFile{.records = {{1200}}}.bytes()});
     s.rawFiles = {"maps/a_stream0.ipl", "maps/z_stream0.ipl"};
@@ -2475,29 +2484,29 @@ Scenario inPlaceKnowsItsOwnSecondNames()
 // A file of a run in place outside the folder the tool runs in, whose backup would have no place there.
 Scenario inPlaceRefusesAFileOutside()
 {
-    return usageError("InPlaceRefusesAFileOutsideTheWorkingFolder",
-                      {"--in-place", "--start", "500", "--placement", "../answers", "maps.ide"},
-                      "'../answers' lies outside the folder the tool runs in, which holds the backup of a run in "
-                      "place");
+    return fileRefused("InPlaceRefusesAFileOutsideTheWorkingFolder",
+                       {"--in-place", "--start", "500", "--placement", "../answers", "maps.ide"},
+                       "'../answers' lies outside the folder the tool runs in, which holds the backup of a run in "
+                       "place");
 }
 
 // A link in the folder that leads to a file outside it, and a file of a backup folder, which the undo of an earlier
 // run needs as it is.
 Scenario inPlaceRefusesALinkToAFileOutside()
 {
-    Scenario s = usageError("InPlaceRefusesALinkToAFileOutside", {"--in-place", "--start", "500", "x.ide"},
-                            "'x.ide' lies outside the folder the tool runs in, which holds the backup of a run in "
-                            "place",
-                            {}, {{"x.ide", "../answers"}});
+    Scenario s = fileRefused("InPlaceRefusesALinkToAFileOutside", {"--in-place", "--start", "500", "x.ide"},
+                             "'x.ide' lies outside the folder the tool runs in, which holds the backup of a run in "
+                             "place",
+                             {}, {{"x.ide", "../answers"}});
     s.filesAfter.push_back({"x.ide", ""}); // the link, read as what it leads to: the run's empty answers
     return s;
 }
 
 Scenario inPlaceRefusesAFileOfABackup()
 {
-    return usageError("InPlaceRefusesAFileOfABackupFolder", {"--in-place", "--start", "500", "bk/maps.ide"},
-                      "'bk/maps.ide' lies in 'bk', a backup folder of the tool, which a run in place does not change",
-                      {{"bk/ide-kvoren-manifest.txt", kManifestStart}, {"bk/maps.ide", kMaps}});
+    return fileRefused("InPlaceRefusesAFileOfABackupFolder", {"--in-place", "--start", "500", "bk/maps.ide"},
+                       "'bk/maps.ide' lies in 'bk', a backup folder of the tool, which a run in place does not change",
+                       {{"bk/ide-kvoren-manifest.txt", kManifestStart}, {"bk/maps.ide", kMaps}});
 }
 
 // ---- The undo of a run in place.
@@ -2665,7 +2674,7 @@ Scenario folderAmongNamedFiles()
 // written, with the message it would get when named.
 Scenario refusedThroughAFolder(const std::string& name, const FileBytes& file, const std::string& problem)
 {
-    Scenario s = usageError(name, {"--start", "5", "maps.ide", "mod"}, problem, {{"mod/a.ide", kMore}});
+    Scenario s = fileRefused(name, {"--start", "5", "maps.ide", "mod"}, problem, {{"mod/a.ide", kMore}});
     if (!file.name.empty()) {
         s.filesBefore.push_back(file);
         s.filesAfter.push_back(file);
@@ -2916,13 +2925,13 @@ std::vector<Scenario> archiveScenarios()
                archiveTree()),
         inPlaceDryRunOf(archiveRunsInPlace()),
         checkOfAnArchive(),
-        usageError("ArchiveWithOverlappingEntries", {"--start", "5", "--placement", "docks.img", "maps.ide"},
-                   "the placement file 'docks.img' has entries 'a_stream0.ipl' and 'b_stream0.ipl' that overlap",
-                   {{"docks.img", overlapping}}),
-        usageError("ArchiveOfAnotherVersionThroughAFolder", {"--start", "5", "--placement", "models", "maps.ide"},
-                   "the placement file 'models/old.IMG' is not a version 2 archive",
-                   {{"models/old.IMG", std::string(2048, '\0')}}),
-        usageError(
+        fileRefused("ArchiveWithOverlappingEntries", {"--start", "5", "--placement", "docks.img", "maps.ide"},
+                    "the placement file 'docks.img' has entries 'a_stream0.ipl' and 'b_stream0.ipl' that overlap",
+                    {{"docks.img", overlapping}}),
+        fileRefused("ArchiveOfAnotherVersionThroughAFolder", {"--start", "5", "--placement", "models", "maps.ide"},
+                    "the placement file 'models/old.IMG' is not a version 2 archive",
+                    {{"models/old.IMG", std::string(2048, '\0')}}),
+        fileRefused(
             "ArchiveWithAnEntryWhoseHeaderDoesNotFit", {"--start", "5", "--placement", "docks.img", "maps.ide"},
             "the placement file 'docks.img' holds an entry 'a_stream0.ipl' that is a binary placement file "
             "whose header does not fit it: its 90 inst records at byte 76 run past its end (2048 bytes)",
@@ -2939,14 +2948,14 @@ std::vector<Scenario> serverScenarios()
         undoOf("ServerMapAndScriptsUndo", serverRunsInPlace(), kServerReplaced, serverTree()),
         serverWithoutAvoid(),
         checkOfAServer(),
-        usageError("MapFileNotWellFormed", {"--start", "5", "--placement", "docks.map", "maps.ide"},
-                   "the placement file 'docks.map' is a map file that is not well-formed: line 2: a tag that does "
-                   "not end",
-                   {{"docks.map", "<map>\n<object model=\"1\"\n"}}),
-        usageError("MapFileNotWellFormedThroughAFolder", {"--start", "5", "--placement", "srv", "maps.ide"},
-                   "the placement file 'srv/docks.map' is a map file that is not well-formed: line 1: an attribute "
-                   "value that does not end",
-                   {{"srv/docks.map", "<object model=\"5"}}),
+        fileRefused("MapFileNotWellFormed", {"--start", "5", "--placement", "docks.map", "maps.ide"},
+                    "the placement file 'docks.map' is a map file that is not well-formed: line 2: a tag that does "
+                    "not end",
+                    {{"docks.map", "<map>\n<object model=\"1\"\n"}}),
+        fileRefused("MapFileNotWellFormedThroughAFolder", {"--start", "5", "--placement", "srv", "maps.ide"},
+                    "the placement file 'srv/docks.map' is a map file that is not well-formed: line 1: an attribute "
+                    "value that does not end",
+                    {{"srv/docks.map", "<object model=\"5"}}),
         usageError("ScriptNamedAsAPlacementFile", {"--start", "5", "--placement", "main.pwn", "maps.ide"},
                    "the placement file 'main.pwn' is a script, which the tool only reads through a folder given to "
                    "--placement",
@@ -3057,32 +3066,32 @@ std::vector<Scenario> allScenarios()
         usageError("PlacementThatIsTheMapInAnotherSpelling",
                    {"--start", "5", "--map", "ids.csv", "--placement", "./ids.csv", "maps.ide"},
                    "the placement file './ids.csv' is the map"),
-        usageError("PlacementThatIsTheLog", {"--start", "5", "--placement", "IDE_Kvoren.log", "maps.ide"},
-                   "the placement file 'IDE_Kvoren.log' can't be updated: IDE_Kvoren.log is the tool's own log "
-                   "IDE_Kvoren.log",
-                   {{"IDE_Kvoren.log", "an older log\n"}}),
-        usageError("PlacementThatIsTheIntermediateFile",
-                   {"--start", "5", "--placement", "./IDE_Process.txt", "maps.ide"},
-                   "the placement file './IDE_Process.txt' can't be updated: ./IDE_Process.txt is the tool's own "
-                   "intermediate file IDE_Process.txt"),
-        usageError("MissingPlacementFile", {"--start", "5", "--placement", "missing.ipl", "maps.ide"},
-                   "the placement file 'missing.ipl' can't be opened: No such file or directory"),
+        fileRefused("PlacementThatIsTheLog", {"--start", "5", "--placement", "IDE_Kvoren.log", "maps.ide"},
+                    "the placement file 'IDE_Kvoren.log' can't be updated: IDE_Kvoren.log is the tool's own log "
+                    "IDE_Kvoren.log",
+                    {{"IDE_Kvoren.log", "an older log\n"}}),
+        fileRefused("PlacementThatIsTheIntermediateFile",
+                    {"--start", "5", "--placement", "./IDE_Process.txt", "maps.ide"},
+                    "the placement file './IDE_Process.txt' can't be updated: ./IDE_Process.txt is the tool's own "
+                    "intermediate file IDE_Process.txt"),
+        fileRefused("MissingPlacementFile", {"--start", "5", "--placement", "missing.ipl", "maps.ide"},
+                    "the placement file 'missing.ipl' can't be opened: No such file or directory"),
         [] {
-            Scenario s = usageError("PlacementThatIsAPipe", {"--start", "5", "--placement", "fifo.ipl", "maps.ide"},
-                                    "the placement file 'fifo.ipl' can't be updated: fifo.ipl is a pipe, not a file");
+            Scenario s = fileRefused("PlacementThatIsAPipe", {"--start", "5", "--placement", "fifo.ipl", "maps.ide"},
+                                     "the placement file 'fifo.ipl' can't be updated: fifo.ipl is a pipe, not a file");
             s.pipesBefore = {"fifo.ipl"};
             return s;
         }(),
-        usageError("Utf16PlacementFile", {"--start", "5", "--placement", "yard.ipl", "maps.ide"},
-                   "the placement file 'yard.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)",
-                   {{"yard.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10)}}),
+        fileRefused("Utf16PlacementFile", {"--start", "5", "--placement", "yard.ipl", "maps.ide"},
+                    "the placement file 'yard.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)",
+                    {{"yard.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10)}}),
         usageError(
             "PlacementGivenTwice", {"--start", "5", "--placement", "yard.ipl", "--placement", "./yard.ipl", "maps.ide"},
             "the placement file './yard.ipl' is the placement file 'yard.ipl' again", {{"yard.ipl", "inst\nend\n"}}),
-        usageError("BinaryPlacementFileWithAShortHeader", {"--start", "5", "--placement", "yard.ipl", "maps.ide"},
-                   "the placement file 'yard.ipl' is a binary placement file whose header does not fit it: it is "
-                   "shorter than its header (76 bytes)",
-                   {{"yard.ipl", std::string("bnry\x01\0\0\0inst", 12)}}),
+        fileRefused("BinaryPlacementFileWithAShortHeader", {"--start", "5", "--placement", "yard.ipl", "maps.ide"},
+                    "the placement file 'yard.ipl' is a binary placement file whose header does not fit it: it is "
+                    "shorter than its header (76 bytes)",
+                    {{"yard.ipl", std::string("bnry\x01\0\0\0inst", 12)}}),
         usageError("StartWithoutFile", {"--start", "5"}, "option '--start' needs at least one FILE"),
         usageError("OutputWithSeveralFiles", {"--start", "5", "--output", "o.ide", "maps.ide", "maps.ide"},
                    "option '--output' allows only one FILE, not 2"),
@@ -3201,11 +3210,11 @@ std::vector<Scenario> allScenarios()
         usageError("FolderWithoutAnItemDefinitionFile", {"--start", "5", "maps.ide", "mod"},
                    "the folder 'mod' holds no item definition file (.ide) to renumber",
                    {{"mod/readme.txt", "objs\n1, a\nend\n"}}),
-        usageError("BinaryPlacementFileThroughAFolderWithRecordsPastItsEnd",
-                   {"--start", "5", "--placement", "maps", "maps.ide"},
-                   "the placement file 'maps/stream.ipl' is a binary placement file whose header does not fit it: its "
-                   "3 inst records at byte 76 run past its end (156 bytes)",
-                   {{"maps/stream.ipl", support::BinaryFile{.records = {{1}, {2}}, .instCount = 3}.bytes()}}),
+        fileRefused("BinaryPlacementFileThroughAFolderWithRecordsPastItsEnd",
+                    {"--start", "5", "--placement", "maps", "maps.ide"},
+                    "the placement file 'maps/stream.ipl' is a binary placement file whose header does not fit it: its "
+                    "3 inst records at byte 76 run past its end (156 bytes)",
+                    {{"maps/stream.ipl", support::BinaryFile{.records = {{1}, {2}}, .instCount = 3}.bytes()}}),
         refusedThroughAFolder("Utf16FileThroughAFolder", {"mod/wide.ide", std::string("\xFF\xFEo\0b\0j\0s\0", 10)},
                               "mod/wide.ide is a UTF-16 text file; save it as plain text (ANSI or UTF-8)"),
         [] {
@@ -3219,9 +3228,9 @@ std::vector<Scenario> allScenarios()
             s.unreadableFiles = {"mod/locked.ide"};
             return s;
         }(),
-        usageError("Utf16PlacementFileThroughAFolder", {"--start", "5", "--placement", "mod", "maps.ide"},
-                   "the placement file 'mod/wide.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)",
-                   {{"mod/wide.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10)}}),
+        fileRefused("Utf16PlacementFileThroughAFolder", {"--start", "5", "--placement", "mod", "maps.ide"},
+                    "the placement file 'mod/wide.ipl' is a UTF-16 text file; save it as plain text (ANSI or UTF-8)",
+                    {{"mod/wide.ipl", std::string("\xFF\xFEi\0n\0s\0t\0", 10)}}),
     };
     std::vector<Scenario> more = startFreeCountsItsOwnInputs();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
