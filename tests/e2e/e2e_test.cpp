@@ -87,6 +87,9 @@ std::string reasonToSkip(const Scenario& scenario)
     if (scenario.windowsNamesOnly && !windowsBuild()) {
         return "its file names mean something else on Windows only (devices, letter case, a long path form)";
     }
+    if (scenario.typedInCmd && windowsBuild() && live::wineCommand().empty()) {
+        return "it needs IDE_KVOREN_WINE to start cmd";
+    }
     if (scenario.ownWindow && !windowsBuild()) {
         return "only the Windows build can have a console window of its own";
     }
@@ -197,8 +200,22 @@ ToolRun runOnce(const Scenario& scenario, const fs::path& root, const std::strin
         tool = unprivilegedPrefix() + tool;
     }
     std::string arguments;
-    for (const std::string& argument : scenario.arguments) {
-        arguments += " " + shellQuoted(replaceAll(argument, kWorkFolder, spelledWorkFolder(work)));
+    if (scenario.typedInCmd && windowsBuild()) {
+        // The line as typed: cmd hands it to the tool unchanged, which splits it by the rules of Windows' C library.
+        // The tool's command ends with the .exe's path in single quotes; wine shows the Linux folders on Z:.
+        const std::string command = toolCommand();
+        const std::size_t open = command.rfind('\'', command.size() - 2);
+        std::string line = "@" + spelledWorkFolder(command.substr(open + 1, command.size() - open - 2));
+        for (const std::string& argument : scenario.arguments) {
+            line += " " + argument;
+        }
+        writeFile(root / "typed.bat", line + "\r\n");
+        tool = prefix + live::wineCommand() + " cmd /c";
+        arguments = " " + shellQuoted(spelledWorkFolder(root / "typed.bat"));
+    } else {
+        for (const std::string& argument : scenario.arguments) {
+            arguments += " " + shellQuoted(replaceAll(argument, kWorkFolder, spelledWorkFolder(work)));
+        }
     }
     const std::string command =
         "cd " + shellQuoted(work) + " && " + tool + arguments + " < " + shellQuoted(root / "answers") + " " + redirect;

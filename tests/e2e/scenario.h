@@ -51,6 +51,9 @@ struct Scenario {
     // the seam's test hook IDE_KVOREN_OWN_WINDOW=1 says so. Linux has no such window, so only the Windows build
     // runs the scenario.
     bool ownWindow = false;
+    // The arguments as typed at the prompt of Windows' cmd: the Windows build is started by a line of a batch file that
+    // cmd runs (under IDE_KVOREN_WINE), so that it gets them as a console gives them; Linux runs them as usual.
+    bool typedInCmd = false;
     // Why the Windows build can't run the scenario, where its own reason is more exact than the general ones.
     std::string notOnWindows{};
 

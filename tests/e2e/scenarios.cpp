@@ -1016,6 +1016,14 @@ Scenario usageError(const std::string& name, const std::vector<std::string>& arg
     return fileRefused(name, arguments, problem, moreFiles, links, kUsageHint);
 }
 
+// The arguments as Windows' cmd gives them when typed at its prompt (the Windows build runs them so): a folder's name
+// ends with the backslash that completing it adds, which must reach the tool, and be shown, once.
+Scenario typedInCmd(Scenario s)
+{
+    s.typedInCmd = true;
+    return s;
+}
+
 // An input whose name looks like a temporary file of the map is an input like any other: nothing removes it.
 Scenario batchInputLookingLikeATemporaryFile()
 {
@@ -3049,6 +3057,16 @@ std::vector<Scenario> allScenarios()
         {.name = "PlacementFailurePartwayChangesNoPlacementFile", .build = placementFailurePartway},
         placementFileWithAByteOrderMark(),
         usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
+        // An option given where another one's value should be is that option, not the value.
+        typedInCmd(usageError("UndoWithAnOptionWhereItsFolderGoes",
+                              {"--undo", "--dry-run", "ide-kvoren-backup-20261217-093000\\"},
+                              "option '--undo' needs a backup folder, not the option '--dry-run'")),
+        typedInCmd(usageError("UndoWithAFileNamesItAsTyped", {"--undo", "ide-kvoren-backup-20261217-093000", "mod\\"},
+                              "option '--undo' takes no FILE, not 'mod\\'")),
+        usageError("OutputWithAnOptionWhereItsNameGoes", {"--start", "5", "--output", "--map", "ids.csv", "maps.ide"},
+                   "option '--output' needs a file name, not the option '--map'"),
+        usageError("StartWithAnOptionWhereItsIdGoes", {"--start", "--in-place", "maps.ide"},
+                   "option '--start' needs a start ID, not the option '--in-place'"),
         usageError("StartIdThatIsNoNumber", {"--start", "5x", "maps.ide"},
                    "the start ID must be a whole number from -2147483648 to 2147483647, not '5x'"),
         usageError("KeepSectionsWithAValue", {"--keep-sections=yes", "maps.ide"},
