@@ -296,10 +296,12 @@ std::vector<std::vector<std::string>> optionTable();
 // value: every name of the reference's table and of the modes, whatever option comes before it.
 TEST(CommandLine, AnOptionsNameIsNoValueUnlessGivenAfterEquals)
 {
-    Args names = {"--start", "--ids", "--check", "--help", "-h", "--version", "--"};
-    for (const std::vector<std::string>& row : optionTable()) {
-        names.push_back(row[0].substr(1, row[0].find_first_of(" `", 1) - 1));
-    }
+    const std::vector<std::vector<std::string>> table = optionTable();
+    Args names(table.size());
+    std::transform(table.begin(), table.end(), names.begin(), [](const std::vector<std::string>& row) {
+        return row[0].substr(1, row[0].find_first_of(" `", 1) - 1);
+    });
+    names.insert(names.end(), {"--start", "--ids", "--check", "--help", "-h", "--version", "--"});
     for (const auto& taking : kValueOptions) {
         for (const std::string& name : names) {
             const Args args = {"--dry-run", taking.option, name, "x"};
