@@ -1,5 +1,5 @@
-// The program's entry on Windows: wmain (linked with -municode) gets the command line in UTF-16, split as the
-// C library splits it for main, so that no name passes through a code page that lacks its letters.
+// The program's entry on Windows: wmain (linked with -municode); the arguments are the command line in UTF-16, so
+// that no name passes through a code page that lacks its letters, split as a name typed at cmd's prompt needs.
 #include <string>
 #include <vector>
 
@@ -10,6 +10,6 @@ int wmain(int argc, wchar_t** argv)
 {
     std::vector<std::string> args;
     std::string problem;
-    (void)os::arguments(argc, argv, args, &problem);
+    (void)os::typedArguments(argc, argv, args, &problem);
     return runProgram(args, problem);
 }

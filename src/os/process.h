@@ -60,6 +60,9 @@ void removeFileNow(const char* path);
 // unpaired surrogate).
 #ifdef _WIN32
 bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string* problem);
+// The same from the process's own command line, split by commandLineWords (os/unicode.h), so that a name typed at
+// cmd's prompt arrives as typed; argv when the system gives no command line.
+bool typedArguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string* problem);
 #else
 bool arguments(int argc, char** argv, std::vector<std::string>& args, std::string* problem);
 #endif

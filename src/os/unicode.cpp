@@ -241,4 +241,66 @@ bool writeToConsole(const WriteUnits& write, std::string_view bytes)
     return true;
 }
 
+std::vector<std::u16string> commandLineWords(std::u16string_view line)
+{
+    const auto isBlank = [&](std::size_t at) { return at < line.size() && (line[at] == u' ' || line[at] == u'\t'); };
+    std::vector<std::u16string> words;
+    // The program's name: up to the next quote when it starts with one, else up to a blank; no escapes.
+    std::size_t at = 0;
+    std::u16string word;
+    if (!line.empty() && line.front() == u'"') {
+        const std::size_t close = line.find(u'"', 1);
+        word = line.substr(1, close == std::u16string_view::npos ? std::u16string_view::npos : close - 1);
+        at = close == std::u16string_view::npos ? line.size() : close + 1;
+    }
+    for (; at < line.size() && !isBlank(at); ++at) {
+        word += line[at];
+    }
+    words.push_back(std::move(word));
+    for (;;) {
+        while (isBlank(at)) {
+            ++at;
+        }
+        if (at >= line.size()) {
+            return words;
+        }
+        word.clear();
+        bool quoted = false;
+        while (at < line.size() && (quoted || !isBlank(at))) {
+            if (line[at] == u'\\') {
+                std::size_t count = 0;
+                while (at + count < line.size() && line[at + count] == u'\\') {
+                    ++count;
+                }
+                const std::size_t next = at + count;
+                if (next >= line.size() || line[next] != u'"') {
+                    word.append(count, u'\\');
+                } else if (quoted && count % 2 == 1 && (next + 1 == line.size() || isBlank(next + 1))) {
+                    word.append((count + 1) / 2, u'\\'); // a quote typed after a folder's backslash
+                    quoted = false;
+                    ++at;
+                } else {
+                    word.append(count / 2, u'\\');
+                    if (count % 2 == 1) {
+                        word += u'"';
+                        ++at;
+                    }
+                }
+                at += count;
+            } else if (line[at] == u'"') {
+                if (quoted && at + 1 < line.size() && line[at + 1] == u'"') {
+                    word += u'"';
+                    ++at;
+                } else {
+                    quoted = !quoted;
+                }
+                ++at;
+            } else {
+                word += line[at++];
+            }
+        }
+        words.push_back(word);
+    }
+}
+
 } // namespace os

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os {
 
@@ -26,6 +27,14 @@ std::u16string utf16ForConsole(std::string_view bytes);
 
 // The UTF-16 text as "\uXXXX" where it holds an unpaired surrogate, the rest as UTF-8: for a message about it.
 std::string shownUtf16(std::u16string_view text);
+
+// The words of a Windows command line, the program's name first, split as Windows' C library splits them (quotes
+// group, backslashes escape a quote only, "" inside quotes is a quote) but for one case: a quoted part whose closing
+// quote follows an odd number of backslashes and ends the word is closed there, as after one backslash more.
+// So "C:\mods\" typed at cmd's prompt, where a backslash is never an escape, is C:\mods\, where the library reads
+// an escaped quote that takes the rest of the line into the word; no name can hold a quote, and a program that
+// quotes a word for the library doubles a backslash before a closing quote anyway.
+std::vector<std::u16string> commandLineWords(std::u16string_view line);
 
 // Standard input read from a console that delivers UTF-16: as the UTF-8 bytes of what was typed. A surrogate
 // pair split between two reads is joined; Ctrl-Z at the start of a line ends the input, as it does for the C

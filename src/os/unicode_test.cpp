@@ -140,6 +140,36 @@ TEST(Unicode, ConsoleOutputIsWrittenWholeOrFails)
     EXPECT_FALSE(os::writeToConsole(refusing, "text"));
 }
 
+// A command line splits as the C library splits it, but a quoted name typed at cmd's prompt with the backslash
+// that ends a folder's name keeps it and ends there, instead of taking the quote and the rest of the line.
+TEST(Unicode, CommandLineWordsKeepATypedFoldersBackslash)
+{
+    using Words = std::vector<std::u16string>;
+    const struct {
+        std::u16string_view line;
+        Words words;
+    } cases[] = {
+        {u"tool.exe", {u"tool.exe"}},
+        {u"\"C:\\my tools\\tool.exe\"  a\tb ", {u"C:\\my tools\\tool.exe", u"a", u"b"}},
+        {u"tool --undo \"my backup\\\" --force", {u"tool", u"--undo", u"my backup\\", u"--force"}},
+        {u"tool \"C:\\\"", {u"tool", u"C:\\"}},
+        {u"tool \"a\\\\\\\" b", {u"tool", u"a\\\\", u"b"}},
+        // What the library reads as it always did: a doubled backslash before a closing quote, an escaped quote
+        // inside a word, "" inside quotes, quotes anywhere in a word, backslashes before no quote, an empty word.
+        {u"tool \"my backup\\\\\" x\\", {u"tool", u"my backup\\", u"x\\"}},
+        {u"tool \"\\\"a b.ide\\\"\" a\\\"b", {u"tool", u"\"a b.ide\"", u"a\"b"}},
+        {u"tool \"a\"\"b\" c\"d e\"f", {u"tool", u"a\"b", u"cd ef"}},
+        {u"tool a\\\\b\\ \"\"", {u"tool", u"a\\\\b\\", u""}},
+        {u"tool \"say \\\"hi\\\"\"", {u"tool", u"say \"hi\""}},
+        {u"tool \"open", {u"tool", u"open"}},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        (void)os::utf8FromUtf16(c.line, shown);
+        EXPECT_EQ(os::commandLineWords(c.line), c.words) << shown;
+    }
+}
+
 } // namespace
 
 #ifdef _WIN32

@@ -696,6 +696,22 @@ bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::st
     return true;
 }
 
+bool typedArguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string* problem)
+{
+    const wchar_t* line = GetCommandLineW();
+    if (line == nullptr) {
+        return arguments(argc, argv, args, problem);
+    }
+    const std::wstring_view wide(line);
+    const std::vector<std::u16string> split = commandLineWords(std::u16string(wide.begin(), wide.end()));
+    std::vector<std::wstring> words(split.size());
+    std::transform(split.begin(), split.end(), words.begin(),
+                   [](const std::u16string& word) { return std::wstring(word.begin(), word.end()); });
+    std::vector<wchar_t*> typed(words.size());
+    std::transform(words.begin(), words.end(), typed.begin(), [](std::wstring& word) { return word.data(); });
+    return arguments(static_cast<int>(typed.size()), typed.data(), args, problem);
+}
+
 bool canBeName(std::string_view text) { return isUtf8(text); }
 
 // ---- The console's channels: a console speaks UTF-16 through its own calls; files and pipes take bytes.

@@ -1024,6 +1024,13 @@ Scenario typedInCmd(Scenario s)
     return s;
 }
 
+// A scenario whose arguments only Windows reads so: quotes that group a name, a backslash before a quote.
+Scenario windowsOnly(Scenario s)
+{
+    s.windowsNamesOnly = true;
+    return s;
+}
+
 // An input whose name looks like a temporary file of the map is an input like any other: nothing removes it.
 Scenario batchInputLookingLikeATemporaryFile()
 {
@@ -3063,6 +3070,9 @@ std::vector<Scenario> allScenarios()
                               "option '--undo' needs a backup folder, not the option '--dry-run'")),
         typedInCmd(usageError("UndoWithAFileNamesItAsTyped", {"--undo", "ide-kvoren-backup-20261217-093000", "mod\\"},
                               "option '--undo' takes no FILE, not 'mod\\'")),
+        windowsOnly(
+            typedInCmd(usageError("UndoWithAQuotedFileNamesItAsTyped", {"--undo", "bk", "\"my backup\\\"", "--force"},
+                                  "option '--undo' takes no FILE, not 'my backup\\'"))),
         usageError("OutputWithAnOptionWhereItsNameGoes", {"--start", "5", "--output", "--map", "ids.csv", "maps.ide"},
                    "option '--output' needs a file name, not the option '--map'"),
         usageError("StartWithAnOptionWhereItsIdGoes", {"--start", "--in-place", "maps.ide"},
