@@ -52,7 +52,8 @@ struct CommandLine {
 // "--csv",
 // "--help" or "-h", and "--version"; "--" ends the options; a lone "-" and every other argument are files (folders with
 // --ids). --help and --version take effect where they stand unless a usage error comes before them. Names (FILE,
-// OUT, MAP.csv, DIR) pass through os::withoutWindowsQuotes. Usage errors: an unknown option, a missing value, an
+// OUT, MAP.csv, DIR) pass through os::withoutWindowsQuotes. Usage errors: an unknown option, a missing value, a
+// value taken from the next argument that is exactly an option's name (after "=" any value is taken), an
 // empty OUT, MAP.csv, DIR or placement FILE, an N that is not a whole 32-bit number, an option but --avoid and
 // --placement given twice, --start without FILE, --output with several files, --output, --map, --placement or
 // --dry-run or --in-place without --start, --in-place with --output, --ids without DIR or with an option of a batch
