@@ -119,20 +119,9 @@ ValueChar valueCharAt(std::string_view text, std::size_t at)
     return {code < 0x80 ? static_cast<int>(code) : -1, size};
 }
 
-// Whether `text` (at most kMaxHeldValue bytes) is an ID as the header has it: its value, and where its sign and
-// digits are as written.
-bool readValue(std::string_view text, std::int32_t& id, std::size_t& from, std::size_t& to)
+// readValue for a value that is not plain: decoded character by character, white space, the number, white space.
+bool readDecodedValue(std::string_view text, std::int32_t& id, std::size_t& from, std::size_t& to)
 {
-    std::string_view rest;
-    // The common value, an optional sign and digits as they are, at once.
-    const std::size_t digitsFrom = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
-    if (text.size() > digitsFrom && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digitsFrom), text.end(),
-                                                [](char ch) { return isDigit(static_cast<unsigned char>(ch)); })) {
-        from = 0;
-        to = text.size();
-        return scanLeadingInt(text, id, rest) == IntRead::Ok;
-    }
-    // Any other, decoded character by character: white space, the number, white space.
     enum class Part : std::uint8_t {
         Before,
         Number,
@@ -165,7 +154,23 @@ bool readValue(std::string_view text, std::int32_t& id, std::size_t& from, std::
             to = at;
         }
     }
+    std::string_view rest;
     return digits && scanLeadingInt(std::string_view(number.data(), size), id, rest) == IntRead::Ok;
+}
+
+// Whether `text` (at most kMaxHeldValue bytes) is an ID as the header has it: its value, and where its sign and
+// digits are as written. The common value, an optional sign and digits as they are, is read at once.
+bool readValue(std::string_view text, std::int32_t& id, std::size_t& from, std::size_t& to)
+{
+    const std::size_t digitsFrom = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
+    if (text.size() == digitsFrom || !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digitsFrom), text.end(),
+                                                  [](char ch) { return isDigit(static_cast<unsigned char>(ch)); })) {
+        return readDecodedValue(text, id, from, to);
+    }
+    from = 0;
+    to = text.size();
+    std::string_view rest;
+    return scanLeadingInt(text, id, rest) == IntRead::Ok;
 }
 
 // What the scanner does with each value it finds: returns the text to write in its place, or none to keep it.
