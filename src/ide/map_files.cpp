@@ -66,14 +66,109 @@ std::size_t quoteAt(std::string_view line, std::size_t from, char quote)
     return from;
 }
 
-// Whether `text` is an optional sign and decimal digits within the 32-bit range, and its value.
-bool readValue(std::string_view text, std::int32_t& id)
+bool holdsDigit(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char ch) { return isDigit(static_cast<unsigned char>(ch)); });
+}
+
+// One character of a value as the server's XML reader sees it, from a byte of `text`: the byte itself, or a character
+// or entity reference decoded. `ch` is the character (-1 for one beyond ASCII, none of those an ID holds) and `size`
+// the bytes it takes as written; 0 for a "&" that starts no reference XML knows.
+struct ValueChar {
+    int ch = -1;
+    std::size_t size = 0;
+};
+ValueChar valueCharAt(std::string_view text, std::size_t at)
+{
+    if (text[at] != '&') {
+        return {static_cast<unsigned char>(text[at]), 1};
+    }
+    const std::size_t end = text.find(';', at);
+    if (end == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view name = text.substr(at + 1, end - at - 1);
+    const std::size_t size = end + 1 - at;
+    for (const auto& [entity, ch] : {std::pair{"lt", '<'}, std::pair{"gt", '>'}, std::pair{"amp", '&'},
+                                     std::pair{"apos", '\''}, std::pair{"quot", '"'}}) {
+        if (name == entity) {
+            return {ch, size};
+        }
+    }
+    const bool hex = name.starts_with("#x");
+    const std::size_t digitsFrom = hex ? 2 : 1;
+    if (name.size() <= digitsFrom || name.front() != '#') {
+        return {};
+    }
+    constexpr std::uint32_t kLastCharacter = 0x10FFFF;
+    std::uint32_t code = 0;
+    for (const char digit : name.substr(digitsFrom)) {
+        const auto byte = static_cast<unsigned char>(digit);
+        const int value = isDigit(byte)                       ? byte - '0'
+                          : hex && byte >= 'a' && byte <= 'f' ? byte - 'a' + 10
+                          : hex && byte >= 'A' && byte <= 'F' ? byte - 'A' + 10
+                                                              : -1;
+        if (value < 0) {
+            return {};
+        }
+        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(value);
+        if (code > kLastCharacter) {
+            return {};
+        }
+    }
+    return {code < 0x80 ? static_cast<int>(code) : -1, size};
+}
+
+// readValue for a value that is not plain: decoded character by character, white space, the number, white space.
+bool readDecodedValue(std::string_view text, std::int32_t& id, std::size_t& from, std::size_t& to)
+{
+    enum class Part : std::uint8_t {
+        Before,
+        Number,
+        After
+    };
+    Part part = Part::Before;
+    std::array<char, kMaxHeldValue> number{};
+    std::size_t size = 0;
+    bool digits = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const ValueChar decoded = valueCharAt(text, at);
+        const char ch = static_cast<char>(decoded.ch);
+        if (decoded.size == 0 || size == number.size()) {
+            return false;
+        }
+        if (decoded.ch >= 0 && isSpace(ch)) {
+            part = part == Part::Before ? Part::Before : Part::After;
+        } else if (part == Part::Before && (ch == '+' || ch == '-' || isDigit(decoded.ch))) {
+            part = Part::Number;
+            from = at;
+            number[size++] = ch;
+        } else if (part == Part::Number && isDigit(decoded.ch)) {
+            number[size++] = ch;
+        } else {
+            return false;
+        }
+        at += decoded.size;
+        if (isDigit(decoded.ch)) {
+            digits = true;
+            to = at;
+        }
+    }
+    std::string_view rest;
+    return digits && scanLeadingInt(std::string_view(number.data(), size), id, rest) == IntRead::Ok;
+}
+
+// Whether `text` (at most kMaxHeldValue bytes) is an ID as the header has it: its value, and where its sign and
+// digits are as written. The common value, an optional sign and digits as they are, is read at once.
+bool readValue(std::string_view text, std::int32_t& id, std::size_t& from, std::size_t& to)
 {
     const std::size_t digitsFrom = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
     if (text.size() == digitsFrom || !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digitsFrom), text.end(),
                                                   [](char ch) { return isDigit(static_cast<unsigned char>(ch)); })) {
-        return false;
+        return readDecodedValue(text, id, from, to);
     }
+    from = 0;
+    to = text.size();
     std::string_view rest;
     return scanLeadingInt(text, id, rest) == IntRead::Ok;
 }
@@ -182,7 +277,8 @@ private:
     void endValue()
     {
         MapValue value{valueLine_, *element_, *attribute_, false, 0, held_, !valueTooLong_};
-        value.readable = value.whole && readValue(held_, value.id);
+        value.readable = value.whole && readValue(held_, value.id, value.idFrom, value.idTo);
+        value.digit = value.readable || digitBeyond_ || holdsDigit(held_);
         const std::optional<std::string_view> replacement = handler_.replacement(value);
         if (!valueTooLong_) {
             put(replacement ? *replacement : std::string_view(held_));
@@ -200,9 +296,10 @@ private:
         }
         if (valueTooLong_) {
             put(bytes);
-            if (held_.size() < kMaxHeldValue) {
-                held_.append(bytes.substr(0, kMaxHeldValue - held_.size()));
-            }
+            const std::size_t room = kMaxHeldValue - held_.size();
+            held_.append(bytes.substr(0, room));
+            const std::string_view beyond = bytes.substr(std::min(room, bytes.size()));
+            digitBeyond_ = digitBeyond_ || holdsDigit(beyond);
         } else {
             held_.append(bytes);
         }
@@ -396,6 +493,7 @@ private:
                     put(line.substr(copyFrom, at - copyFrom));
                     holding_ = true;
                     valueTooLong_ = false;
+                    digitBeyond_ = false;
                     held_.clear();
                     copyFrom = at;
                 }
@@ -465,6 +563,7 @@ private:
             seen_[static_cast<std::size_t>(*attribute_)] = true;
             put(line.substr(copyFrom, at - copyFrom));
             valueTooLong_ = false;
+            digitBeyond_ = false;
             held_.clear();
             holdValue(line, at, close);
             copyFrom = at;
@@ -551,6 +650,7 @@ private:
     std::optional<MapAttribute> attribute_;   // and its attribute in hand too
     bool holding_ = false;                    // in the value of such an attribute, held in held_
     bool valueTooLong_ = false;               // which is longer than kMaxHeldValue: written as it goes
+    bool digitBeyond_ = false;                // and has a digit past the bytes held
     std::string held_;
     MapProblem problem_;
 };
@@ -564,6 +664,9 @@ public:
     std::optional<std::string_view> replacement(const MapValue& value) override
     {
         if (!value.readable) {
+            if (value.digit) {
+                report_.notAnId(value);
+            }
             return std::nullopt;
         }
         // Most values follow their objects: the full lookup is made for those that don't.
@@ -588,14 +691,20 @@ private:
     {
         ++update_.updated;
         newId_.emplace(newId);
-        update_.changed = update_.changed || newId_->text() != value.text;
-        return newId_->text();
+        std::string_view text = newId_->text();
+        if (value.idFrom != 0 || value.idTo != value.text.size()) {
+            written_.assign(value.text.substr(0, value.idFrom)).append(text).append(value.text.substr(value.idTo));
+            text = written_;
+        }
+        update_.changed = update_.changed || text != value.text;
+        return text;
     }
 
     const RenumberedObjects& objects_;
     MapReport& report_;
     MapUpdate& update_;
     std::optional<Decimal> newId_;
+    std::string written_; // a new value with the white space around its ID
 };
 
 class Visiting final : public ValueHandler {
@@ -624,6 +733,8 @@ std::string_view attributeName(MapAttribute attribute)
 {
     return attribute == MapAttribute::Model ? "model" : "lodModel";
 }
+
+std::string valueAsShown(const MapValue& value) { return std::string(value.text) + (value.whole ? "" : "..."); }
 
 std::string mapProblemText(const MapProblem& problem)
 {

@@ -17,10 +17,12 @@
 // text between tags is not looked at.
 // What is looked at: the `model` and `lodModel` attributes of `object` and `removeWorldObject` elements, names
 // matched exactly (letter case counts, as in XML). Other elements' `model` attributes (vehicles, peds) are other
-// kinds of models, which the tool never renumbers, and stay. A value is read as an ID only when it is an optional
-// sign and decimal digits, nothing else (no spaces, no entity references), within the signed 32-bit range and at
-// most kMaxHeldValue bytes long; a new ID is written as the tool writes IDs (no sign, no leading zeros), in place of
-// the value's text alone: the quotes and everything around them stay.
+// kinds of models, which the tool never renumbers, and stay. A value is read as an ID as the server's XML reader
+// hands it over: its character references (&#53; and &#x35;) and the five named entities (&lt; &gt; &amp; &apos;
+// &quot;) decoded, it is optional white space, an optional sign, decimal digits and optional white space, within the
+// signed 32-bit range, and it is at most kMaxHeldValue bytes long as written. A new ID is written as the tool writes
+// IDs (no sign, no leading zeros) in place of the sign, the digits and the references among them: the white space
+// around them (as written), the quotes and everything around them stay.
 //
 // Where the markup is not well-formed, the file is refused with a MapProblem, one of these clauses:
 //   at the file's end: "a tag that does not end", "an attribute value that does not end", "a comment that does
@@ -46,7 +48,8 @@ enum class MapAttribute : std::uint8_t {
 std::string_view elementName(MapElement element);
 std::string_view attributeName(MapAttribute attribute);
 
-// The longest value of a model attribute that is read as an ID, in bytes; a longer one is left as it is.
+// The longest value of a model attribute that is read as an ID, in bytes as written between the quotes; a longer one
+// is left as it is.
 inline constexpr std::size_t kMaxHeldValue = 64;
 
 // A model or lodModel value of an object or removeWorldObject element, as handed to a report or a visitor: its
@@ -55,11 +58,18 @@ struct MapValue {
     std::uint64_t line = 0; // where the value begins (its opening quote), from 1
     MapElement element = MapElement::Object;
     MapAttribute attribute = MapAttribute::Model;
-    bool readable = false; // an optional sign and decimal digits within the signed 32-bit range
+    bool readable = false; // an ID, as the header says
     std::int32_t id = 0;   // the value read, when readable
     std::string_view text; // the value between the quotes as written, its first kMaxHeldValue bytes when longer
     bool whole = true;     // false when the value is longer than kMaxHeldValue bytes (then never readable)
+    bool digit = false;    // a decimal digit is among its bytes as written (also past the first kMaxHeldValue)
+    // When readable: where in `text` its sign and digits begin and where they end, as written (references included).
+    std::size_t idFrom = 0;
+    std::size_t idTo = 0;
 };
+
+// The value as a message shows it: as written, or its first kMaxHeldValue bytes and "..." when it is longer.
+std::string valueAsShown(const MapValue& value);
 
 // Where the markup of a map file is not well-formed: the tool can't tell tags, values and comments apart beyond it.
 struct MapProblem {
@@ -71,12 +81,14 @@ struct MapProblem {
 std::string mapProblemText(const MapProblem& problem);
 
 // What the update pass reports: each value that may refer to a renumbered object but was left as it is
-// (isWarning: Ambiguous, DefinedElsewhere).
+// (isWarning: Ambiguous, DefinedElsewhere), and each value that holds a digit but is no ID.
 class MapReport {
 public:
     virtual ~MapReport() = default;
     // `result` says why (see whyKept); `value` where, and which attribute of which element.
     virtual void warned(const MapValue& value, const RewriteResult& result) = 0;
+    // A value that is not readable but has a digit: it may name a model the tool can't tell, and stays.
+    virtual void notAnId(const MapValue& value) = 0;
 };
 
 struct MapUpdate {

@@ -20,6 +20,11 @@ public:
         text += std::to_string(value.line) + " " + std::string(elementName(value.element)) + " " +
                 std::string(attributeName(value.attribute)) + ": " + whyKept(result, {"a.ide", "b.ide"}) + "\n";
     }
+    void notAnId(const MapValue& value) override
+    {
+        text += std::to_string(value.line) + " " + std::string(attributeName(value.attribute)) + ": not an ID [" +
+                valueAsShown(value) + "]\n";
+    }
     std::string text;
 };
 
@@ -90,12 +95,6 @@ TEST(MapFiles, UpdatesModelValuesOfObjectsAndKeepsEveryOtherByte)
          "<object id=\"a\nb\"\n\tlodModel=\"501\"\n  model=\n'500'>\n</object>\n", "", 2},
         {"sign and leading zeros go, the quotes stay", "<object model=\"+5120\" lodModel='005121'/>",
          "<object model=\"500\" lodModel='501'/>", "", 2},
-        {"values that are no plain integers stay",
-         "<object model=\" 5120\"/><object model=\"5120 \"/><object model=\"5120\n\"/><object model=\"&#53;120\"/>"
-         "<object model=\"\"/><object model=\"0x1400\"/><object model=\"99999999999\"/><object model=\"-\"/>",
-         "<object model=\" 5120\"/><object model=\"5120 \"/><object model=\"5120\n\"/><object model=\"&#53;120\"/>"
-         "<object model=\"\"/><object model=\"0x1400\"/><object model=\"99999999999\"/><object model=\"-\"/>",
-         "", 0},
         {"a value that fits two objects, one defined elsewhere, one not renumbered",
          "<map>\n<object model=\"7\"/>\n<removeWorldObject model=\"6\" lodModel=\"90\"/>\n</map>\n",
          "<map>\n<object model=\"7\"/>\n<removeWorldObject model=\"6\" lodModel=\"90\"/>\n</map>\n",
@@ -114,8 +113,6 @@ TEST(MapFiles, UpdatesModelValuesOfObjectsAndKeepsEveryOtherByte)
          "\xEF\xBB\xBF<!DOCTYPE map [<!ENTITY x \"y\">]>model=\"5120\" <![CDATA[<object model=\"5120\"/>]]>"
          "<?editor model=\"5120\"?>&lt;object model=\"5120\"&gt;<object model=\"500\"/>",
          "", 1},
-        {"a value longer than the bound stays", "<object model=\"" + std::string(70, '0') + "5120\"/>",
-         "<object model=\"" + std::string(70, '0') + "5120\"/>", "", 0},
         {"the other quote inside a value", "<object id=\"crane's arm\" model='5120' name='a \"b\"'/>",
          "<object id=\"crane's arm\" model='500' name='a \"b\"'/>", "", 1},
         {"a \"<\" and a \">\" inside a value", "<object id=\"<a>\" model=\"5120\"/>",
@@ -133,6 +130,66 @@ TEST(MapFiles, UpdatesModelValuesOfObjectsAndKeepsEveryOtherByte)
         EXPECT_EQ(result.updated, c.updated) << c.what;
         EXPECT_EQ(result.elsewhereUnknown, c.elsewhereUnknown) << c.what;
         EXPECT_EQ(result.changed, c.output != c.input) << c.what;
+    }
+}
+
+// A value as the server's XML reader hands it over: references and entities decoded, white space around the number.
+// Only the number is written anew; a value that holds a digit but is no ID is told and stays.
+TEST(MapFiles, ReadsAValueAsItsReferencesAndSpacesSayIt)
+{
+    const std::string zeros(59, '0');
+    const std::string references = "&#48;&#48;&#48;&#48;&#48;&#48;&#48;&#48;&#48;&#48;&#48;&#48;"; // 60 bytes
+    const struct {
+        const char* what;
+        std::string value;
+        std::optional<std::string> updated; // the value written anew; none when it stays
+        bool told = false;                  // said to be no ID (with its text as shown)
+    } cases[] = {
+        {"a decimal reference", "&#53;120", "500"},
+        {"hex references", "&#x35;1&#x032;0", "500"},
+        {"a reference to a character that is no digit", "&#x3A;5120", std::nullopt, true},
+        {"spaces around, as written, stay", " \t5120\n ", " \t500\n "},
+        {"spaces written as references stay", "&#32;+0&#x35;120&#9;", "&#32;500&#9;"},
+        {"a sign and leading zeros go", "+005120", "500"},
+        {"a negative ID is read, and not renumbered", "-5120", std::nullopt},
+        {"the lowest 32-bit ID is read", "-2147483648", std::nullopt},
+        {"a value beyond 32 bits", "2147483648", std::nullopt, true},
+        {"far beyond 32 bits", " 99999999999 ", std::nullopt, true},
+        {"a named entity is no digit", "&lt;5120&gt;", std::nullopt, true},
+        {"an entity's decoding is not decoded again", "&amp;#53;120", std::nullopt, true},
+        {"an unknown entity", "&five;120", std::nullopt, true},
+        {"a reference without its end", "&#53120", std::nullopt, true},
+        {"an \"X\" in capitals starts no hex reference", "&#X35;120", std::nullopt, true},
+        {"a reference past the last character", "&#x110000;5120", std::nullopt, true},
+        {"a space inside the number", "51 20", std::nullopt, true},
+        {"a space after the sign", "+ 5120", std::nullopt, true},
+        {"a sign after the digits", "5120-", std::nullopt, true},
+        {"hex digits as written", "0x1400", std::nullopt, true},
+        {"a decimal point", "5120.0", std::nullopt, true},
+        {"letters after the digits", "5120a", std::nullopt, true},
+        {"letters alone are no ID and not told", "crane", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"white space alone", "  ", std::nullopt},
+        {"a sign alone", "-", std::nullopt},
+        {"63 bytes", zeros + "5120", "500"},
+        {"64 bytes, the longest read", "0" + zeros + "5120", "500"},
+        {"65 bytes", "00" + zeros + "5120", std::nullopt, true},
+        {"64 bytes as written, references counted as written", references + "5120", "500"},
+        {"65 bytes as written, though 17 decoded", " " + references + "5120", std::nullopt, true},
+        {"a digit past the 64 bytes held", std::string(64, ' ') + "7", std::nullopt, true},
+        {"65 bytes of spaces", std::string(65, ' '), std::nullopt},
+    };
+    const RenumberedObjects objects = runObjects(true);
+    for (const auto& c : cases) {
+        const std::string input = "<map>\n<object\nmodel=\"" + c.value + "\"/>\n</map>\n";
+        std::string output;
+        std::string warnings;
+        const MapUpdate result = update(input, objects, output, warnings);
+        EXPECT_EQ(result.problem, std::nullopt) << c.what;
+        EXPECT_EQ(output, c.updated ? "<map>\n<object\nmodel=\"" + *c.updated + "\"/>\n</map>\n" : input) << c.what;
+        EXPECT_EQ(result.updated, c.updated ? 1U : 0U) << c.what;
+        const std::string shown = c.value.size() > kMaxHeldValue ? c.value.substr(0, kMaxHeldValue) + "..." : c.value;
+        EXPECT_EQ(warnings, c.told ? "3 model: not an ID [" + shown + "]\n" : "") << c.what;
     }
 }
 
@@ -255,7 +312,7 @@ TEST(MapFiles, HandsOutEveryModelValueWithItsLine)
                            "5 removeWorldObject lodModel [" +
                                std::string(kMaxHeldValue, '7') +
                                "]...\n"
-                               "6 object model [\n9]\n");
+                               "6 object model [\n9] 9\n");
 
     unit::KeptLines broken("<object model=\"1\"/>\n<object model=\"2\"");
     Values before;
@@ -332,6 +389,8 @@ TEST(MapFiles, ReadsWholeLinesAsTheStatesReadTheirBytes)
         "id='q\"'",
         "posX=\"1.5\"",
         "model=\"0005120\"",
+        "model=\" &#53;120\t\"",
+        "model=\"0x1400\"",
         "<!-- model=\"5120\" -->",
         "<![CDATA[<object model=\"5120\">]]>",
         "<?xml version='1.0'?>",

@@ -44,6 +44,7 @@ struct Finding {
     // A record of a binary placement file: `place.line` is its number among the inst records (from 1), the name
     // is empty, and a LodIndex's `others` holds the area's text file (line 0).
     bool record = false;
+    bool mapValue = false; // UnreadableId: a map file's model value that holds a digit, `name` the value as shown
 };
 
 // The text placement file a binary placement file's LOD indices point into: "AREA_streamN.ipl" (any letter case, N

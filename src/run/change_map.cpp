@@ -12,14 +12,50 @@ namespace {
 
 constexpr std::string_view kRowEnd = "\r\n";
 
+// Whether a spreadsheet reads `text` as a number: an optional sign, digits with at most one decimal point (at least
+// one digit), and an optional exponent.
+bool isNumber(std::string_view text)
+{
+    std::size_t at = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
+    const auto digitsFrom = [&text](std::size_t from) {
+        while (from < text.size() && isDigit(static_cast<unsigned char>(text[from]))) {
+            ++from;
+        }
+        return from;
+    };
+    const std::size_t whole = digitsFrom(at);
+    std::size_t digits = whole - at;
+    at = whole;
+    if (at < text.size() && text[at] == '.') {
+        const std::size_t fraction = digitsFrom(at + 1);
+        digits += fraction - at - 1;
+        at = fraction;
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        const std::size_t sign = at + 1 < text.size() && (text[at + 1] == '+' || text[at + 1] == '-') ? 2 : 1;
+        const std::size_t exponent = digitsFrom(at + sign);
+        if (exponent == at + sign) {
+            return false;
+        }
+        at = exponent;
+    }
+    return at == text.size();
+}
+
 } // namespace
 
 std::string csvField(std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    // A text a spreadsheet would take for a formula (a mod's names are anyone's) is shown as text.
+    const bool formula =
+        !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos && !isNumber(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos) {
         return std::string(text);
     }
-    std::string field = "\"";
+    std::string field = formula ? "\"'" : "\"";
     for (const char ch : text) {
         field += ch;
         if (ch == '"') {

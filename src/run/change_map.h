@@ -8,7 +8,9 @@
 
 #include "run/line_writer.h"
 
-// A CSV field: as it is, or in double quotes (a quote doubled) when it holds a comma, quote, CR or LF.
+// A CSV field: as it is, or in double quotes (a quote doubled) when it holds a comma, quote, CR or LF. A text that
+// begins with "=", "+", "-" or "@" and is no number gets a "'" first, inside the quotes, so that a spreadsheet shows
+// it as text rather than running it as a formula.
 std::string csvField(std::string_view text);
 
 // The header row "file,index,old_id,new_id".

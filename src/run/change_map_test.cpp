@@ -5,6 +5,7 @@
 
 namespace {
 
+// A text a spreadsheet would run as a formula gets a "'" inside the quotes; a number, whatever its sign, stays.
 TEST(ChangeMap, FieldsAreQuotedOnlyWhenCsvNeedsIt)
 {
     const struct {
@@ -19,6 +20,25 @@ TEST(ChangeMap, FieldsAreQuotedOnlyWhenCsvNeedsIt)
         {"\"", "\"\"\"\""},
         {"line\rend.ide", "\"line\rend.ide\""},
         {"line\nend.ide", "\"line\nend.ide\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+cmd|' /C calc'!A0", "\"'+cmd|' /C calc'!A0\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(1)", "\"'@SUM(1)\""},
+        {"=1,2", "\"'=1,2\""},
+        {"-", "\"'-\""},
+        {"+", "\"'+\""},
+        {"-.", "\"'-.\""},
+        {"-1e", "\"'-1e\""},
+        {"-0x1400", "\"'-0x1400\""},
+        {"- 5", "\"'- 5\""},
+        {"-5120", "-5120"},
+        {"+5120", "+5120"},
+        {"-1836.99", "-1836.99"},
+        {"-.5", "-.5"},
+        {"+1.5E-3", "+1.5E-3"},
+        {"'=x", "'=x"},
+        {"a=b", "a=b"},
+        {" =x", " =x"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(csvField(c.text), c.field) << c.text;

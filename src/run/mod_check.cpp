@@ -156,7 +156,7 @@ private:
         }
     }
 
-    // The model values of a map file, their findings said as found.
+    // The model values of a map file, their findings said as found: a value that holds a digit but is no ID is one.
     void checkMapValues(std::uint32_t index)
     {
         LineReader stream;
@@ -178,6 +178,11 @@ private:
                         check_.say(finding);
                     }
                     found_.clear();
+                } else if (value.digit) {
+                    check_.say({.kind = FindingKind::UnreadableId,
+                                .place = {index_, static_cast<std::uint32_t>(value.line)},
+                                .name = valueAsShown(value),
+                                .mapValue = true});
                 }
             }
 
@@ -449,7 +454,8 @@ std::string findingText(const Finding& finding, const std::vector<std::string>& 
                          std::to_string(finding.instLines - 1) + ")";
     }
     case FindingKind::UnreadableId:
-        return finding.outOfRange     ? "its ID " + finding.name + " lies beyond the 32-bit range the game reads"
+        return finding.mapValue       ? "its value '" + finding.name + "' is not an ID the tool can update"
+               : finding.outOfRange   ? "its ID " + finding.name + " lies beyond the 32-bit range the game reads"
                : finding.name.empty() ? "it has no ID the game can read"
                                       : "its ID " + finding.name + " is not a number the game can read";
     }

@@ -38,6 +38,8 @@ TEST(ModCheckReport, EachKindSaysWhatIsWrongAndWhere)
         {{.kind = FindingKind::UnreadableId, .name = ""}, "it has no ID the game can read"},
         {{.kind = FindingKind::UnreadableId, .name = "99999999999", .outOfRange = true},
          "its ID 99999999999 lies beyond the 32-bit range the game reads"},
+        {{.kind = FindingKind::UnreadableId, .name = "99999999999", .mapValue = true},
+         "its value '99999999999' is not an ID the tool can update"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(findingText(c.finding, files(), 19999), c.text);

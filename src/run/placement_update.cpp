@@ -66,7 +66,8 @@ void sayLeftWithoutAvoid(const std::string& name, std::uint64_t count, const cha
     }
 }
 
-// Warnings about model values of a map file left as they are, on standard error as "NAME:LINE: why".
+// Warnings about model values of a map file left as they are, on standard error as "NAME:LINE: why", and about
+// values that are no IDs but hold a digit.
 class MapWarnings final : public MapReport {
 public:
     MapWarnings(const std::string& name, const std::vector<std::string>& objectFiles)
@@ -76,6 +77,11 @@ public:
     void warned(const MapValue& value, const RewriteResult& result) override
     {
         errLine(escapedForConsole(name_ + ":" + std::to_string(value.line) + ": " + whyKept(result, objectFiles_)));
+    }
+    void notAnId(const MapValue& value) override
+    {
+        errLine(escapedForConsole(name_ + ":" + std::to_string(value.line) + ": its value '" + valueAsShown(value) +
+                                  "' is not an ID the tool can update; left as it is"));
     }
 
 private:

@@ -2729,12 +2729,23 @@ const std::string kServerPwn =
 const std::string kServerLua = "createObject(5122, 1, 2, 3)\nremoveWorldModel(1200, 10, 0, 0, 0)\n";
 const std::string kServerMapName = "server/maps/docks.map";
 
+// The map file's values of the crane and the lamp: as written before a run, as the run leaves them, and what the run
+// says of them beyond the removal's warning.
+struct ServerValues {
+    std::string crane = "5120";
+    std::string lamp = "5122";
+    std::string craneAfter = "7000";
+    std::string lampAfter = "7002";
+    std::string said{};
+    int updated = 2;
+};
+
 // The game defines 5121 too: its removal may mean the game's object, so it stays.
-std::vector<FileBytes> serverTree()
+std::vector<FileBytes> serverTree(const ServerValues& values = {})
 {
     return {{"game/props.ide", "objs\n1200, crate, props, 1, 100\n5121, old_lod, props, 1, 100\nend\n"},
             {"server/objects.ide", kServerIde},
-            {kServerMapName, serverMap("5120", "5122")},
+            {kServerMapName, serverMap(values.crane, values.lamp)},
             {"server/scripts/main.pwn", kServerPwn},
             {"server/scripts/extra.lua", kServerLua}};
 }
@@ -2750,17 +2761,19 @@ const std::string kServerScriptNotes =
 const std::vector<std::string> kServerReplaced = {"server/objects.ide", kServerMapName};
 
 // The server moved into 7000 and up in place: the map file's object models follow, its scripts are told.
-Scenario serverRunsInPlace()
+Scenario serverRunsInPlace(const std::string& name = "ServerMapAndScriptsInPlace", const ServerValues& values = {})
 {
-    const std::vector<FileBytes> before = serverTree();
-    Scenario s{.name = "ServerMapAndScriptsInPlace",
+    const std::vector<FileBytes> before = serverTree(values);
+    Scenario s{.name = name,
                .filesBefore = before,
                .arguments = {"--in-place", "--start", "7000", "--avoid", "game", "--placement", "server", "server"},
                .status = 0};
+    const std::string updated = kServerMapName + ": " + std::to_string(values.updated) + " placements updated\n";
     Dialogue()
-        .err(kServerMapName + ":4: its ID 5121 is also defined outside the renumbered files; left as it is\n")
+        .err(kServerMapName + ":4: its ID 5121 is also defined outside the renumbered files; left as it is\n" +
+             values.said)
         .out(batchLine("server/objects.ide", "server/objects.ide", 3))
-        .out(kServerMapName + ": 2 placements updated\n")
+        .out(updated)
         .out(backupLine(kBackup))
         .err(kServerScriptNotes)
         .into(s);
@@ -2768,7 +2781,7 @@ Scenario serverRunsInPlace()
     for (FileBytes& file : s.filesAfter) {
         file.bytes = file.name == "server/objects.ide" ? "objs\n7000, crane_base, cranes, 150, 0\n7001, crane_lod, "
                                                          "cranes, 150, 0\n7002, lamp, lamps, 80, 0\nend\n"
-                     : file.name == kServerMapName     ? serverMap("7000", "7002")
+                     : file.name == kServerMapName     ? serverMap(values.craneAfter, values.lampAfter)
                                                        : file.bytes;
     }
     keepInBackup(s, before, kServerReplaced);
@@ -2777,7 +2790,7 @@ Scenario serverRunsInPlace()
                                                   logChange(5120, ", crane_base, cranes, 150, 0", 7000) +
                                                   logChange(5121, ", crane_lod, cranes, 150, 0", 7001) +
                                                   logChange(5122, ", lamp, lamps, 80, 0", 7002) + logFileEnding(3) +
-                                                  kServerMapName + ": 2 placements updated\n" + logClosing()});
+                                                  updated + logClosing()});
     return s;
 }
 
@@ -2842,6 +2855,39 @@ Scenario checkOfAServer()
                               "Findings: 1 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
                               "past-max, 0 lod-index, 0 unreadable-id; 2 in all\n")
         .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// A map value that holds a digit but is no ID the tool reads is a finding; written to a CSV, a value that a
+// spreadsheet would run as a formula is shown as text.
+Scenario checkOfAServerWithAValueThatIsNoId(bool csv)
+{
+    const std::string lamp = csv ? "=5122+1" : "0x1402";
+    Scenario s{.name = csv ? "CheckAsCsvOfAMapValueThatIsNoId" : "CheckTellsAMapValueThatIsNoId",
+               .filesBefore = serverTree({.crane = "&#53;120", .lamp = lamp}),
+               .arguments = {"--check", "--against", "game", "server"},
+               .status = 1,
+               .rawFiles = {kServerMapName}};
+    if (csv) {
+        s.arguments.insert(s.arguments.begin() + 1, "--csv");
+        s.rawOut = true;
+        Dialogue()
+            .out("kind,file,line,id,name,other\r\n"
+                 "unreadable-id," +
+                 kServerMapName + ",5,,\"'=5122+1\",\r\nundefined," + kServerMapName +
+                 ",7,9999,,\r\n"
+                 "clash,server/objects.ide,3,5121,crane_lod,game/props.ide:3\r\n")
+            .into(s);
+    } else {
+        Dialogue()
+            .out(kServerMapName + ":5: its value '0x1402' is not an ID the tool can update\n" + kServerMapName +
+                 ":7: the placed ID 9999 is defined nowhere\n"
+                 "server/objects.ide:3: the ID 5121 is also defined at game/props.ide:3\n"
+                 "Findings: 1 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 "
+                 "lod-index, 1 unreadable-id; 3 in all\n")
+            .into(s);
+    }
     s.filesAfter = s.filesBefore;
     return s;
 }
@@ -2961,8 +3007,19 @@ std::vector<Scenario> serverScenarios()
         serverRunsInPlace(),
         // The scripts were never touched.
         undoOf("ServerMapAndScriptsUndo", serverRunsInPlace(), kServerReplaced, serverTree()),
+        // The server's XML reader decodes references and passes spaces by: so does the tool, keeping the spaces.
+        serverRunsInPlace("ServerMapValuesWithReferencesAndSpaces",
+                          {.crane = "&#53;120", .lamp = " &#x35;122\t", .lampAfter = " 7002\t"}),
+        serverRunsInPlace("ServerMapValueThatIsNoId",
+                          {.lamp = "5122.0",
+                           .lampAfter = "5122.0",
+                           .said = kServerMapName + ":5: its value '5122.0' is not an ID the tool can update; left as "
+                                                    "it is\n",
+                           .updated = 1}),
         serverWithoutAvoid(),
         checkOfAServer(),
+        checkOfAServerWithAValueThatIsNoId(false),
+        checkOfAServerWithAValueThatIsNoId(true),
         fileRefused("MapFileNotWellFormed", {"--start", "5", "--placement", "docks.map", "maps.ide"},
                     "the placement file 'docks.map' is a map file that is not well-formed: line 2: a tag that does "
                     "not end",
