@@ -254,5 +254,5 @@ int runBatch(const CommandLine& commandLine)
         return renumberBatch(files, numbering, plan);
     });
     reportEnd(files.working, outcome);
-    return outcome.isDone() ? 0 : 1;
+    return outcome.isDone() ? 0 : plan.refused ? 2 : 1;
 }

@@ -126,14 +126,16 @@ private:
             }
         } else if (name == "--undo") {
             readName(name, value, result_.undo, "a folder name");
-        } else if (name == "--keep-sections" || name == "--dry-run" || name == "--in-place" || name == "--force") {
+        } else if (name == "--keep-sections" || name == "--dry-run" || name == "--in-place" || name == "--force" ||
+                   name == "--no-placements") {
             if (value) {
                 fail("option '" + name + "' takes no value");
             } else {
-                (void)firstTime(name, name == "--dry-run"    ? result_.dryRun
-                                      : name == "--in-place" ? result_.inPlace
-                                      : name == "--force"    ? result_.force
-                                                             : result_.keepSections);
+                (void)firstTime(name, name == "--dry-run"         ? result_.dryRun
+                                      : name == "--in-place"      ? result_.inPlace
+                                      : name == "--force"         ? result_.force
+                                      : name == "--no-placements" ? result_.noPlacements
+                                                                  : result_.keepSections);
             }
         } else {
             fail("unknown option " + quotedArgument(arg));
@@ -244,8 +246,8 @@ private:
             checkUndo();
             return;
         }
-        if (result_.force) {
-            fail("option '--force' needs --undo");
+        if (result_.force && !startSeen_) {
+            fail("option '--force' needs --start or --undo");
             return;
         }
         if (checkSeen_) {
@@ -297,6 +299,10 @@ private:
             fail("options '--in-place' and '--output' can't be combined");
             return;
         }
+        if (result_.noPlacements && !result_.inPlace) {
+            fail("option '--no-placements' needs --in-place");
+            return;
+        }
         if (result_.files.empty()) {
             fail("option '--start' needs at least one FILE");
         } else if (result_.output && result_.files.size() > 1) {
@@ -327,6 +333,7 @@ private:
                                   : !result_.placements.empty() ? "--placement"
                                   : dryRunToo && result_.dryRun ? "--dry-run"
                                   : result_.inPlace             ? "--in-place"
+                                  : result_.noPlacements        ? "--no-placements"
                                                                 : nullptr;
         return given;
     }
@@ -451,13 +458,15 @@ std::string helpText()
                        "                   ID N and the IDs go on from one file to the next. N is a\n"
                        "                   whole number from -2147483648 to 2147483647, or \"free\"\n"
                        "  --start free     start at the lowest ID from which every ID the batch hands\n"
-                       "                   out is free of the IDs below the --avoid folders and of\n"
-                       "                   its own FILEs, wherever they lie, and of the reserved\n"
-                       "                   IDs, up to --max; only the IDs of the lines the batch\n"
-                       "                   renumbers are given up. With --start N, a batch whose IDs\n"
-                       "                   pass --max, go below 0, or meet a reserved ID or one\n"
-                       "                   defined below an --avoid folder says so and goes on\n"
-                       "  --avoid DIR      with --start: the IDs of the .ide files below DIR are not\n"
+                       "                   out is free of the IDs of the .ide files below the\n"
+                       "                   --avoid and --placement folders and of its own FILEs,\n"
+                       "                   wherever they lie, and of the reserved IDs, up to --max;\n"
+                       "                   only the IDs of the lines the batch renumbers are given\n"
+                       "                   up. With --start N, a batch whose IDs pass --max or meet\n"
+                       "                   one of those IDs is refused (status 2) unless --force is\n"
+                       "                   given; IDs below 0 or reserved ones are said\n"
+                       "  --avoid DIR      with --start: the IDs of the .ide files below DIR (or of\n"
+                       "                   the file DIR) are not\n"
                        "                   handed out by --start free; an inst line whose old ID\n"
                        "                   was renumbered for one object alone and that no other\n"
                        "                   definition has follows that object by its ID, whatever\n"
@@ -532,13 +541,17 @@ std::string helpText()
                        "                   of checksums. A file with a second name (a hard link), in\n"
                        "                   a folder that takes no new files or outside the folder\n"
                        "                   the tool runs in is refused (status 2); not with\n"
-                       "                   --output\n"
+                       "                   --output. A FILE that is a folder brings the placement\n"
+                       "                   files below it too, as if given to --placement\n"
                        "  --undo FOLDER    put back every file that the run in place whose backup\n"
                        "                   folder is FOLDER replaced, all together, and remove FOLDER;\n"
                        "                   it works in the folder FOLDER lies in. A file changed\n"
                        "                   since the run is not overwritten: nothing is put back\n"
                        "                   (status 1), unless --force is given\n"
-                       "  --force          with --undo: put back the files changed since the run too\n"
+                       "  --force          with --undo: put back the files changed since the run too;\n"
+                       "                   with --start N: write IDs that pass --max or clash\n"
+                       "  --no-placements  with --in-place: leave the placement files below a folder\n"
+                       "                   FILE as they are\n"
                        "  -h, --help       show this help and end\n"
                        "      --version    show the version and end\n"
                        "  --               end of the options: every argument after it is a FILE\n"

@@ -1845,6 +1845,16 @@ Scenario startIdWithTrouble(const std::string& name, std::vector<std::string> ar
     return s;
 }
 
+// A start ID of the user's whose block would make a clash or pass the maximum: refused before anything is written.
+Scenario startIdRefused(const std::string& name, std::vector<std::string> arguments, const std::string& said)
+{
+    Scenario s{.name = name, .filesBefore = kDataTree, .arguments = std::move(arguments), .status = 2};
+    s.filesBefore.push_back({"maps.ide", kMaps});
+    Dialogue().err(said).into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
 // A mod's tree: 5121 is crane_base in the mod and nowhere else, so its placement named crane_arm follows it by
 // its ID once --avoid tells that no other definition has it; 5120, crane_hook in the mod, is old_hook in the data
 // folder too, so its placement of another model stays. Without --avoid the model name decides both. A binary
@@ -1913,12 +1923,22 @@ std::vector<Scenario> idBoundsAndPlacementsById()
                                       {"--start", "free", "--avoid", "data", "mine.ide"}, 4),
         startFreeBesideTheReservedIds("StartFreeWithoutReservedIds",
                                       {"--start", "free", "--avoid", "data", "--reserve", "none", "mine.ide"}, 2),
-        startIdWithTrouble("StartIdPastTheMaximum", {"--start", "19999", "maps.ide"},
+        startIdRefused("StartIdPastTheMaximumIsRefused", {"--start", "19999", "maps.ide"},
+                       "Start ID 19999: the batch's IDs 19999 to 20000 pass the highest ID 19999; nothing is "
+                       "written. Use --start free, another start ID, or --force to write them as given.\n"),
+        startIdWithTrouble("StartIdPastTheMaximumForced", {"--start", "19999", "--force", "maps.ide"},
                            "Start ID 19999: the batch's IDs 19999 to 20000 pass the highest ID 19999; it goes on "
                            "with them, as given.\n",
                            19999),
-        startIdWithTrouble("StartIdMeetingAnAvoidedDefinitionAndAReservedId",
-                           {"--start", "1199", "--avoid", "data", "--reserve", "1199-1199", "maps.ide"},
+        startIdRefused("StartIdMeetingAnAvoidedDefinitionIsRefused",
+                       {"--start", "1199", "--avoid", "data", "--reserve", "1199-1199", "maps.ide"},
+                       kNotesSaid +
+                           "Start ID 1199: the batch's IDs 1199 to 1200 meet the reserved ID 1199 and meet the ID "
+                           "1200 defined at data/maps/PROPS.IDE:2; nothing is written. Use --start free, another "
+                           "start ID, or --force to write them as given.\n"
+                           "maps.ide:4: crate would get the ID 1200, which is defined at data/maps/PROPS.IDE:2\n"),
+        startIdWithTrouble("StartIdMeetingAnAvoidedDefinitionForced",
+                           {"--start", "1199", "--avoid", "data", "--reserve", "1199-1199", "--force", "maps.ide"},
                            kNotesSaid +
                                "Start ID 1199: the batch's IDs 1199 to 1200 meet the reserved ID 1199 and "
                                "meet the ID 1200 defined at data/maps/PROPS.IDE:2; it goes on with them, as given.\n",
