@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "ide/binary_placements.h"
@@ -259,6 +260,7 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
                      .avoid = commandLine.avoid,
                      .inputFolders = {},
                      .placementFolders = {},
+                     .placementsLeft = {},
                      .force = commandLine.force,
                      .refused = false,
                      .bounds = commandLine.idBounds(),
@@ -287,8 +289,16 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
         plan.files.push_back(
             {std::move(input.name), std::move(processed), std::move(input.identity), std::move(processedIdentity)});
     }
+    std::set<std::string> updated;
     for (const BatchFile& placement : arguments.placements) {
         plan.placements.push_back(placement.name);
+        updated.insert(placement.identity);
+    }
+    std::vector<ScanProblem> passed; // what can't be read below is said where it matters, not for a warning
+    for (FoundFile& found : findFilesBelow(plan.inputFolders, {".ipl", ".map", ".img"}, passed)) {
+        if (found.kind == os::NodeKind::File && !updated.contains(found.identity)) {
+            plan.placementsLeft.push_back(std::move(found.path));
+        }
     }
     for (const BatchFile& script : arguments.scripts) {
         plan.scripts.push_back(script.name);

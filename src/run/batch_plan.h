@@ -31,6 +31,9 @@ struct BatchPlan {
     // The folders among the FILE and --placement arguments: the definitions below them count as the inputs' world.
     std::vector<std::string> inputFolders;
     std::vector<std::string> placementFolders;
+    // The placement files below the input folders that the batch does not update, for the warning of those that
+    // name a renumbered object.
+    std::vector<std::string> placementsLeft;
     bool force = false;   // with --force: a start ID of the user's is taken even where its IDs clash
     bool refused = false; // set by settleStartId when the batch's IDs would clash: status 2
     IdBounds bounds{};    // the IDs a batch should hand out; the minimum counts with --start free
