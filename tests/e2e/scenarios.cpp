@@ -2378,8 +2378,9 @@ std::string backupLine(const std::string& folder)
     return "The old files are kept in " + folder + "; to undo this run: ide-kvoren --undo " + folder + "\n";
 }
 
-const std::vector<std::string> kModInPlace = {"--in-place",  "--start", "free",  "--avoid", "game",
-                                              "--placement", "mod",     "--map", "ids.csv", "mod"};
+// The mod's folder brings the placement files below it: one command renumbers the whole tree.
+const std::vector<std::string> kModInPlace = {"--in-place", "--start", "free",    "--avoid",
+                                              "game",       "--map",   "ids.csv", "mod"};
 const std::string kDocksInPlace =
     "objs\n6, dock_a, docks, 200, 0\n7, dock_b, docks, 200, 0\nend\nanim\n8, dock_gate, docks, gate_anim, 200, 0\n"
     "end\n";
@@ -2479,12 +2480,50 @@ std::vector<FileBytes> withBackupTime(std::vector<FileBytes> tree)
     return tree;
 }
 
-// A run in place on the mod's folder alone takes the placement files below it: the same files as with --placement.
+// The mod's folder given to --placement as well: the same files, each once.
 Scenario modWorkflowInPlaceTakesItsPlacements()
 {
     Scenario s = modWorkflowRunsInPlace();
-    s.name = "ModWorkflowInPlaceTakesThePlacementsBelowItsFolder";
-    s.arguments = {"--in-place", "--start", "free", "--avoid", "game", "--map", "ids.csv", "mod"};
+    s.name = "ModWorkflowInPlaceWithThePlacementFolderNamedToo";
+    s.arguments = {"--in-place", "--start", "free", "--avoid", "game", "--placement", "mod", "--map", "ids.csv", "mod"};
+    return s;
+}
+
+// A second mod beside the game and the first one, renumbered in place: its IDs clear of both (two --avoid).
+Scenario secondModClearOfTheFirst()
+{
+    const std::vector<FileBytes> before = [] {
+        std::vector<FileBytes> tree = treeLeftInPlace(modWorkflowRunsInPlace());
+        std::erase_if(tree, [](const FileBytes& file) { return file.name.starts_with(kGivenBackup); });
+        tree.insert(tree.end(), {{"pier/pier.ide", "objs\n1200, pier_a, pier, 100, 0\n6, pier_b, pier, 100, 0\nend\n"},
+                                 {"pier/pier.ipl", "inst\n1200, pier_a, 0, 5.0, 5.0, 0.0, 0, 0, 0, 1, -1\n"
+                                                   "6, pier_b, 0, 9.0, 5.0, 0.0, 0, 0, 0, 1, -1\nend\n"}});
+        return tree;
+    }();
+    Scenario s{.name = "SecondModRunsClearOfTheGameAndTheFirst",
+               .filesBefore = before,
+               .arguments = {"--in-place", "--start", "free", "--avoid", "game", "--avoid", "mod", "pier"},
+               .status = 0};
+    Dialogue()
+        .err("mod/readme.ide has no sections: not an item definition file, not counted\n")
+        .out("Start ID 12: 12 to 13 are free\n")
+        .out(batchLine("pier/pier.ide", "pier/pier.ide", 2))
+        .out("pier/pier.ipl: 2 placements updated\n")
+        .out(backupLine(kBackup))
+        .into(s);
+    s.filesAfter = before;
+    for (FileBytes& file : s.filesAfter) {
+        file.bytes = file.name == "pier/pier.ide"   ? "objs\n12, pier_a, pier, 100, 0\n13, pier_b, pier, 100, 0\nend\n"
+                     : file.name == "pier/pier.ipl" ? "inst\n12, pier_a, 0, 5.0, 5.0, 0.0, 0, 0, 0, 1, -1\n"
+                                                      "13, pier_b, 0, 9.0, 5.0, 0.0, 0, 0, 0, 1, -1\nend\n"
+                                                    : file.bytes;
+    }
+    keepInBackup(s, before, {"pier/pier.ide", "pier/pier.ipl"});
+    s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("pier/pier.ide") +
+                                                  logOpened("IDE_Process.txt") + logHeading("pier/pier.ide") +
+                                                  logChange(1200, ", pier_a, pier, 100, 0", 12) +
+                                                  logChange(6, ", pier_b, pier, 100, 0", 13) + logFileEnding(2) +
+                                                  "pier/pier.ipl: 2 placements updated\n" + logClosing()});
     return s;
 }
 
@@ -3340,6 +3379,7 @@ std::vector<Scenario> allScenarios()
         inPlaceDryRunOf(modWorkflowRunsInPlace()),
         modWorkflowInPlaceAgainChangesNothing(),
         modWorkflowInPlaceTakesItsPlacements(),
+        secondModClearOfTheFirst(),
         modWorkflowInPlaceWithoutPlacements(),
         modPartOntoAnotherPartIsRefused(),
         // --start free counts the definitions below the --placement folder: it starts past them.
