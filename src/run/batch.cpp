@@ -175,16 +175,16 @@ Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const Batch
 void sayPlacementsLeft(const Numbering& numbering, const std::vector<std::string>& placements)
 {
     for (const std::string& name : placements) {
-        if (const std::uint64_t count = placementsToUpdate(numbering, name); count == 1) {
-            errLine(escapedForConsole(name +
-                                      ": 1 placement names a renumbered object and is not updated; add "
-                                      "--placement " +
-                                      name));
-        } else if (count > 1) {
-            errLine(escapedForConsole(name + ": " + std::to_string(count) +
-                                      " placements name renumbered objects and are not updated; add --placement " +
-                                      name));
+        const std::uint64_t count = placementsToUpdate(numbering, name);
+        if (count == 0) {
+            continue;
         }
+        std::string line = name;
+        line += count == 1 ? ": 1 placement names a renumbered object and is not updated"
+                           : ": " + std::to_string(count) + " placements name renumbered objects and are not updated";
+        line += "; add --placement ";
+        line += name;
+        errLine(escapedForConsole(line));
     }
 }
 

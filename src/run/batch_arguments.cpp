@@ -41,8 +41,8 @@ constexpr FileKind kPlacements = {
 // `noSections` is set for a file without any section keyword. The file is read up to its first section of objects.
 std::string placementInputRefusal(LineReader& stream, const std::string& name, bool& noSections)
 {
-    const std::string refusal = "the input " + quotedArgument(name) +
-                                " is a placement file, not an item definition file: give it with --placement";
+    std::string refusal = "the input " + quotedArgument(name) +
+                          " is a placement file, not an item definition file: give it with --placement";
     if (stream.nextBytesAre(kBinaryPlacementMagic)) {
         return refusal;
     }
@@ -101,8 +101,8 @@ public:
         if (&kind_ == &kInputs) {
             // A placement file given as an input: refused before anything is written, read as far as that takes.
             LineReader probe;
-            bool noSections = false;
             if (os::nodeAt(argument) == os::NodeKind::File && probe.openForReading(argument)) {
+                bool noSections = false; // a file without sections named by hand is the batch's to say
                 problem = placementInputRefusal(probe, argument, noSections);
                 if (!problem.empty()) {
                     return false;
