@@ -1869,11 +1869,23 @@ Scenario startIdWithTrouble(const std::string& name, std::vector<std::string> ar
     return s;
 }
 
+// A start ID of the user's whose block would make a clash or pass the maximum: refused before anything is written.
+Scenario startIdRefused(const std::string& name, std::vector<std::string> arguments, const std::string& said)
+{
+    Scenario s{.name = name, .filesBefore = kDataTree, .arguments = std::move(arguments), .status = 2};
+    s.filesBefore.push_back({"maps.ide", kMaps});
+    Dialogue().err(said).into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
 // A mod's tree: 5121 is crane_base in the mod and nowhere else, so its placement named crane_arm follows it by
 // its ID once --avoid tells that no other definition has it; 5120, crane_hook in the mod, is old_hook in the data
 // folder too, so its placement of another model stays. Without --avoid the model name decides both. A binary
 // placement file names no model: without --avoid none of its records changes, with it the one of 5121 does.
-Scenario placementsById(const std::string& name, bool avoid)
+// With `besideAnother`, the folder of the placements, given to --placement, holds another definition of 5121: the
+// placements of 5121 stay by its ID too.
+Scenario placementsById(const std::string& name, bool avoid, bool besideAnother = false)
 {
     const std::string mod = "objs\n5120, crane_hook\n5121, crane_base\nend\n";
     const std::string yard = "inst\n5121, crane_arm, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\n5120, hook_b, 0\n"
@@ -1891,32 +1903,38 @@ Scenario placementsById(const std::string& name, bool avoid)
     if (avoid) {
         s.arguments.insert(s.arguments.begin(), {"--avoid", "data"});
     }
+    if (besideAnother) {
+        s.filesBefore.push_back({"mods/parts/top.ide", "objs\n5121, crane_top\nend\n"});
+        s.arguments = {"--avoid", "data", "--start", "7000", "--placement", "mods", "mods/crane.ide"};
+    }
+    const bool byId = avoid && !besideAnother;
     const std::string differs =
         "mods/yard.ipl:3: its ID 5120 belongs to crane_hook, not hook_b, in the renumbered files; left as it is\n";
-    const std::string updated = avoid ? "mods/yard.ipl: 2 placements updated\nmods/yard_stream0.ipl: 1 placements "
-                                        "updated\n"
-                                      : "mods/yard.ipl: 1 placements updated\nmods/yard_stream0.ipl: 0 placements "
-                                        "updated\n";
+    const std::string updated = byId ? "mods/yard.ipl: 2 placements updated\nmods/yard_stream0.ipl: 1 placements "
+                                       "updated\n"
+                                     : "mods/yard.ipl: 1 placements updated\nmods/yard_stream0.ipl: 0 placements "
+                                       "updated\n";
+    const std::string elsewhere = " is also defined outside the renumbered files; left as it is\n";
     Dialogue()
         .out(batchLine("mods/crane.ide", "mods/crane.ide(mod).ide", 2))
-        .err(avoid ? "mods/yard.ipl:2: its model crane_arm is not the crane_base its ID 5121 is defined with; "
-                     "updated by its ID, as the game places it\n" +
-                         differs +
-                         "mods/yard_stream0.ipl: inst record 2: its ID 5120 is also defined outside the renumbered "
-                         "files; left as it is\n"
-                   : "mods/yard.ipl:2: its ID 5121 belongs to crane_base, not crane_arm, in the renumbered files; "
-                     "left as it is\n" +
-                         differs +
-                         "mods/yard_stream0.ipl: 2 binary placements of renumbered IDs are left as they are: without "
-                         "--avoid the tool can't know that no other definition has their IDs; name the game's data "
-                         "with --avoid\n")
+        .err(byId ? "mods/yard.ipl:2: its model crane_arm is not the crane_base its ID 5121 is defined with; "
+                    "updated by its ID, as the game places it\n" +
+                        differs + "mods/yard_stream0.ipl: inst record 2: its ID 5120" + elsewhere
+                  : "mods/yard.ipl:2: its ID 5121 belongs to crane_base, not crane_arm, in the renumbered files; "
+                    "left as it is\n" +
+                        differs +
+                        (avoid ? "mods/yard_stream0.ipl: inst record 1: its ID 5121" + elsewhere +
+                                     "mods/yard_stream0.ipl: inst record 2: its ID 5120" + elsewhere
+                               : "mods/yard_stream0.ipl: 2 binary placements of renumbered IDs are left as they are: "
+                                 "without --avoid the tool can't know that no other definition has their IDs; name "
+                                 "the game's data with --avoid\n"))
         .out(updated)
         .into(s);
     const std::string yardAfter =
-        std::string(avoid ? "7001" : "5121") +
+        std::string(byId ? "7001" : "5121") +
         ", crane_arm, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\n5120, hook_b, 0\n7000, crane_hook, 0\nend\n";
     support::BinaryFile streamAfter = stream;
-    streamAfter.records[0].id = avoid ? 7001 : 5121;
+    streamAfter.records[0].id = byId ? 7001 : 5121;
     s.filesAfter = {
         {"mods/crane.ide(mod).ide", processedText("mods/crane.ide", "7000, crane_hook\n7001, crane_base\n")},
         {"mods/yard.ipl", "inst\n" + yardAfter},
@@ -1925,6 +1943,42 @@ Scenario placementsById(const std::string& name, bool avoid)
                                logHeading("mods/crane.ide") + logChange(5120, ", crane_hook", 7000) +
                                logChange(5121, ", crane_base", 7001) + logFileEnding(2) + updated + logClosing()}};
     keepFilesInFolders(s);
+    return s;
+}
+
+// Seven IDs onto seven of another file's: the first five clashes are named, then how many more.
+Scenario startIdOntoManyDefinitions()
+{
+    std::string other = "objs\n";
+    std::string mine = "objs\n";
+    std::string said = "Start ID 100: the batch's IDs 100 to 106 meet 7 IDs defined elsewhere (the first 100, at "
+                       "other.ide:2); nothing is written. Use --start free, another start ID, or --force to write "
+                       "them as given.\n";
+    for (int i = 0; i < 7; ++i) {
+        other += std::to_string(100 + i) + ", old_" + std::to_string(i) + "\n";
+        mine += std::to_string(5000 + i) + ", new_" + std::to_string(i) + "\n";
+        if (i < 5) {
+            said += "mine.ide:" + std::to_string(i + 2) + ": new_" + std::to_string(i) + " would get the ID " +
+                    std::to_string(100 + i) + ", which is defined at other.ide:" + std::to_string(i + 2) + "\n";
+        }
+    }
+    Scenario s{.name = "StartIdOntoManyDefinitionsNamesTheFirstFive",
+               .filesBefore = {{"other.ide", other + "end\n"}, {"mine.ide", mine + "end\n"}},
+               .arguments = {"--start", "100", "--avoid", "other.ide", "mine.ide"},
+               .status = 2};
+    Dialogue().err(said + "and 2 more\n").into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// Files where folders may be: --avoid, --ids and --check (and its --against) read a file named there itself.
+Scenario filesWhereFoldersMayBe(const std::string& name, const std::vector<std::string>& arguments, int status,
+                                const std::string& out)
+{
+    Scenario s{.name = name, .filesBefore = kDataTree, .arguments = arguments, .status = status};
+    s.filesBefore.push_back({"maps.ide", kMaps});
+    Dialogue().out(out).into(s);
+    s.filesAfter = s.filesBefore;
     return s;
 }
 
@@ -1937,12 +1991,22 @@ std::vector<Scenario> idBoundsAndPlacementsById()
                                       {"--start", "free", "--avoid", "data", "mine.ide"}, 4),
         startFreeBesideTheReservedIds("StartFreeWithoutReservedIds",
                                       {"--start", "free", "--avoid", "data", "--reserve", "none", "mine.ide"}, 2),
-        startIdWithTrouble("StartIdPastTheMaximum", {"--start", "19999", "maps.ide"},
+        startIdRefused("StartIdPastTheMaximumIsRefused", {"--start", "19999", "maps.ide"},
+                       "Start ID 19999: the batch's IDs 19999 to 20000 pass the highest ID 19999; nothing is "
+                       "written. Use --start free, another start ID, or --force to write them as given.\n"),
+        startIdWithTrouble("StartIdPastTheMaximumForced", {"--start", "19999", "--force", "maps.ide"},
                            "Start ID 19999: the batch's IDs 19999 to 20000 pass the highest ID 19999; it goes on "
                            "with them, as given.\n",
                            19999),
-        startIdWithTrouble("StartIdMeetingAnAvoidedDefinitionAndAReservedId",
-                           {"--start", "1199", "--avoid", "data", "--reserve", "1199-1199", "maps.ide"},
+        startIdRefused("StartIdMeetingAnAvoidedDefinitionIsRefused",
+                       {"--start", "1199", "--avoid", "data", "--reserve", "1199-1199", "maps.ide"},
+                       kNotesSaid +
+                           "Start ID 1199: the batch's IDs 1199 to 1200 meet the reserved ID 1199 and meet the ID "
+                           "1200 defined at data/maps/PROPS.IDE:2; nothing is written. Use --start free, another "
+                           "start ID, or --force to write them as given.\n"
+                           "maps.ide:4: crate would get the ID 1200, which is defined at data/maps/PROPS.IDE:2\n"),
+        startIdWithTrouble("StartIdMeetingAnAvoidedDefinitionForced",
+                           {"--start", "1199", "--avoid", "data", "--reserve", "1199-1199", "--force", "maps.ide"},
                            kNotesSaid +
                                "Start ID 1199: the batch's IDs 1199 to 1200 meet the reserved ID 1199 and "
                                "meet the ID 1200 defined at data/maps/PROPS.IDE:2; it goes on with them, as given.\n",
@@ -1950,6 +2014,35 @@ std::vector<Scenario> idBoundsAndPlacementsById()
         startIdWithTrouble("StartIdWithinTheBoundsSaysNothing", {"--start", "1199", "--max", "1200", "maps.ide"}, "",
                            1199),
         placementsById("PlacementFollowsItsObjectByIdWithAvoid", true),
+        placementsById("PlacementByIdBesideADefinitionBelowThePlacementFolder", true, true),
+        startIdOntoManyDefinitions(),
+        filesWhereFoldersMayBe("IdsOfFiles", {"--ids", "data/default.ide", "data/maps/PROPS.IDE"}, 0,
+                               "used      1-2            data/default.ide\n"
+                               "used      1200-1201      data/maps/PROPS.IDE\n"
+                               "reserved  3              1 ID\n"
+                               "reserved  290-319        30 IDs\n"
+                               "reserved  374-399        26 IDs\n"
+                               "free      4-289          286 IDs\n"
+                               "free      320-373        54 IDs\n"
+                               "free      400-1199       800 IDs\n"
+                               "free      1202-19999     18798 IDs\n"),
+        filesWhereFoldersMayBe("CheckOfAFileAgainstAFile",
+                               {"--check", "--against", "data/maps/PROPS.IDE", "data/maps/harbour.ide"}, 1,
+                               "data/maps/harbour.ide:3: the ID 1201 is also defined at data/maps/PROPS.IDE:3\n"
+                               "Findings: 1 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                               "past-max, 0 lod-index, 0 unreadable-id; 1 in all\n"),
+        filesWhereFoldersMayBe("StartFreeAvoidingAFile",
+                               {"--dry-run", "--start", "free", "--avoid", "data/maps/PROPS.IDE", "maps.ide"}, 0,
+                               "Dry run: nothing is written.\nStart ID 4: 4 to 5 are free\n"
+                               "maps.ide -> maps.ide(mod).ide: 2 object IDs changed\n"),
+        fileRefused("PlacementFileAsInputIsRefused", {"--start", "5", "yard.ipl"},
+                    "the input 'yard.ipl' is a placement file, not an item definition file: give it with --placement",
+                    {{"yard.ipl", "# a yard\ninst\n1200, barrel, 0, 1, 2, 3\nend\n"}}),
+        fileRefused("BinaryPlacementFileFoundAsInputIsRefused", {"--start", "5", "mod"},
+                    "the input 'mod/yard.ide' is a placement file, not an item definition file: give it with "
+                    "--placement",
+                    {{"mod/a.ide", "objs\n7, tree\nend\n"},
+                     {"mod/yard.ide", support::BinaryFile{.records = {{7, -1}}}.bytes()}}),
         placementsById("PlacementByModelWithoutAvoid", false),
         usageError("MinimumAboveTheMaximum", {"--ids", "--min", "20000", "data"},
                    "the minimum 20000 is above the maximum 19999 (--max)"),
@@ -2309,8 +2402,9 @@ std::string backupLine(const std::string& folder)
     return "The old files are kept in " + folder + "; to undo this run: ide-kvoren --undo " + folder + "\n";
 }
 
-const std::vector<std::string> kModInPlace = {"--in-place",  "--start", "free",  "--avoid", "game",
-                                              "--placement", "mod",     "--map", "ids.csv", "mod"};
+// The mod's folder brings the placement files below it: one command renumbers the whole tree.
+const std::vector<std::string> kModInPlace = {"--in-place", "--start", "free",    "--avoid",
+                                              "game",       "--map",   "ids.csv", "mod"};
 const std::string kDocksInPlace =
     "objs\n6, dock_a, docks, 200, 0\n7, dock_b, docks, 200, 0\nend\nanim\n8, dock_gate, docks, gate_anim, 200, 0\n"
     "end\n";
@@ -2335,6 +2429,18 @@ std::vector<FileBytes> modTreeInPlace()
     return tree;
 }
 
+// The log of the mod's run in place, `placements` the lines of its placement files.
+std::string modInPlaceLog(const std::string& placements)
+{
+    return kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
+           logChange(5000, ", dock_a, docks, 200, 0", 6) + logChange(5001, ", dock_b, docks, 200, 0", 7) +
+           logChange(5002, ", dock_gate, docks, gate_anim, 200, 0", 8) + logFileEnding(3) + logOpened(kYardName) +
+           logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading(kYardName) +
+           logChange(1200, ", crane_arm, cranes, 150, 0", 9) + logChange(1201, ", crane_base, cranes, 150, 0", 10) +
+           logChange(1202, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 1200 --> 9\n" + logFileEnding(6) +
+           placements + logClosing();
+}
+
 // 3'. Run in place: the same job, each file keeping every byte but its IDs, the old ones kept in a backup folder.
 Scenario modWorkflowRunsInPlace()
 {
@@ -2355,15 +2461,7 @@ Scenario modWorkflowRunsInPlace()
     s.filesAfter = after;
     keepInBackup(s, before, kReplacedInPlace);
     s.rawFiles.push_back("ids.csv");
-    s.filesAfter.push_back(
-        {"IDE_Kvoren.log",
-         kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
-             logChange(5000, ", dock_a, docks, 200, 0", 6) + logChange(5001, ", dock_b, docks, 200, 0", 7) +
-             logChange(5002, ", dock_gate, docks, gate_anim, 200, 0", 8) + logFileEnding(3) + logOpened(kYardName) +
-             logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading(kYardName) +
-             logChange(1200, ", crane_arm, cranes, 150, 0", 9) + logChange(1201, ", crane_base, cranes, 150, 0", 10) +
-             logChange(1202, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 1200 --> 9\n" +
-             logFileEnding(6) + kModPlacementsUpdated + logClosing()});
+    s.filesAfter.push_back({"IDE_Kvoren.log", modInPlaceLog(kModPlacementsUpdated)});
     return s;
 }
 
@@ -2404,6 +2502,135 @@ std::vector<FileBytes> withBackupTime(std::vector<FileBytes> tree)
         }
     }
     return tree;
+}
+
+// The mod's folder given to --placement as well: the same files, each once.
+Scenario modWorkflowInPlaceTakesItsPlacements()
+{
+    Scenario s = modWorkflowRunsInPlace();
+    s.name = "ModWorkflowInPlaceWithThePlacementFolderNamedToo";
+    s.arguments = {"--in-place", "--start", "free", "--avoid", "game", "--placement", "mod", "--map", "ids.csv", "mod"};
+    return s;
+}
+
+// A second mod beside the game and the first one, renumbered in place: its IDs clear of both (two --avoid).
+Scenario secondModClearOfTheFirst()
+{
+    const std::vector<FileBytes> before = [] {
+        std::vector<FileBytes> tree = treeLeftInPlace(modWorkflowRunsInPlace());
+        std::erase_if(tree, [](const FileBytes& file) { return file.name.starts_with(kGivenBackup); });
+        tree.insert(tree.end(), {{"pier/pier.ide", "objs\n1200, pier_a, pier, 100, 0\n6, pier_b, pier, 100, 0\nend\n"},
+                                 {"pier/pier.ipl", "inst\n1200, pier_a, 0, 5.0, 5.0, 0.0, 0, 0, 0, 1, -1\n"
+                                                   "6, pier_b, 0, 9.0, 5.0, 0.0, 0, 0, 0, 1, -1\nend\n"}});
+        return tree;
+    }();
+    Scenario s{.name = "SecondModRunsClearOfTheGameAndTheFirst",
+               .filesBefore = before,
+               .arguments = {"--in-place", "--start", "free", "--avoid", "game", "--avoid", "mod", "pier"},
+               .status = 0};
+    Dialogue()
+        .err("mod/readme.ide has no sections: not an item definition file, not counted\n")
+        .out("Start ID 12: 12 to 13 are free\n")
+        .out(batchLine("pier/pier.ide", "pier/pier.ide", 2))
+        .out("pier/pier.ipl: 2 placements updated\n")
+        .out(backupLine(kBackup))
+        .into(s);
+    s.filesAfter = before;
+    for (FileBytes& file : s.filesAfter) {
+        file.bytes = file.name == "pier/pier.ide"   ? "objs\n12, pier_a, pier, 100, 0\n13, pier_b, pier, 100, 0\nend\n"
+                     : file.name == "pier/pier.ipl" ? "inst\n12, pier_a, 0, 5.0, 5.0, 0.0, 0, 0, 0, 1, -1\n"
+                                                      "13, pier_b, 0, 9.0, 5.0, 0.0, 0, 0, 0, 1, -1\nend\n"
+                                                    : file.bytes;
+    }
+    keepInBackup(s, before, {"pier/pier.ide", "pier/pier.ipl"});
+    s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("pier/pier.ide") +
+                                                  logOpened("IDE_Process.txt") + logHeading("pier/pier.ide") +
+                                                  logChange(1200, ", pier_a, pier, 100, 0", 12) +
+                                                  logChange(6, ", pier_b, pier, 100, 0", 13) + logFileEnding(2) +
+                                                  "pier/pier.ipl: 2 placements updated\n" + logClosing()});
+    return s;
+}
+
+// With --no-placements the placement files stay as they were, each that names a renumbered object said.
+Scenario modWorkflowInPlaceWithoutPlacements()
+{
+    const std::vector<FileBytes> before = modTree();
+    Scenario s{.name = "ModWorkflowInPlaceWithoutPlacementsSaysWhatItLeaves",
+               .filesBefore = before,
+               .arguments = {"--in-place", "--no-placements", "--start", "free", "--avoid", "game", "mod"},
+               .status = 0};
+    Dialogue()
+        .err(kModSkipped)
+        .out("Start ID 6: 6 to 11 are free\n")
+        .out(batchLine(kDocksName, kDocksName, 3))
+        .out(batchLine(kYardName, kYardName, 3))
+        .out(backupLine(kBackup))
+        .err(kDocksIplName + ": 4 placements name renumbered objects and are not updated; add --placement " +
+             kDocksIplName + "\n")
+        .err(kDocksStreamName + ": 3 placements name renumbered objects and are not updated; add --placement " +
+             kDocksStreamName + "\n")
+        .err(kYardIplName + ": 3 placements name renumbered objects and are not updated; add --placement " +
+             kYardIplName + "\n")
+        .into(s);
+    s.filesAfter = modTreeInPlace();
+    for (FileBytes& file : s.filesAfter) {
+        const auto old =
+            std::find_if(before.begin(), before.end(), [&](const FileBytes& b) { return b.name == file.name; });
+        if (file.name != kDocksName && file.name != kYardName && old != before.end()) {
+            file.bytes = old->bytes;
+        }
+    }
+    std::erase_if(s.filesAfter, [](const FileBytes& file) { return file.name == "ids.csv"; });
+    keepInBackup(s, before, {kDocksName, kYardName});
+    s.rawFiles = {kYardIplName, kDocksIplName, kDocksStreamName};
+    s.filesAfter.push_back({"IDE_Kvoren.log", modInPlaceLog("")});
+    return s;
+}
+
+// One part of the mod renumbered onto the IDs another part below the --placement folder defines: refused, the
+// clashes named, nothing written.
+Scenario modPartOntoAnotherPartIsRefused()
+{
+    Scenario s{
+        .name = "ModPartOntoAnotherPartIsRefused",
+        .filesBefore = modTree(),
+        .arguments = {"--in-place", "--start", "5000", "--avoid", "game", "--placement", "mod", "mod/data/maps/yard"},
+        .status = 2};
+    Dialogue()
+        .err("mod/readme.ide has no sections: not an item definition file, not counted\n"
+             "Start ID 5000: the batch's IDs 5000 to 5002 meet 3 IDs defined elsewhere (the first 5000, at " +
+             kDocksName +
+             ":2); nothing is written. Use --start free, another start ID, or --force to write them as given.\n" +
+             kYardName + ":3: crane_arm would get the ID 5000, which is defined at " + kDocksName + ":2\n" + kYardName +
+             ":4: crane_base would get the ID 5001, which is defined at " + kDocksName + ":3\n" + kYardName +
+             ":7: lamp_night would get the ID 5002, which is defined at " + kDocksName + ":6\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// A dry run in place of the yard alone, the whole mod its --placement folder: `start` is what it says of its start
+// ID, on standard output (--start free) or on standard error (a start ID of the user's, forced).
+Scenario modPartRun(const std::string& name, std::vector<std::string> startArguments, const std::string& start,
+                    bool startIsOut)
+{
+    std::vector<std::string> arguments = {"--dry-run", "--in-place"};
+    arguments.insert(arguments.end(), startArguments.begin(), startArguments.end());
+    arguments.insert(arguments.end(), {"--avoid", "game", "--placement", "mod", "mod/data/maps/yard"});
+    Scenario s{.name = name, .filesBefore = modTree(), .arguments = arguments, .status = 0};
+    Dialogue said;
+    said.out(kDryRunLine).err("mod/readme.ide has no sections: not an item definition file, not counted\n");
+    (startIsOut ? said.out(start) : said.err(start))
+        .err(kDocksStreamWarning)
+        .err("mod/data/maps/yard/yard.ipl:5: its ID 1201 belongs to crane_base, not crane_arm, in the renumbered "
+             "files; left as it is\n")
+        .out(batchLine(kYardName, kYardName, 3))
+        .out("mod/data/maps/docks/docks.ipl: 1 placements updated\n" + kDocksStreamName +
+             ": 0 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n")
+        .out("A backup folder would be made.\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
 }
 
 // The same run again over the files it left, without the map: nothing changes, so nothing is replaced and no
@@ -3245,6 +3472,18 @@ std::vector<Scenario> allScenarios()
         modWorkflowRunsInPlace(),
         inPlaceDryRunOf(modWorkflowRunsInPlace()),
         modWorkflowInPlaceAgainChangesNothing(),
+        modWorkflowInPlaceTakesItsPlacements(),
+        secondModClearOfTheFirst(),
+        modWorkflowInPlaceWithoutPlacements(),
+        modPartOntoAnotherPartIsRefused(),
+        // --start free counts the definitions below the --placement folder: it starts past them.
+        modPartRun("ModPartStartsFreeOfTheDefinitionsBelowThePlacementFolder", {"--start", "free", "--min", "5000"},
+                   "Start ID 5003: 5003 to 5005 are free\n", true),
+        // The refused run with --force: written as given.
+        modPartRun("ModPartOntoAnotherPartForcedIsWrittenAsGiven", {"--force", "--start", "5000"},
+                   "Start ID 5000: the batch's IDs 5000 to 5002 meet 3 IDs defined elsewhere (the first 5000, at " +
+                       kDocksName + ":2); it goes on with them, as given.\n",
+                   false),
         inPlaceRefusesAHardLink(),
         batchRefusesAPlacementFileWithASecondName(),
         inPlaceKnowsItsOwnSecondNames(),
