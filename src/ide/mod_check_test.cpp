@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,7 +27,29 @@ std::string seen(const Finding& f)
            " " + std::to_string(f.id) + " " + f.name;
 }
 
-// Feeds the files as the tool does: every definition file, then settle, then the placement files twice over.
+std::vector<IdPlace> placesOf(const OtherPlaces& others)
+{
+    std::vector<IdPlace> places;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        places.push_back(others.place(i));
+    }
+    return places;
+}
+
+// The finding with its other places copied, to outlive the check.
+Finding kept(const Finding& finding)
+{
+    Finding copy = finding;
+    std::vector<std::int32_t> ids;
+    for (std::size_t i = 0; i < finding.others.size(); ++i) {
+        ids.push_back(finding.kind == FindingKind::NameTwice ? finding.others.id(i) : 0);
+    }
+    copy.others = OtherPlaces(placesOf(finding.others), std::move(ids));
+    return copy;
+}
+
+// Feeds the files as the tool does: every definition file, then settle, then each reported file in turn: a
+// definition file's findings, a placement file read twice over.
 std::vector<Finding> check(const std::vector<File>& files, std::int32_t maximum = 19999)
 {
     ModCheck definitions(maximum);
@@ -47,16 +70,21 @@ std::vector<Finding> check(const std::vector<File>& files, std::int32_t maximum 
             });
         }
     }
-    std::vector<Finding> found = definitions.settle();
+    definitions.settle();
+    std::vector<Finding> found;
     for (std::uint32_t i = 0; i < files.size(); ++i) {
-        if (files[i].placements) {
+        if (!files[i].placements && files[i].reported) {
+            definitions.findingsOf(i, [&](const Finding& f) { found.push_back(kept(f)); });
+        } else if (files[i].placements) {
             std::uint32_t instLines = 0;
             eachLine(files[i].text, [&](std::uint32_t, const LineSection& section, std::string_view) {
                 instLines += section.kind == LineKind::Content && section.section == Keyword::Inst ? 1 : 0;
             });
             std::uint32_t index = 0;
             eachLine(files[i].text, [&](std::uint32_t n, const LineSection& section, std::string_view line) {
-                definitions.checkPlacementLine(i, n, section, line, index, instLines, found);
+                std::vector<Finding> ofLine;
+                definitions.checkPlacementLine(i, n, section, line, index, instLines, ofLine);
+                std::transform(ofLine.begin(), ofLine.end(), std::back_inserter(found), kept);
                 index += section.kind == LineKind::Content && section.section == Keyword::Inst ? 1 : 0;
             });
         }
@@ -96,11 +124,11 @@ TEST(ModCheck, ATreeWithEachKindOnceFindsEachOnceInFileAndLineOrder)
                                        "lod-index 2:4 1300 tower",
                                    }));
     const std::vector<Finding> found = check(tree);
-    EXPECT_EQ(found[1].others, (std::vector<IdPlace>{{1, 2}}));
-    EXPECT_EQ(found[0].otherIds, (std::vector<std::int32_t>{1300}));
+    EXPECT_EQ(placesOf(found[1].others), (std::vector<IdPlace>{{1, 2}}));
+    EXPECT_EQ(found[0].others.id(0), 1300);
     EXPECT_TRUE(found[2].kind == FindingKind::UnreadableId && !found[2].outOfRange);
     EXPECT_EQ(found[8].otherName, "CRANE");
-    EXPECT_EQ(found[8].others, (std::vector<IdPlace>{{1, 3}}));
+    EXPECT_EQ(placesOf(found[8].others), (std::vector<IdPlace>{{1, 3}}));
     EXPECT_EQ(std::tie(found[9].lodIndex, found[9].instLines), std::make_tuple(7, 3U));
 }
 
@@ -131,7 +159,7 @@ TEST(ModCheck, FilesAgainstWhichTheModIsCheckedTellNothingOfTheirOwn)
         {"inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\nend\n", true},
     };
     EXPECT_EQ(seenOf(check(tree)), (Seen{"clash 0:2 1200 crane"}));
-    EXPECT_EQ(check(tree)[0].others, (std::vector<IdPlace>{{1, 2}}));
+    EXPECT_EQ(placesOf(check(tree)[0].others), (std::vector<IdPlace>{{1, 2}}));
 }
 
 TEST(ModCheck, EdgesOfEachKind)
@@ -170,6 +198,31 @@ TEST(ModCheck, EdgesOfEachKind)
     }
 }
 
+// A finding's other places are the rest of its group, read where they lie: a clash's other definitions of its ID
+// (not its own), a name's definitions under other IDs (not those of its own ID), in the order of their places.
+TEST(ModCheck, OtherPlacesAreTheRestOfTheGroup)
+{
+    const std::vector<File> tree = {{"objs\n7, a\n7, a\n8, A\n"}, {"objs\n7, b\n9, a\n"}};
+    Seen others;
+    for (const Finding& f : check(tree)) {
+        std::string text = seen(f) + " <-";
+        for (std::size_t i = 0; i < f.others.size(); ++i) {
+            text += " " + std::to_string(f.others.id(i)) + "@" + std::to_string(f.others.place(i).file) + ":" +
+                    std::to_string(f.others.place(i).line);
+        }
+        others.push_back(text);
+    }
+    EXPECT_EQ(others, (Seen{
+                          "clash 0:2 7 a <- 0@0:3 0@1:2",
+                          "name-twice 0:2 7 a <- 8@0:4 9@1:3",
+                          "clash 0:3 7 a <- 0@0:2 0@1:2",
+                          "name-twice 0:3 7 a <- 8@0:4 9@1:3",
+                          "name-twice 0:4 8 A <- 7@0:2 7@0:3 9@1:3",
+                          "clash 1:2 7 b <- 0@0:2 0@0:3",
+                          "name-twice 1:3 9 a <- 7@0:2 7@0:3 8@0:4",
+                      }));
+}
+
 // A file that could not be read whole gives nothing: its definitions resolve nothing and its findings go.
 TEST(ModCheck, ADroppedFileLeavesNoTrace)
 {
@@ -182,8 +235,12 @@ TEST(ModCheck, ADroppedFileLeavesNoTrace)
     definitions.addDefinitionLine(1, 2, more.next("5, b"), "5, b", true);
     definitions.addDefinitionLine(1, 3, more.next("x"), "x", true);
     definitions.dropFile(1);
-    EXPECT_EQ(seenOf(definitions.settle()), Seen{});
+    definitions.settle();
     std::vector<Finding> found;
+    for (std::uint32_t file = 0; file < 2; ++file) {
+        definitions.findingsOf(file, [&](const Finding& f) { found.push_back(kept(f)); });
+    }
+    EXPECT_EQ(seenOf(found), Seen{});
     SectionTracker placements;
     (void)placements.next("inst");
     definitions.checkPlacementLine(2, 2, placements.next("5, b, 0"), "5, b, 0", 0, 1, found);
@@ -201,7 +258,7 @@ TEST(ModCheck, BinaryRecordsByTheirIdAndTheirAreasInstLines)
     for (const char* line : {"objs", "1, a", "2, b"}) {
         definitions.addDefinitionLine(0, 1, sections.next(line), line, true);
     }
-    (void)definitions.settle();
+    definitions.settle();
     const std::pair<std::uint32_t, std::uint32_t> area{1, 3};
     const struct {
         std::int32_t id;
@@ -223,7 +280,7 @@ TEST(ModCheck, BinaryRecordsByTheirIdAndTheirAreasInstLines)
         for (const Finding& f : found) {
             EXPECT_TRUE(f.record);
             if (f.kind == FindingKind::LodIndex) {
-                EXPECT_EQ(f.others, (std::vector<IdPlace>{{1, 0}}));
+                EXPECT_EQ(placesOf(f.others), (std::vector<IdPlace>{{1, 0}}));
                 EXPECT_EQ(f.instLines, 3U);
             }
         }
