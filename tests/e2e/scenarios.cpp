@@ -1617,6 +1617,20 @@ const std::vector<FileBytes> kCheckTree = {
 };
 const std::string kCheckTreeSkipped = "mod/notes.ide has no sections: not an item definition file, not counted\n";
 
+const std::string kNoFindings = "Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                                "past-max, 0 lod-index, 0 unreadable-id; 0 in all\n";
+
+// A check of the files, which it leaves as they are: its status and what it says on standard error (the files it
+// could not read, first), then on standard output.
+Scenario checkScenario(const std::string& name, std::vector<FileBytes> files, std::vector<std::string> arguments,
+                       int status, const std::string& out, const std::string& err = "")
+{
+    Scenario s{.name = name, .filesBefore = std::move(files), .arguments = std::move(arguments), .status = status};
+    Dialogue().err(err).out(out).into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
 // The check of that tree, with the findings of its definition files and those of its placement files.
 Scenario checkOfTheTree(const std::string& name, std::vector<std::string> arguments, const std::string& definitions,
                         const std::string& placements)
@@ -1706,6 +1720,79 @@ Scenario checkFindsTheAreaBesideABinaryFile()
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
+}
+
+// A folder checked and given to --against too, and the folder above it: each file is read once, as a checked one, so
+// no definition clashes with itself. Nothing is wrong here.
+Scenario checkOfAFolderAlsoCheckedAgainst()
+{
+    return checkScenario("CheckOfAFolderAlsoGivenToAgainst",
+                         {{"data/game.ide", "objs\n1, ground, g, 1, 100\nend\n"},
+                          {"data/mod/m.ide", "objs\n5, crane, cr, 1, 100\nend\n"},
+                          {"data/mod/m.ipl", "inst\n1, ground, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
+                                             "5, crane, 0, 1, 2, 3, 0, 0, 0, 1, -1\nend\n"}},
+                         {"--check", "--against", "data/mod", "--against", "data", "data/mod"}, 0, kNoFindings);
+}
+
+// One ID defined 12 times: each line names the first 10 of its 11 other places and counts the last.
+Scenario checkCutsALongList()
+{
+    std::string definitions = "objs\n";
+    std::string findings;
+    for (int line = 2; line <= 13; ++line) {
+        definitions += "7, crane, cr, 1, 100\n";
+        findings += "mod/a.ide:" + std::to_string(line) + ": the ID 7 is also defined at ";
+        for (int other = 2, named = 0; other <= 13 && named < 10; ++other) {
+            if (other != line) {
+                findings += (named++ == 0 ? "mod/a.ide:" : ", mod/a.ide:") + std::to_string(other);
+            }
+        }
+        findings += ", \u2026, and 1 more\n";
+    }
+    return checkScenario("CheckCutsALongListOfPlaces", {{"mod/a.ide", definitions + "end\n"}}, {"--check", "mod"}, 1,
+                         findings + "Findings: 12 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                                    "past-max, 0 lod-index, 0 unreadable-id; 12 in all\n");
+}
+
+// The LOD indices count the inst lines alone, not the lines of the sections after them: index 2 is past both the
+// text file's two inst lines and those of the area of the binary file beside it.
+Scenario checkCountsOnlyInstLines()
+{
+    const std::string inst = "1, ground, 0, 1, 2, 3, 0, 0, 0, 1, ";
+    Scenario s = checkScenario(
+        "CheckCountsOnlyTheInstLinesForTheLodIndices",
+        {{"mod/a.ide", "objs\n1, ground, g, 1, 100\nend\n"},
+         {"mod/yard.ipl",
+          "inst\n" + inst + "1\n" + inst + "2\nend\ncull\n1, 2, 3, 4\n5, 6, 7, 8\nend\npick\n1, 2, 3\nend\n"},
+         {"mod/yard_stream0.ipl", support::BinaryFile{.records = {{1, 2}}}.bytes()}},
+        {"--check", "mod"}, 1,
+        "mod/yard.ipl:3: its LOD index 2 is past the last inst line of the file (index 1)\n"
+        "mod/yard_stream0.ipl: inst record 1: its LOD index 2 is past the last inst line of mod/yard.ipl (index 1)\n"
+        "Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 2 lod-index, "
+        "0 unreadable-id; 2 in all\n");
+    s.rawFiles = {"mod/yard_stream0.ipl"};
+    return s;
+}
+
+// An item definition file that fails at a line past 16 MiB, after two definitions, defines nothing: the ID 5 of the
+// other file clashes with none of them, and a placement of the other ID is of an ID defined nowhere. A file that
+// could not be read makes the status 1 even when nothing is found.
+Scenario checkPastAFileCutShort(const std::string& name, bool withPlacement)
+{
+    const std::string big = "objs\n5, early, e, 1, 100\n6, early_too, e, 1, 100\n7" +
+                            std::string((std::size_t{16} << 20) + 1, 'x') + "\nend\n";
+    std::vector<FileBytes> files = {{"mod/big.ide", big}, {"mod/b.ide", "objs\n5, again, a, 1, 100\nend\n"}};
+    if (withPlacement) {
+        files.push_back({"mod/c.ipl", "inst\n6, early_too, 0, 1, 2, 3, 0, 0, 0, 1, -1\nend\n"});
+    }
+    return checkScenario(name, std::move(files), {"--check", "mod"}, 1,
+                         withPlacement
+                             ? "mod/c.ipl:2: the placed ID 6 (early_too) is defined nowhere\n"
+                               "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, "
+                               "0 past-max, 0 lod-index, 0 unreadable-id; 1 in all\n"
+                             : kNoFindings,
+                         "Could not read mod/big.ide: a line is longer than 16 MiB, so it is not an item definition "
+                         "file; it is not checked.\n");
 }
 
 // A file that can't be read is named with the system's reason, and the check goes on: status 1 without findings.
@@ -2882,27 +2969,52 @@ Scenario archiveRunsInPlace()
     return s;
 }
 
-// The check reads the archive's binary entry: its LOD index past the area's inst lines is a finding.
-Scenario checkOfAnArchive()
+// The check of the archive tree with another archive: its findings, then the summary.
+Scenario checkOfAnArchive(const std::string& name, std::string archive, const std::string& findings)
 {
-    Scenario s{.name = "CheckReadsAnArchivesPlacements",
+    Scenario s{.name = name,
                .filesBefore = archiveTree(),
                .arguments = {"--check", "mod"},
                .status = 1,
                .rawFiles = {kArchiveName}};
-    s.filesBefore[3].bytes = support::versionTwoArchive(
-        {{"docks_stream0.ipl", support::BinaryFile{.records = {{5000, 2}, {7777, -1}}}.bytes()}});
-    Dialogue()
-        .out(kArchiveName +
-             ": docks_stream0.ipl: inst record 1: its LOD index 2 is past the last inst line of "
-             "mod/docks.ipl (index 1)\n" +
-             kArchiveName +
-             ": docks_stream0.ipl: inst record 2: the placed ID 7777 is defined nowhere\n"
-             "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
-             "past-max, 1 lod-index, 0 unreadable-id; 2 in all\n")
-        .into(s);
+    s.filesBefore[3].bytes = std::move(archive);
+    Dialogue().out(findings).into(s);
     s.filesAfter = s.filesBefore;
     return s;
+}
+
+// The check reads the archive's binary entry: its LOD index past the area's inst lines is a finding.
+Scenario checkOfAnArchive()
+{
+    return checkOfAnArchive(
+        "CheckReadsAnArchivesPlacements",
+        support::versionTwoArchive(
+            {{"docks_stream0.ipl", support::BinaryFile{.records = {{5000, 2}, {7777, -1}}}.bytes()}}),
+        kArchiveName +
+            ": docks_stream0.ipl: inst record 1: its LOD index 2 is past the last inst line of "
+            "mod/docks.ipl (index 1)\n" +
+            kArchiveName +
+            ": docks_stream0.ipl: inst record 2: the placed ID 7777 is defined nowhere\n"
+            "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+            "past-max, 1 lod-index, 0 unreadable-id; 2 in all\n");
+}
+
+// A directory that lists its entries neither by their places nor by their names: they are checked in the order of
+// their places, the second entry (in the archive's second sector) first.
+Scenario checkOfAnArchiveListedOutOfOrder()
+{
+    const std::string second = support::BinaryFile{.records = {{8002, -1}}}.bytes();
+    const std::string first = support::BinaryFile{.records = {{8001, -1}}}.bytes();
+    const std::string archive =
+        support::paddedTo(support::archiveHeader(2) + support::archiveDirectoryEntry(2, 1, "a_stream0.ipl") +
+                          support::archiveDirectoryEntry(1, 1, "b_stream0.ipl")) +
+        support::paddedTo(first) + support::paddedTo(second);
+    return checkOfAnArchive("CheckOfAnArchiveGoesByThePlacesOfItsEntries", archive,
+                            kArchiveName + ": b_stream0.ipl: inst record 1: the placed ID 8001 is defined nowhere\n" +
+                                kArchiveName +
+                                ": a_stream0.ipl: inst record 1: the placed ID 8002 is defined nowhere\n"
+                                "Findings: 0 clash, 0 name-twice, 2 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                                "past-max, 0 lod-index, 0 unreadable-id; 2 in all\n");
 }
 
 std::vector<Scenario> archiveScenarios()
@@ -2916,6 +3028,7 @@ std::vector<Scenario> archiveScenarios()
                archiveTree()),
         inPlaceDryRunOf(archiveRunsInPlace()),
         checkOfAnArchive(),
+        checkOfAnArchiveListedOutOfOrder(),
         usageError("ArchiveWithOverlappingEntries", {"--start", "5", "--placement", "docks.img", "maps.ide"},
                    "the placement file 'docks.img' has entries 'a_stream0.ipl' and 'b_stream0.ipl' that overlap",
                    {{"docks.img", overlapping}}),
@@ -3141,6 +3254,13 @@ std::vector<Scenario> allScenarios()
         checkOfACleanTree(),
         checkPastAnUnreadableFile(),
         checkFindsTheAreaBesideABinaryFile(),
+        checkOfAFolderAlsoCheckedAgainst(),
+        checkCutsALongList(),
+        checkCountsOnlyInstLines(),
+        {.name = "CheckEndsWithStatus1ForAFileItCouldNotRead",
+         .build = [] { return checkPastAFileCutShort("CheckEndsWithStatus1ForAFileItCouldNotRead", false); }},
+        {.name = "CheckLendsNothingOfAFileThatFailedPartway",
+         .build = [] { return checkPastAFileCutShort("CheckLendsNothingOfAFileThatFailedPartway", true); }},
         modWorkflowSeesTheIds(),
         dryRunOf(modWorkflowRuns()),
         modWorkflowRuns(),
