@@ -20,7 +20,8 @@ constexpr std::size_t kUsualInstFields = 11;
 std::string_view kindName(FindingKind kind)
 {
     static constexpr std::array<std::string_view, kFindingKinds> kNames = {
-        "clash", "name-twice", "undefined", "other-name", "2dfx-undefined", "past-max", "lod-index", "unreadable-id"};
+        "clash",    "name-twice", "undefined",     "other-name",     "2dfx-undefined",
+        "past-max", "lod-index",  "unreadable-id", "outside-section"};
     return kNames[static_cast<std::size_t>(kind)];
 }
 
@@ -116,7 +117,7 @@ std::int32_t foldedHash(std::string_view name)
 void ModCheck::groupNames()
 {
     // The definitions grouped by name: ordered by a hash of the name in lower case, then the name (only where two
-    // hashes are equal), then the ID and the place, which a group keeps. Only the groups of several IDs stay.
+    // hashes are equal), then the ID and the place, which a group keeps.
     named_.clear();
     namedTwice_.assign(definitions_.size(), false);
     for (std::uint32_t i = 0; i < definitions_.size(); ++i) {
@@ -137,7 +138,6 @@ void ModCheck::groupNames()
     const auto ofName = [&](const Keyed& a, const Keyed& b) {
         return a.key == b.key && equalsFolded(nameOf(definitions_[a.definition]), nameOf(definitions_[b.definition]));
     };
-    auto kept = named_.begin();
     for (auto group = named_.begin(); group != named_.end();) {
         const auto end =
             std::find_if(std::next(group), named_.end(), [&](const Keyed& n) { return !ofName(n, *group); });
@@ -145,12 +145,22 @@ void ModCheck::groupNames()
             for (auto n = group; n != end; ++n) {
                 namedTwice_[n->definition] = true;
             }
-            kept = std::copy(group, end, kept);
         }
         group = end;
     }
-    named_.erase(kept, named_.end());
-    named_.shrink_to_fit();
+}
+
+std::pair<std::vector<ModCheck::Keyed>::const_iterator, std::vector<ModCheck::Keyed>::const_iterator>
+ModCheck::definitionsNamed(std::string_view name) const
+{
+    const std::int32_t hash = foldedHash(name);
+    const auto first = std::partition_point(named_.begin(), named_.end(), [&](const Keyed& k) {
+        return k.key < hash || (k.key == hash && compareFolded(nameOf(definitions_[k.definition]), name) < 0);
+    });
+    const auto last = std::partition_point(first, named_.end(), [&](const Keyed& k) {
+        return k.key == hash && equalsFolded(nameOf(definitions_[k.definition]), name);
+    });
+    return {first, last};
 }
 
 void ModCheck::settle()
@@ -220,14 +230,7 @@ void ModCheck::findingsOfDefinition(std::uint32_t index, const std::function<voi
               .others = OtherPlaces(*this, false, first, self, self + 1, last)});
     }
     if (namedTwice_[index]) {
-        const std::int32_t hash = foldedHash(name);
-        const auto [from, to] =
-            std::equal_range(named_.begin(), named_.end(), Keyed{hash, index}, [&](const Keyed& a, const Keyed& b) {
-                if (a.key != b.key) {
-                    return a.key < b.key;
-                }
-                return compareFolded(nameOf(definitions_[a.definition]), nameOf(definitions_[b.definition])) < 0;
-            });
+        const auto [from, to] = definitionsNamed(name);
         // Its ID's own definitions of the name are no other places.
         const auto idOf = [&](const Keyed& k) { return definitions_[k.definition].id; };
         const auto sameFrom = std::partition_point(from, to, [&](const Keyed& k) { return idOf(k) < d.id; });
@@ -283,7 +286,8 @@ void ModCheck::checkPlacementLine(std::uint32_t file, std::uint32_t line, const 
                                   std::string_view text, std::uint32_t instIndex, std::uint32_t instLines,
                                   std::vector<Finding>& found) const
 {
-    if (!isInstLine(section)) {
+    const bool outside = section.kind == LineKind::Content && section.section == Keyword::None;
+    if (!isInstLine(section) && !outside) {
         return;
     }
     std::array<std::string_view, kUsualInstFields> fields{};
@@ -294,6 +298,15 @@ void ModCheck::checkPlacementLine(std::uint32_t file, std::uint32_t line, const 
         return;
     }
     const std::string_view name = fields[1];
+    if (outside) {
+        // A placement by its look: a model name after the ID, which begins with a letter or "_".
+        const char first = name.empty() ? '\0' : name.front();
+        if ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_') {
+            found.push_back(
+                {.kind = FindingKind::OutsideSection, .place = {file, line}, .id = id, .name = std::string(name)});
+        }
+        return;
+    }
     const auto [first, last] = definitionsOf(id);
     const auto definitionAt = [&](std::uint32_t at) -> const Definition& { return definitions_[byId_[at].definition]; };
     if (first == last) {
@@ -301,12 +314,17 @@ void ModCheck::checkPlacementLine(std::uint32_t file, std::uint32_t line, const 
     } else if (!name.empty() && std::none_of(byId_.begin() + first, byId_.begin() + last, [&](const Keyed& k) {
                    return equalsFolded(nameOf(definitions_[k.definition]), name);
                })) {
-        found.push_back({.kind = FindingKind::OtherName,
-                         .place = {file, line},
-                         .id = id,
-                         .name = std::string(name),
-                         .others = {definitionAt(first).place},
-                         .otherName = std::string(nameOf(definitionAt(first)))});
+        Finding finding{.kind = FindingKind::OtherName,
+                        .place = {file, line},
+                        .id = id,
+                        .name = std::string(name),
+                        .others = {definitionAt(first).place},
+                        .otherName = std::string(nameOf(definitionAt(first)))};
+        if (const auto [named, namedEnd] = definitionsNamed(name); named != namedEnd) {
+            const Definition& elsewhere = definitions_[named->definition];
+            finding.nameDefined = std::pair{elsewhere.place, elsewhere.id};
+        }
+        found.push_back(std::move(finding));
     }
     std::int32_t lod = 0;
     if (count == kUsualInstFields && readLeadingInt(fields[kUsualInstFields - 1], lod, rest) == IntRead::Ok &&

@@ -25,8 +25,9 @@ enum class FindingKind : std::uint8_t {
     PastMax,         // a definition above the highest ID
     LodIndex,        // an inst line whose LOD index is no other inst line of its file
     UnreadableId,    // a line of a section that defines IDs whose ID can't be read
+    OutsideSection,  // a placement-like line of a text placement file outside any section, which the game skips
 };
-inline constexpr std::size_t kFindingKinds = 8;
+inline constexpr std::size_t kFindingKinds = 9;
 
 // The kind as the CSV names it: "clash", "name-twice", ... "unreadable-id".
 std::string_view kindName(FindingKind kind);
@@ -77,7 +78,9 @@ struct Finding {
     std::int32_t id = 0; // the line's ID, unless UnreadableId
     std::string name{};  // the line's model name (for UnreadableId: its first field), as written
     OtherPlaces others{};
-    std::string otherName{};     // OtherName: the model name the ID is defined with
+    std::string otherName{}; // OtherName: the model name the ID is defined with
+    // OtherName: the first definition of the placed model name (by ID, then place), when it has one.
+    std::optional<std::pair<IdPlace, std::int32_t>> nameDefined{};
     bool outOfRange = false;     // UnreadableId: digits beyond the 32-bit range, not something else
     std::int32_t lodIndex = 0;   // LodIndex: the index the line gives
     std::uint32_t instLines = 0; // LodIndex: how many inst lines its file has (for a record: its area's file)
@@ -96,7 +99,7 @@ inline bool isInstLine(const LineSection& section)
 // one or more digits) belongs to "AREA.ipl". Empty for a name of another form.
 std::string areaFileName(std::string_view binaryFileName);
 
-// The definitions of every file (those of the folders checked and of the --against folders), one entry of 28 bytes
+// The definitions of every file (those of the folders checked and of the --against folders), one entry of 36 bytes
 // per definition (and two bits) with its model name, and what the lines of the checked files tell alone (unreadable
 // IDs, 2dfx lines). Feed each definition file's lines, then settle(), then take each checked file's findings in turn: a
 // definition file's from findingsOf, a placement file's from its lines. Nothing is held per finding.
@@ -118,8 +121,8 @@ public:
     // `each` as it is found. After settle().
     void findingsOf(std::uint32_t file, const std::function<void(const Finding&)>& each) const;
 
-    // A line of a placement file, after the SectionTracker saw it: `instIndex` is its place among the file's inst
-    // lines (from 0) and `instLines` how many the file has. Adds its findings to `found`. After settle().
+    // A line of a text placement file, after the SectionTracker saw it: `instIndex` is its place among the file's
+    // inst lines (from 0) and `instLines` how many the file has. Adds its findings to `found`. After settle().
     void checkPlacementLine(std::uint32_t file, std::uint32_t line, const LineSection& section, std::string_view text,
                             std::uint32_t instIndex, std::uint32_t instLines, std::vector<Finding>& found) const;
 
@@ -161,14 +164,17 @@ private:
     // The positions in byId_ of the definitions of the ID.
     std::pair<std::uint32_t, std::uint32_t> definitionsOf(std::int32_t id) const;
     void groupNames();
+    // The definitions of the model name (any letter case): positions in named_.
+    std::pair<std::vector<Keyed>::const_iterator, std::vector<Keyed>::const_iterator>
+    definitionsNamed(std::string_view name) const;
     void findingsOfDefinition(std::uint32_t index, const std::function<void(const Finding&)>& each) const;
 
     std::int32_t maximum_;
     std::vector<Definition> definitions_;
     std::vector<Keyed> byId_;  // after settle(): every definition, by ID, then place
-    std::vector<Keyed> named_; // after settle(): the definitions whose name is defined under several IDs, by the
-                               // name's hash, the name (letter case ignored), the ID and the place
-    // After settle(), by definition: whether its ID has other definitions, whether its name is in named_.
+    std::vector<Keyed> named_; // after settle(): the definitions with a model name, by the name's hash, the name
+                               // (letter case ignored), the ID and the place
+    // After settle(), by definition: whether its ID has other definitions, whether its name has other IDs.
     std::vector<bool> clashes_;
     std::vector<bool> namedTwice_;
     std::vector<Unreadable> unreadable_;

@@ -18,13 +18,19 @@ struct File {
     bool reported = true;
 };
 
-// What each finding is and where, as "kind file:line id name".
+// What each finding is and where, as "kind file:line id name", and for an other-name whose model is defined, where
+// and as which ID: " (file:line as id)".
 using Seen = std::vector<std::string>;
 
 std::string seen(const Finding& f)
 {
-    return std::string(kindName(f.kind)) + " " + std::to_string(f.place.file) + ":" + std::to_string(f.place.line) +
-           " " + std::to_string(f.id) + " " + f.name;
+    const auto placeText = [](const IdPlace& place) {
+        return std::to_string(place.file) + ":" + std::to_string(place.line);
+    };
+    return std::string(kindName(f.kind)) + " " + placeText(f.place) + " " + std::to_string(f.id) + " " + f.name +
+           (f.nameDefined
+                ? " (" + placeText(f.nameDefined->first) + " as " + std::to_string(f.nameDefined->second) + ")"
+                : "");
 }
 
 std::vector<IdPlace> placesOf(const OtherPlaces& others)
@@ -120,7 +126,7 @@ TEST(ModCheck, ATreeWithEachKindOnceFindsEachOnceInFileAndLineOrder)
                                        "clash 1:2 1201 crate",
                                        "name-twice 1:3 1300 CRANE",
                                        "undefined 2:3 9999 ghost",
-                                       "other-name 2:4 1300 tower",
+                                       "other-name 2:4 1300 tower (0:5 as 20500)",
                                        "lod-index 2:4 1300 tower",
                                    }));
     const std::vector<Finding> found = check(tree);
@@ -188,6 +194,13 @@ TEST(ModCheck, EdgesOfEachKind)
          {{"objs\n1, a\n"},
           {"inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, 1\nend\ncull\nx\nend\ninst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, 2\n", true}},
          {"lod-index 1:8 1 a"}},
+        {"a placement-like line outside any section, before the first or after an end; not numbers alone",
+         {{"objs\n1, a\n"},
+          {"5, lamp_old, 0, 1\n1, 2, 3\n# note\ninst\n1, a, 0\nend\n6 _after 0\ncull\n7, x\nend\n", true}},
+         {"outside-section 1:1 5 lamp_old", "outside-section 1:7 6 _after"}},
+        {"the other name's hint is the first of the name's definitions by ID",
+         {{"objs\n1, a\n3, B\n2, b\n"}, {"inst\n1, b, 0\n", true}},
+         {"name-twice 0:3 3 B", "name-twice 0:4 2 b", "other-name 1:2 1 b (0:4 as 2)"}},
         {"a placement's name matching any of its ID's definitions is no finding",
          {{"objs\n1, a\n1, b\n"}, {"inst\n1, B, 0\n2, a, 0\n", true}},
          {"clash 0:2 1 a", "clash 0:3 1 b", "undefined 1:3 2 a"}},

@@ -80,7 +80,7 @@ public:
         definitions_.settle();
         if (commandLine_.csv) {
             os::writeStandardOutputAsItIs();
-            out("kind,file,line,id,name,other\r\n");
+            out("kind,file,line,id,name,other,hint\r\n");
         }
         for (std::uint32_t i = 0; i < files_.size() && files_[i].reported; ++i) {
             if (files_[i].definitions) {
@@ -413,6 +413,17 @@ private:
 
 } // namespace
 
+namespace {
+
+// Where an other-name's placed model is defined: "MODEL is defined at FILE:LINE as ID N".
+std::string nameHint(const Finding& finding, const std::vector<std::string>& files)
+{
+    return finding.name + " is defined at " + placeText(finding.nameDefined->first, files) + " as ID " +
+           decimalText(finding.nameDefined->second);
+}
+
+} // namespace
+
 std::string findingText(const Finding& finding, const std::vector<std::string>& files, std::int32_t maximum)
 {
     const std::string id = decimalText(finding.id);
@@ -431,7 +442,7 @@ std::string findingText(const Finding& finding, const std::vector<std::string>& 
     case FindingKind::OtherName:
         return "the placed model " + finding.name + " is not " + finding.otherName + ", which its ID " + id +
                " is defined with at " + placeText(finding.others.place(0), files) + "; the game places " +
-               finding.otherName;
+               finding.otherName + (finding.nameDefined ? " (" + nameHint(finding, files) + ")" : "");
     case FindingKind::EffectUndefined:
         return "the ID " + id + " of this 2dfx line is defined nowhere";
     case FindingKind::PastMax:
@@ -450,6 +461,8 @@ std::string findingText(const Finding& finding, const std::vector<std::string>& 
                    : "its LOD index " + index + " is past the last inst line of the file (index " +
                          std::to_string(finding.instLines - 1) + ")";
     }
+    case FindingKind::OutsideSection:
+        return "this placement of the ID " + id + " (" + finding.name + ") lies outside any section: the game skips it";
     case FindingKind::UnreadableId:
         return finding.outOfRange     ? "its ID " + finding.name + " lies beyond the 32-bit range the game reads"
                : finding.name.empty() ? "it has no ID the game can read"
@@ -465,15 +478,20 @@ void findingRows(const Finding& finding, const std::vector<std::string>& files,
                               (finding.record ? "record " : "") + std::to_string(finding.place.line) + "," +
                               (finding.kind == FindingKind::UnreadableId ? "" : decimalText(finding.id)) + "," +
                               csvField(finding.name) + ",";
+    std::string end = ",";
+    if (finding.nameDefined) {
+        end += csvField(nameHint(finding, files));
+    }
+    end += "\r\n";
     if (finding.others.empty()) {
-        each(start + "\r\n");
+        each(start + end);
         return;
     }
     std::string row;
     for (std::size_t i = 0; i < finding.others.size(); ++i) {
         row = start;
         row += csvField(placeText(finding.others.place(i), files));
-        row += "\r\n";
+        row += end;
         each(row);
     }
 }

@@ -1602,9 +1602,9 @@ Scenario idsOfAFolderNamedWithBackslashes()
 }
 
 // A mod with each kind of finding once (a name defined twice is found at both its places), a note without sections
-// and a binary placement file of the yard's area with an undefined ID and a LOD index past the yard's inst lines;
-// the game it is checked against has a clash and an unreadable ID of its own, not
-// told, while the mod's clash with it is.
+// and a binary placement file of the yard's area with an undefined ID and a LOD index past the yard's inst lines,
+// the yard's old placement left before its inst section; the game it is checked against has a clash and an unreadable
+// ID of its own, not told, while the mod's clash with it is.
 const std::vector<FileBytes> kCheckTree = {
     {"game/props.ide", "objs\n1200, barrel, props, 1, 100\n1200, barrel_again, props, 1, 100\nxyz, junk\nend\n"},
     {"mod/a.ide", "objs\n1200, crane, cr, 1, 100\n1300, lamp, l, 1, 100\n25000, tower, t, 1, 100\n99999999999, big\n"
@@ -1612,13 +1612,13 @@ const std::vector<FileBytes> kCheckTree = {
     {"mod/b.ide", "objs\n1301, LAMP, l, 1, 100\nend\n"},
     {"mod/notes.ide", "IDs: 1300-1301\n"},
     {"mod/yard_stream0.ipl", support::BinaryFile{.records = {{1300, 0}, {8888, 3}, {1301, -1}}, .padTo = 2048}.bytes()},
-    {"mod/yard.ipl", "inst\n1300, lamp, 0, 1, 2, 3, 0, 0, 0, 1, -1\n7777, ghost, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
-                     "1301, crane, 0, 1, 2, 3, 0, 0, 0, 1, 2\nend\n"},
+    {"mod/yard.ipl", "1300, lamp_old, 0, 1, 2, 3\ninst\n1300, lamp, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
+                     "7777, ghost, 0, 1, 2, 3, 0, 0, 0, 1, -1\n1301, crane, 0, 1, 2, 3, 0, 0, 0, 1, 2\nend\n"},
 };
 const std::string kCheckTreeSkipped = "mod/notes.ide has no sections: not an item definition file, not counted\n";
 
 const std::string kNoFindings = "Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
-                                "past-max, 0 lod-index, 0 unreadable-id; 0 in all\n";
+                                "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 0 in all\n";
 
 // A check of the files, which it leaves as they are: its status and what it says on standard error (the files it
 // could not read, first), then on standard output.
@@ -1652,32 +1652,35 @@ Scenario checkFindsEveryKind()
         "mod/a.ide:5: its ID 99999999999 lies beyond the 32-bit range the game reads\n"
         "mod/a.ide:8: the ID 4444 of this 2dfx line is defined nowhere\n"
         "mod/b.ide:2: the model LAMP of the ID 1301 is also defined under the ID 1300 at mod/a.ide:3\n",
-        "mod/yard.ipl:3: the placed ID 7777 (ghost) is defined nowhere\n"
-        "mod/yard.ipl:4: the placed model crane is not LAMP, which its ID 1301 is defined with at mod/b.ide:2; "
-        "the game places LAMP\n"
-        "mod/yard.ipl:4: its LOD index 2 is the line itself\n"
+        "mod/yard.ipl:1: this placement of the ID 1300 (lamp_old) lies outside any section: the game skips it\n"
+        "mod/yard.ipl:4: the placed ID 7777 (ghost) is defined nowhere\n"
+        "mod/yard.ipl:5: the placed model crane is not LAMP, which its ID 1301 is defined with at mod/b.ide:2; "
+        "the game places LAMP (crane is defined at mod/a.ide:2 as ID 1200)\n"
+        "mod/yard.ipl:5: its LOD index 2 is the line itself\n"
         "mod/yard_stream0.ipl: inst record 2: the placed ID 8888 is defined nowhere\n"
         "mod/yard_stream0.ipl: inst record 2: its LOD index 3 is past the last inst line of mod/yard.ipl (index 2)\n"
         "Findings: 1 clash, 2 name-twice, 2 undefined, 1 other-name, 1 2dfx-undefined, 1 past-max, 2 lod-index, "
-        "1 unreadable-id; 11 in all\n");
+        "1 unreadable-id, 1 outside-section; 12 in all\n");
 }
 
 // The same as CSV, a row per other place, no summary; --max moves the highest ID.
 Scenario checkAsCsv()
 {
     return checkOfTheTree("CheckAsCsvWithAMaximum", {"--check", "--csv", "--max", "30000", "--against", "game", "mod"},
-                          "kind,file,line,id,name,other\r\n"
-                          "clash,mod/a.ide,2,1200,crane,game/props.ide:2\r\n"
-                          "clash,mod/a.ide,2,1200,crane,game/props.ide:3\r\n"
-                          "name-twice,mod/a.ide,3,1300,lamp,mod/b.ide:2\r\n"
-                          "unreadable-id,mod/a.ide,5,,99999999999,\r\n"
-                          "2dfx-undefined,mod/a.ide,8,4444,,\r\n"
-                          "name-twice,mod/b.ide,2,1301,LAMP,mod/a.ide:3\r\n",
-                          "undefined,mod/yard.ipl,3,7777,ghost,\r\n"
-                          "other-name,mod/yard.ipl,4,1301,crane,mod/b.ide:2\r\n"
-                          "lod-index,mod/yard.ipl,4,1301,crane,\r\n"
-                          "undefined,mod/yard_stream0.ipl,record 2,8888,,\r\n"
-                          "lod-index,mod/yard_stream0.ipl,record 2,8888,,mod/yard.ipl\r\n");
+                          "kind,file,line,id,name,other,hint\r\n"
+                          "clash,mod/a.ide,2,1200,crane,game/props.ide:2,\r\n"
+                          "clash,mod/a.ide,2,1200,crane,game/props.ide:3,\r\n"
+                          "name-twice,mod/a.ide,3,1300,lamp,mod/b.ide:2,\r\n"
+                          "unreadable-id,mod/a.ide,5,,99999999999,,\r\n"
+                          "2dfx-undefined,mod/a.ide,8,4444,,,\r\n"
+                          "name-twice,mod/b.ide,2,1301,LAMP,mod/a.ide:3,\r\n",
+                          "outside-section,mod/yard.ipl,1,1300,lamp_old,,\r\n"
+                          "undefined,mod/yard.ipl,4,7777,ghost,,\r\n"
+                          "other-name,mod/yard.ipl,5,1301,crane,mod/b.ide:2,crane is defined at mod/a.ide:2 as ID "
+                          "1200\r\n"
+                          "lod-index,mod/yard.ipl,5,1301,crane,,\r\n"
+                          "undefined,mod/yard_stream0.ipl,record 2,8888,,,\r\n"
+                          "lod-index,mod/yard_stream0.ipl,record 2,8888,,mod/yard.ipl,\r\n");
 }
 
 // A clean mod, its references resolved by the game it is checked against: status 0.
@@ -1693,7 +1696,7 @@ Scenario checkOfACleanTree()
                .status = 0};
     Dialogue()
         .out("Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-             "0 unreadable-id; 0 in all\n")
+             "0 unreadable-id, 0 outside-section; 0 in all\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -1716,7 +1719,7 @@ Scenario checkFindsTheAreaBesideABinaryFile()
     s.rawFiles = {"mod/b/yard_stream0.ipl", "mod/c/yard.ipl", "mod/c/yard_stream0.ipl"};
     Dialogue()
         .out("Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-             "0 unreadable-id; 0 in all\n")
+             "0 unreadable-id, 0 outside-section; 0 in all\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -1751,7 +1754,7 @@ Scenario checkCutsALongList()
     }
     return checkScenario("CheckCutsALongListOfPlaces", {{"mod/a.ide", definitions + "end\n"}}, {"--check", "mod"}, 1,
                          findings + "Findings: 12 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
-                                    "past-max, 0 lod-index, 0 unreadable-id; 12 in all\n");
+                                    "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 12 in all\n");
 }
 
 // The LOD indices count the inst lines alone, not the lines of the sections after them: index 2 is past both the
@@ -1769,7 +1772,7 @@ Scenario checkCountsOnlyInstLines()
         "mod/yard.ipl:3: its LOD index 2 is past the last inst line of the file (index 1)\n"
         "mod/yard_stream0.ipl: inst record 1: its LOD index 2 is past the last inst line of mod/yard.ipl (index 1)\n"
         "Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 2 lod-index, "
-        "0 unreadable-id; 2 in all\n");
+        "0 unreadable-id, 0 outside-section; 2 in all\n");
     s.rawFiles = {"mod/yard_stream0.ipl"};
     return s;
 }
@@ -1789,7 +1792,7 @@ Scenario checkPastAFileCutShort(const std::string& name, bool withPlacement)
                          withPlacement
                              ? "mod/c.ipl:2: the placed ID 6 (early_too) is defined nowhere\n"
                                "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, "
-                               "0 past-max, 0 lod-index, 0 unreadable-id; 1 in all\n"
+                               "0 past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 1 in all\n"
                              : kNoFindings,
                          "Could not read mod/big.ide: a line is longer than 16 MiB, so it is not an item definition "
                          "file; it is not checked.\n");
@@ -1809,7 +1812,7 @@ Scenario checkPastAnUnreadableFile()
         .err("Could not open mod/locked.ipl: Permission denied; it is not checked.\n")
         .out("mod/z.ipl:2: the placed ID 6 (b) is defined nowhere\n"
              "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-             "0 unreadable-id; 1 in all\n")
+             "0 unreadable-id, 0 outside-section; 1 in all\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -2269,9 +2272,10 @@ Scenario modWorkflowChecksBefore()
         "mod/data/maps/yard/yard.ide:4: the ID 1201 is also defined at game/data/maps/props.ide:3\n"
         "mod/data/maps/yard/yard.ide:7: the ID 1202 is also defined at game/data/maps/props.ide:4\n"
         "mod/data/maps/yard/yard.ipl:5: the placed model crane_arm is not crane_base, which its ID 1201 is defined "
-        "with at mod/data/maps/yard/yard.ide:4; the game places crane_base\n"
+        "with at mod/data/maps/yard/yard.ide:4; the game places crane_base (crane_arm is defined at "
+        "mod/data/maps/yard/yard.ide:3 as ID 1200)\n"
         "Findings: 3 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-        "0 unreadable-id; 4 in all\n");
+        "0 unreadable-id, 0 outside-section; 4 in all\n");
 }
 
 // 5. Check after the run: the clashes are gone; the placement the run left as it was now places the game's crate.
@@ -2280,9 +2284,10 @@ Scenario modWorkflowChecksAfter()
     return modWorkflowCheck(
         "ModWorkflowChecksAfter", modTreeMoved(),
         "mod/data/maps/yard/yard.ipl:5: the placed model crane_arm is not crate, which its ID 1201 is defined with at "
-        "game/data/maps/props.ide:3; the game places crate\n"
+        "game/data/maps/props.ide:3; the game places crate (crane_arm is defined at mod/data/maps/yard/yard.ide:5 as "
+        "ID 9)\n"
         "Findings: 0 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-        "0 unreadable-id; 1 in all\n");
+        "0 unreadable-id, 0 outside-section; 1 in all\n");
 }
 
 // The same command again, the results not moved: they are found beside their inputs, and nothing is written.
@@ -2903,7 +2908,7 @@ Scenario checkOfAServer()
         .out(kServerMapName + ":7: the placed ID 9999 is defined nowhere\n"
                               "server/objects.ide:3: the ID 5121 is also defined at game/props.ide:3\n"
                               "Findings: 1 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
-                              "past-max, 0 lod-index, 0 unreadable-id; 2 in all\n")
+                              "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 2 in all\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -2996,7 +3001,7 @@ Scenario checkOfAnArchive()
             kArchiveName +
             ": docks_stream0.ipl: inst record 2: the placed ID 7777 is defined nowhere\n"
             "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
-            "past-max, 1 lod-index, 0 unreadable-id; 2 in all\n");
+            "past-max, 1 lod-index, 0 unreadable-id, 0 outside-section; 2 in all\n");
 }
 
 // A directory that lists its entries neither by their places nor by their names: they are checked in the order of
@@ -3014,7 +3019,7 @@ Scenario checkOfAnArchiveListedOutOfOrder()
                                 kArchiveName +
                                 ": a_stream0.ipl: inst record 1: the placed ID 8002 is defined nowhere\n"
                                 "Findings: 0 clash, 0 name-twice, 2 undefined, 0 other-name, 0 2dfx-undefined, 0 "
-                                "past-max, 0 lod-index, 0 unreadable-id; 2 in all\n");
+                                "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 2 in all\n");
 }
 
 std::vector<Scenario> archiveScenarios()
