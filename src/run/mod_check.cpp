@@ -487,9 +487,8 @@ void findingRows(const Finding& finding, const std::vector<std::string>& files,
         each(start + end);
         return;
     }
-    std::string row;
     for (std::size_t i = 0; i < finding.others.size(); ++i) {
-        row = start;
+        std::string row = start;
         row += csvField(placeText(finding.others.place(i), files));
         row += end;
         each(row);

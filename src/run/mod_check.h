@@ -14,11 +14,12 @@
 // not be read (the check goes on past it).
 int runCheck(const CommandLine& commandLine);
 
-// A finding as a line says it after "FILE:LINE: ", the places named by `files` (by index); `maximum` is --max.
+// A finding as a line says it after "FILE:LINE: ", the places named by `files` (by index), a list of them cut after
+// the first 10 ("…, and N more"); `maximum` is --max.
 std::string findingText(const Finding& finding, const std::vector<std::string>& files, std::int32_t maximum);
 
-// A finding's CSV rows (kind,file,line,id,name,other,hint with CRLF): one per other place, or one without, each given to
-// `each` as it is made.
+// A finding's CSV rows (kind,file,line,id,name,other,hint with CRLF): one per other place, or one without, each given
+// to `each` as it is made.
 void findingRows(const Finding& finding, const std::vector<std::string>& files,
                  const std::function<void(std::string_view)>& each);
 
