@@ -503,7 +503,7 @@ std::string helpText()
                        "  --csv            with --ids: the same as CSV, with the header\n"
                        "                   kind,first,last,count,file,line; with --check: the\n"
                        "                   findings as CSV, with the header\n"
-                       "                   kind,file,line,id,name,other\n"
+                       "                   kind,file,line,id,name,other,hint\n"
                        "  --min N          with --ids or --start free: free IDs start at N (default 1)\n"
                        "  --max N          with --ids or --start: free IDs end at N (default 19999,\n"
                        "                   the top of the object table); with --check: a definition\n"

@@ -540,7 +540,7 @@ TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
                              "kind,first,last,count,file,line",
                              "--check",
                              "--against DIR",
-                             "kind,file,line,id,name,other",
+                             "kind,file,line,id,name,other,hint",
                              "--keep-sections",
                              "--placement FILE",
                              "--dry-run",

@@ -1626,9 +1626,9 @@ Scenario idsOfAFolderNamedWithBackslashes()
 }
 
 // A mod with each kind of finding once (a name defined twice is found at both its places), a note without sections
-// and a binary placement file of the yard's area with an undefined ID and a LOD index past the yard's inst lines;
-// the game it is checked against has a clash and an unreadable ID of its own, not
-// told, while the mod's clash with it is.
+// and a binary placement file of the yard's area with an undefined ID and a LOD index past the yard's inst lines,
+// the yard's old placement left before its inst section; the game it is checked against has a clash and an unreadable
+// ID of its own, not told, while the mod's clash with it is.
 const std::vector<FileBytes> kCheckTree = {
     {"game/props.ide", "objs\n1200, barrel, props, 1, 100\n1200, barrel_again, props, 1, 100\nxyz, junk\nend\n"},
     {"mod/a.ide", "objs\n1200, crane, cr, 1, 100\n1300, lamp, l, 1, 100\n25000, tower, t, 1, 100\n99999999999, big\n"
@@ -1636,10 +1636,24 @@ const std::vector<FileBytes> kCheckTree = {
     {"mod/b.ide", "objs\n1301, LAMP, l, 1, 100\nend\n"},
     {"mod/notes.ide", "IDs: 1300-1301\n"},
     {"mod/yard_stream0.ipl", support::BinaryFile{.records = {{1300, 0}, {8888, 3}, {1301, -1}}, .padTo = 2048}.bytes()},
-    {"mod/yard.ipl", "inst\n1300, lamp, 0, 1, 2, 3, 0, 0, 0, 1, -1\n7777, ghost, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
-                     "1301, crane, 0, 1, 2, 3, 0, 0, 0, 1, 2\nend\n"},
+    {"mod/yard.ipl", "1300, lamp_old, 0, 1, 2, 3\ninst\n1300, lamp, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
+                     "7777, ghost, 0, 1, 2, 3, 0, 0, 0, 1, -1\n1301, crane, 0, 1, 2, 3, 0, 0, 0, 1, 2\nend\n"},
 };
 const std::string kCheckTreeSkipped = "mod/notes.ide has no sections: not an item definition file, not counted\n";
+
+const std::string kNoFindings = "Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                                "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 0 in all\n";
+
+// A check of the files, which it leaves as they are: its status and what it says on standard error (the files it
+// could not read, first), then on standard output.
+Scenario checkScenario(const std::string& name, std::vector<FileBytes> files, std::vector<std::string> arguments,
+                       int status, const std::string& out, const std::string& err = "")
+{
+    Scenario s{.name = name, .filesBefore = std::move(files), .arguments = std::move(arguments), .status = status};
+    Dialogue().err(err).out(out).into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
 
 // The check of that tree, with the findings of its definition files and those of its placement files.
 Scenario checkOfTheTree(const std::string& name, std::vector<std::string> arguments, const std::string& definitions,
@@ -1662,32 +1676,35 @@ Scenario checkFindsEveryKind()
         "mod/a.ide:5: its ID 99999999999 lies beyond the 32-bit range the game reads\n"
         "mod/a.ide:8: the ID 4444 of this 2dfx line is defined nowhere\n"
         "mod/b.ide:2: the model LAMP of the ID 1301 is also defined under the ID 1300 at mod/a.ide:3\n",
-        "mod/yard.ipl:3: the placed ID 7777 (ghost) is defined nowhere\n"
-        "mod/yard.ipl:4: the placed model crane is not LAMP, which its ID 1301 is defined with at mod/b.ide:2; "
-        "the game places LAMP\n"
-        "mod/yard.ipl:4: its LOD index 2 is the line itself\n"
+        "mod/yard.ipl:1: this placement of the ID 1300 (lamp_old) lies outside any section: the game skips it\n"
+        "mod/yard.ipl:4: the placed ID 7777 (ghost) is defined nowhere\n"
+        "mod/yard.ipl:5: the placed model crane is not LAMP, which its ID 1301 is defined with at mod/b.ide:2; "
+        "the game places LAMP (crane is defined at mod/a.ide:2 as ID 1200)\n"
+        "mod/yard.ipl:5: its LOD index 2 is the line itself\n"
         "mod/yard_stream0.ipl: inst record 2: the placed ID 8888 is defined nowhere\n"
         "mod/yard_stream0.ipl: inst record 2: its LOD index 3 is past the last inst line of mod/yard.ipl (index 2)\n"
         "Findings: 1 clash, 2 name-twice, 2 undefined, 1 other-name, 1 2dfx-undefined, 1 past-max, 2 lod-index, "
-        "1 unreadable-id; 11 in all\n");
+        "1 unreadable-id, 1 outside-section; 12 in all\n");
 }
 
 // The same as CSV, a row per other place, no summary; --max moves the highest ID.
 Scenario checkAsCsv()
 {
     return checkOfTheTree("CheckAsCsvWithAMaximum", {"--check", "--csv", "--max", "30000", "--against", "game", "mod"},
-                          "kind,file,line,id,name,other\r\n"
-                          "clash,mod/a.ide,2,1200,crane,game/props.ide:2\r\n"
-                          "clash,mod/a.ide,2,1200,crane,game/props.ide:3\r\n"
-                          "name-twice,mod/a.ide,3,1300,lamp,mod/b.ide:2\r\n"
-                          "unreadable-id,mod/a.ide,5,,99999999999,\r\n"
-                          "2dfx-undefined,mod/a.ide,8,4444,,\r\n"
-                          "name-twice,mod/b.ide,2,1301,LAMP,mod/a.ide:3\r\n",
-                          "undefined,mod/yard.ipl,3,7777,ghost,\r\n"
-                          "other-name,mod/yard.ipl,4,1301,crane,mod/b.ide:2\r\n"
-                          "lod-index,mod/yard.ipl,4,1301,crane,\r\n"
-                          "undefined,mod/yard_stream0.ipl,record 2,8888,,\r\n"
-                          "lod-index,mod/yard_stream0.ipl,record 2,8888,,mod/yard.ipl\r\n");
+                          "kind,file,line,id,name,other,hint\r\n"
+                          "clash,mod/a.ide,2,1200,crane,game/props.ide:2,\r\n"
+                          "clash,mod/a.ide,2,1200,crane,game/props.ide:3,\r\n"
+                          "name-twice,mod/a.ide,3,1300,lamp,mod/b.ide:2,\r\n"
+                          "unreadable-id,mod/a.ide,5,,99999999999,,\r\n"
+                          "2dfx-undefined,mod/a.ide,8,4444,,,\r\n"
+                          "name-twice,mod/b.ide,2,1301,LAMP,mod/a.ide:3,\r\n",
+                          "outside-section,mod/yard.ipl,1,1300,lamp_old,,\r\n"
+                          "undefined,mod/yard.ipl,4,7777,ghost,,\r\n"
+                          "other-name,mod/yard.ipl,5,1301,crane,mod/b.ide:2,crane is defined at mod/a.ide:2 as ID "
+                          "1200\r\n"
+                          "lod-index,mod/yard.ipl,5,1301,crane,,\r\n"
+                          "undefined,mod/yard_stream0.ipl,record 2,8888,,,\r\n"
+                          "lod-index,mod/yard_stream0.ipl,record 2,8888,,mod/yard.ipl,\r\n");
 }
 
 // A clean mod, its references resolved by the game it is checked against: status 0.
@@ -1703,7 +1720,7 @@ Scenario checkOfACleanTree()
                .status = 0};
     Dialogue()
         .out("Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-             "0 unreadable-id; 0 in all\n")
+             "0 unreadable-id, 0 outside-section; 0 in all\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -1726,10 +1743,83 @@ Scenario checkFindsTheAreaBesideABinaryFile()
     s.rawFiles = {"mod/b/yard_stream0.ipl", "mod/c/yard.ipl", "mod/c/yard_stream0.ipl"};
     Dialogue()
         .out("Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-             "0 unreadable-id; 0 in all\n")
+             "0 unreadable-id, 0 outside-section; 0 in all\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
+}
+
+// A folder checked and given to --against too, and the folder above it: each file is read once, as a checked one, so
+// no definition clashes with itself. Nothing is wrong here.
+Scenario checkOfAFolderAlsoCheckedAgainst()
+{
+    return checkScenario("CheckOfAFolderAlsoGivenToAgainst",
+                         {{"data/game.ide", "objs\n1, ground, g, 1, 100\nend\n"},
+                          {"data/mod/m.ide", "objs\n5, crane, cr, 1, 100\nend\n"},
+                          {"data/mod/m.ipl", "inst\n1, ground, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
+                                             "5, crane, 0, 1, 2, 3, 0, 0, 0, 1, -1\nend\n"}},
+                         {"--check", "--against", "data/mod", "--against", "data", "data/mod"}, 0, kNoFindings);
+}
+
+// One ID defined 12 times: each line names the first 10 of its 11 other places and counts the last.
+Scenario checkCutsALongList()
+{
+    std::string definitions = "objs\n";
+    std::string findings;
+    for (int line = 2; line <= 13; ++line) {
+        definitions += "7, crane, cr, 1, 100\n";
+        findings += "mod/a.ide:" + std::to_string(line) + ": the ID 7 is also defined at ";
+        for (int other = 2, named = 0; other <= 13 && named < 10; ++other) {
+            if (other != line) {
+                findings += (named++ == 0 ? "mod/a.ide:" : ", mod/a.ide:") + std::to_string(other);
+            }
+        }
+        findings += ", \u2026, and 1 more\n";
+    }
+    return checkScenario("CheckCutsALongListOfPlaces", {{"mod/a.ide", definitions + "end\n"}}, {"--check", "mod"}, 1,
+                         findings + "Findings: 12 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                                    "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 12 in all\n");
+}
+
+// The LOD indices count the inst lines alone, not the lines of the sections after them: index 2 is past both the
+// text file's two inst lines and those of the area of the binary file beside it.
+Scenario checkCountsOnlyInstLines()
+{
+    const std::string inst = "1, ground, 0, 1, 2, 3, 0, 0, 0, 1, ";
+    Scenario s = checkScenario(
+        "CheckCountsOnlyTheInstLinesForTheLodIndices",
+        {{"mod/a.ide", "objs\n1, ground, g, 1, 100\nend\n"},
+         {"mod/yard.ipl",
+          "inst\n" + inst + "1\n" + inst + "2\nend\ncull\n1, 2, 3, 4\n5, 6, 7, 8\nend\npick\n1, 2, 3\nend\n"},
+         {"mod/yard_stream0.ipl", support::BinaryFile{.records = {{1, 2}}}.bytes()}},
+        {"--check", "mod"}, 1,
+        "mod/yard.ipl:3: its LOD index 2 is past the last inst line of the file (index 1)\n"
+        "mod/yard_stream0.ipl: inst record 1: its LOD index 2 is past the last inst line of mod/yard.ipl (index 1)\n"
+        "Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 2 lod-index, "
+        "0 unreadable-id, 0 outside-section; 2 in all\n");
+    s.rawFiles = {"mod/yard_stream0.ipl"};
+    return s;
+}
+
+// An item definition file that fails at a line past 16 MiB, after two definitions, defines nothing: the ID 5 of the
+// other file clashes with none of them, and a placement of the other ID is of an ID defined nowhere. A file that
+// could not be read makes the status 1 even when nothing is found.
+Scenario checkPastAFileCutShort(const std::string& name, bool withPlacement)
+{
+    const std::string big = "objs\n5, early, e, 1, 100\n6, early_too, e, 1, 100\n7" +
+                            std::string((std::size_t{16} << 20) + 1, 'x') + "\nend\n";
+    std::vector<FileBytes> files = {{"mod/big.ide", big}, {"mod/b.ide", "objs\n5, again, a, 1, 100\nend\n"}};
+    if (withPlacement) {
+        files.push_back({"mod/c.ipl", "inst\n6, early_too, 0, 1, 2, 3, 0, 0, 0, 1, -1\nend\n"});
+    }
+    return checkScenario(name, std::move(files), {"--check", "mod"}, 1,
+                         withPlacement
+                             ? "mod/c.ipl:2: the placed ID 6 (early_too) is defined nowhere\n"
+                               "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, "
+                               "0 past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 1 in all\n"
+                             : kNoFindings,
+                         "Could not read mod/big.ide: a line is longer than 16 MiB, so it is not an item definition "
+                         "file; it is not checked.\n");
 }
 
 // A file that can't be read is named with the system's reason, and the check goes on: status 1 without findings.
@@ -1746,7 +1836,7 @@ Scenario checkPastAnUnreadableFile()
         .err("Could not open mod/locked.ipl: Permission denied; it is not checked.\n")
         .out("mod/z.ipl:2: the placed ID 6 (b) is defined nowhere\n"
              "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-             "0 unreadable-id; 1 in all\n")
+             "0 unreadable-id, 0 outside-section; 1 in all\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -2030,7 +2120,7 @@ std::vector<Scenario> idBoundsAndPlacementsById()
                                {"--check", "--against", "data/maps/PROPS.IDE", "data/maps/harbour.ide"}, 1,
                                "data/maps/harbour.ide:3: the ID 1201 is also defined at data/maps/PROPS.IDE:3\n"
                                "Findings: 1 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
-                               "past-max, 0 lod-index, 0 unreadable-id; 1 in all\n"),
+                               "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 1 in all\n"),
         filesWhereFoldersMayBe("StartFreeAvoidingAFile",
                                {"--dry-run", "--start", "free", "--avoid", "data/maps/PROPS.IDE", "maps.ide"}, 0,
                                "Dry run: nothing is written.\nStart ID 4: 4 to 5 are free\n"
@@ -2299,9 +2389,10 @@ Scenario modWorkflowChecksBefore()
         "mod/data/maps/yard/yard.ide:4: the ID 1201 is also defined at game/data/maps/props.ide:3\n"
         "mod/data/maps/yard/yard.ide:7: the ID 1202 is also defined at game/data/maps/props.ide:4\n"
         "mod/data/maps/yard/yard.ipl:5: the placed model crane_arm is not crane_base, which its ID 1201 is defined "
-        "with at mod/data/maps/yard/yard.ide:4; the game places crane_base\n"
+        "with at mod/data/maps/yard/yard.ide:4; the game places crane_base (crane_arm is defined at "
+        "mod/data/maps/yard/yard.ide:3 as ID 1200)\n"
         "Findings: 3 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-        "0 unreadable-id; 4 in all\n");
+        "0 unreadable-id, 0 outside-section; 4 in all\n");
 }
 
 // 5. Check after the run: the clashes are gone; the placement the run left as it was now places the game's crate.
@@ -2310,9 +2401,10 @@ Scenario modWorkflowChecksAfter()
     return modWorkflowCheck(
         "ModWorkflowChecksAfter", modTreeMoved(),
         "mod/data/maps/yard/yard.ipl:5: the placed model crane_arm is not crate, which its ID 1201 is defined with at "
-        "game/data/maps/props.ide:3; the game places crate\n"
+        "game/data/maps/props.ide:3; the game places crate (crane_arm is defined at mod/data/maps/yard/yard.ide:5 as "
+        "ID 9)\n"
         "Findings: 0 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-        "0 unreadable-id; 1 in all\n");
+        "0 unreadable-id, 0 outside-section; 1 in all\n");
 }
 
 // The same command again, the results not moved: they are found beside their inputs, and nothing is written.
@@ -3080,7 +3172,7 @@ Scenario checkOfAServer()
         .out(kServerMapName + ":7: the placed ID 9999 is defined nowhere\n"
                               "server/objects.ide:3: the ID 5121 is also defined at game/props.ide:3\n"
                               "Findings: 1 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
-                              "past-max, 0 lod-index, 0 unreadable-id; 2 in all\n")
+                              "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 2 in all\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -3100,11 +3192,11 @@ Scenario checkOfAServerWithAValueThatIsNoId(bool csv)
         s.arguments.insert(s.arguments.begin() + 1, "--csv");
         s.rawOut = true;
         Dialogue()
-            .out("kind,file,line,id,name,other\r\n"
+            .out("kind,file,line,id,name,other,hint\r\n"
                  "unreadable-id," +
-                 kServerMapName + ",5,,\"'=5122+1\",\r\nundefined," + kServerMapName +
-                 ",7,9999,,\r\n"
-                 "clash,server/objects.ide,3,5121,crane_lod,game/props.ide:3\r\n")
+                 kServerMapName + ",5,,\"'=5122+1\",,\r\nundefined," + kServerMapName +
+                 ",7,9999,,,\r\n"
+                 "clash,server/objects.ide,3,5121,crane_lod,game/props.ide:3,\r\n")
             .into(s);
     } else {
         Dialogue()
@@ -3112,7 +3204,7 @@ Scenario checkOfAServerWithAValueThatIsNoId(bool csv)
                  ":7: the placed ID 9999 is defined nowhere\n"
                  "server/objects.ide:3: the ID 5121 is also defined at game/props.ide:3\n"
                  "Findings: 1 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 "
-                 "lod-index, 1 unreadable-id; 3 in all\n")
+                 "lod-index, 1 unreadable-id, 0 outside-section; 3 in all\n")
             .into(s);
     }
     s.filesAfter = s.filesBefore;
@@ -3179,27 +3271,52 @@ Scenario archiveRunsInPlace()
     return s;
 }
 
-// The check reads the archive's binary entry: its LOD index past the area's inst lines is a finding.
-Scenario checkOfAnArchive()
+// The check of the archive tree with another archive: its findings, then the summary.
+Scenario checkOfAnArchive(const std::string& name, std::string archive, const std::string& findings)
 {
-    Scenario s{.name = "CheckReadsAnArchivesPlacements",
+    Scenario s{.name = name,
                .filesBefore = archiveTree(),
                .arguments = {"--check", "mod"},
                .status = 1,
                .rawFiles = {kArchiveName}};
-    s.filesBefore[3].bytes = support::versionTwoArchive(
-        {{"docks_stream0.ipl", support::BinaryFile{.records = {{5000, 2}, {7777, -1}}}.bytes()}});
-    Dialogue()
-        .out(kArchiveName +
-             ": docks_stream0.ipl: inst record 1: its LOD index 2 is past the last inst line of "
-             "mod/docks.ipl (index 1)\n" +
-             kArchiveName +
-             ": docks_stream0.ipl: inst record 2: the placed ID 7777 is defined nowhere\n"
-             "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
-             "past-max, 1 lod-index, 0 unreadable-id; 2 in all\n")
-        .into(s);
+    s.filesBefore[3].bytes = std::move(archive);
+    Dialogue().out(findings).into(s);
     s.filesAfter = s.filesBefore;
     return s;
+}
+
+// The check reads the archive's binary entry: its LOD index past the area's inst lines is a finding.
+Scenario checkOfAnArchive()
+{
+    return checkOfAnArchive(
+        "CheckReadsAnArchivesPlacements",
+        support::versionTwoArchive(
+            {{"docks_stream0.ipl", support::BinaryFile{.records = {{5000, 2}, {7777, -1}}}.bytes()}}),
+        kArchiveName +
+            ": docks_stream0.ipl: inst record 1: its LOD index 2 is past the last inst line of "
+            "mod/docks.ipl (index 1)\n" +
+            kArchiveName +
+            ": docks_stream0.ipl: inst record 2: the placed ID 7777 is defined nowhere\n"
+            "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+            "past-max, 1 lod-index, 0 unreadable-id, 0 outside-section; 2 in all\n");
+}
+
+// A directory that lists its entries neither by their places nor by their names: they are checked in the order of
+// their places, the second entry (in the archive's second sector) first.
+Scenario checkOfAnArchiveListedOutOfOrder()
+{
+    const std::string second = support::BinaryFile{.records = {{8002, -1}}}.bytes();
+    const std::string first = support::BinaryFile{.records = {{8001, -1}}}.bytes();
+    const std::string archive =
+        support::paddedTo(support::archiveHeader(2) + support::archiveDirectoryEntry(2, 1, "a_stream0.ipl") +
+                          support::archiveDirectoryEntry(1, 1, "b_stream0.ipl")) +
+        support::paddedTo(first) + support::paddedTo(second);
+    return checkOfAnArchive("CheckOfAnArchiveGoesByThePlacesOfItsEntries", archive,
+                            kArchiveName + ": b_stream0.ipl: inst record 1: the placed ID 8001 is defined nowhere\n" +
+                                kArchiveName +
+                                ": a_stream0.ipl: inst record 1: the placed ID 8002 is defined nowhere\n"
+                                "Findings: 0 clash, 0 name-twice, 2 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                                "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 2 in all\n");
 }
 
 std::vector<Scenario> archiveScenarios()
@@ -3213,6 +3330,7 @@ std::vector<Scenario> archiveScenarios()
                archiveTree()),
         inPlaceDryRunOf(archiveRunsInPlace()),
         checkOfAnArchive(),
+        checkOfAnArchiveListedOutOfOrder(),
         fileRefused("ArchiveWithOverlappingEntries", {"--start", "5", "--placement", "docks.img", "maps.ide"},
                     "the placement file 'docks.img' has entries 'a_stream0.ipl' and 'b_stream0.ipl' that overlap",
                     {{"docks.img", overlapping}}),
@@ -3462,6 +3580,13 @@ std::vector<Scenario> allScenarios()
         checkOfACleanTree(),
         checkPastAnUnreadableFile(),
         checkFindsTheAreaBesideABinaryFile(),
+        checkOfAFolderAlsoCheckedAgainst(),
+        checkCutsALongList(),
+        checkCountsOnlyInstLines(),
+        {.name = "CheckEndsWithStatus1ForAFileItCouldNotRead",
+         .build = [] { return checkPastAFileCutShort("CheckEndsWithStatus1ForAFileItCouldNotRead", false); }},
+        {.name = "CheckLendsNothingOfAFileThatFailedPartway",
+         .build = [] { return checkPastAFileCutShort("CheckLendsNothingOfAFileThatFailedPartway", true); }},
         modWorkflowSeesTheIds(),
         dryRunOf(modWorkflowRuns()),
         modWorkflowRuns(),
