@@ -2493,11 +2493,70 @@ Scenario inPlaceRefusesALinkToAFileOutside()
     return s;
 }
 
-Scenario inPlaceRefusesAFileOfABackup()
+// A backup folder bk of an earlier run, which keeps the old content of maps.ide and of a placement file, the only
+// copies its undo can put back, and `via`, a link to it.
+const std::vector<FileBytes> kBackupOfARun = {{"bk/ide-kvoren-manifest.txt", kManifestStart},
+                                              {"bk/maps.ide", kMaps},
+                                              {"bk/yard.ipl", "inst\n1200, barrel, 0\nend\n"}};
+
+// A file a batch would write inside that backup folder, named there, through a folder link or through a link to
+// the file (given, or found through a --placement folder): refused before anything is written.
+Scenario refusedInABackup(const std::string& name, const std::vector<std::string>& arguments, const std::string& file,
+                          const std::vector<FileBytes>& links = {})
 {
-    return usageError("InPlaceRefusesAFileOfABackupFolder", {"--in-place", "--start", "500", "bk/maps.ide"},
-                      "'bk/maps.ide' lies in 'bk', a backup folder of the tool, which a run in place does not change",
-                      {{"bk/ide-kvoren-manifest.txt", kManifestStart}, {"bk/maps.ide", kMaps}});
+    const bool inPlace = arguments.front() == "--in-place";
+    Scenario s = usageError(name, arguments,
+                            "'" + file + "' lies in 'bk', a backup folder of the tool, which " +
+                                (inPlace ? "a run in place" : "a batch") + " does not change",
+                            kBackupOfARun, links);
+    s.folderLinksBefore = {{"via", "bk"}};
+    for (const FileBytes& link : links) {
+        if (const std::size_t slash = link.name.rfind('/'); slash != std::string::npos) {
+            s.directoriesBefore.push_back(link.name.substr(0, slash));
+        }
+        const std::string target = link.bytes.substr(link.bytes.find("bk/"));
+        s.filesAfter.push_back({link.name, std::find_if(kBackupOfARun.begin(), kBackupOfARun.end(), [&](const auto& f) {
+                                               return f.name == target;
+                                           })->bytes});
+    }
+    return s;
+}
+
+std::vector<Scenario> refusedInBackups()
+{
+    const std::vector<std::string> start = {"--start", "5"};
+    const auto batch = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), start.begin(), start.end());
+        options.push_back("maps.ide");
+        return options;
+    };
+    return {
+        refusedInABackup("InPlaceRefusesAFileOfABackupFolder", {"--in-place", "--start", "500", "bk/maps.ide"},
+                         "bk/maps.ide"),
+        refusedInABackup("InPlaceRefusesALinkToAFileOfABackupFolder", {"--in-place", "--start", "500", "x.ide"},
+                         "x.ide", {{"x.ide", "bk/maps.ide"}}),
+        refusedInABackup("BatchRefusesAPlacementFileOfABackupFolder", batch({"--placement", "bk/yard.ipl"}),
+                         "bk/yard.ipl"),
+        refusedInABackup("BatchRefusesAMapInABackupFolder", batch({"--map", "bk/ids.csv"}), "bk/ids.csv"),
+        refusedInABackup("BatchRefusesAnOutputInABackupFolder", batch({"--output", "bk/maps.ide"}), "bk/maps.ide"),
+        refusedInABackup("BatchRefusesAnOutputThroughALinkToABackupFolder", batch({"--output", "via/maps.ide"}),
+                         "via/maps.ide"),
+        refusedInABackup("BatchRefusesAMapThroughALinkToABackupFolder", batch({"--map", "via/ids.csv"}),
+                         "via/ids.csv"),
+        refusedInABackup("BatchRefusesALinkToAPlacementFileOfABackupFolder", batch({"--placement", "yard.ipl"}),
+                         "yard.ipl", {{"yard.ipl", "bk/yard.ipl"}}),
+        refusedInABackup("BatchRefusesALinkIntoABackupFolderFoundThroughAFolder", batch({"--placement", "maps"}),
+                         "maps/yard.ipl", {{"maps/yard.ipl", "../bk/yard.ipl"}}),
+        [] {
+            const std::string inBackup = " lies in bk, a backup folder of the tool, which the dialogue does not change";
+            Scenario s = refusedAnswers("ProcessedFilesInABackupFolderAreRefused", {},
+                                        {{"bk/maps.ide", inBackup}, {"via/maps.ide", inBackup}});
+            s.filesBefore.insert(s.filesBefore.end(), kBackupOfARun.begin(), kBackupOfARun.end());
+            s.folderLinksBefore = {{"via", "bk"}};
+            s.filesAfter.insert(s.filesAfter.end(), kBackupOfARun.begin(), kBackupOfARun.end());
+            return s;
+        }(),
+    };
 }
 
 // ---- The undo of a run in place.
@@ -3156,7 +3215,6 @@ std::vector<Scenario> allScenarios()
         inPlaceKnowsItsOwnSecondNames(),
         inPlaceRefusesAFileOutside(),
         inPlaceRefusesALinkToAFileOutside(),
-        inPlaceRefusesAFileOfABackup(),
         modWorkflowUndo(false, false),
         modWorkflowUndo(true, false),
         modWorkflowUndo(true, true),
@@ -3228,6 +3286,8 @@ std::vector<Scenario> allScenarios()
     more = archiveScenarios();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = serverScenarios();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more = refusedInBackups();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = idBoundsAndPlacementsById();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
