@@ -949,21 +949,44 @@ Scenario placementFailurePartway()
 }
 
 // A byte-order mark before a placement file's first keyword is passed over, and kept.
-Scenario placementFileWithAByteOrderMark()
+// Placement files of lines, each given to --placement and updated from `before` to `after`.
+Scenario placementFilesOfLines(const std::string& name, const std::vector<std::string>& files,
+                               const std::string& before, const std::string& after)
 {
-    const std::string yard = "\xEF\xBB\xBFinst\r\n1200, barrel, 0\r\nend\r\n";
-    Scenario s{.name = "PlacementFileWithAByteOrderMark",
-               .filesBefore = {{"maps.ide", kMaps}, {"yard.ipl", yard}},
-               .arguments = {"--start", "500", "--placement", "yard.ipl", "maps.ide"},
-               .status = 0,
-               .rawFiles = {"yard.ipl"}};
-    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).out("yard.ipl: 1 placements updated\n").into(s);
+    Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}, .arguments = {"--start", "500"}, .status = 0};
+    Dialogue d;
+    d.out(batchLine("maps.ide", "maps.ide(mod).ide", 2));
+    std::string updated;
+    for (const std::string& file : files) {
+        s.filesBefore.push_back({file, before});
+        s.arguments.insert(s.arguments.end(), {"--placement", file});
+        s.rawFiles.push_back(file);
+        updated += file + ": 1 placements updated\n";
+    }
+    s.arguments.push_back("maps.ide");
+    d.out(updated).into(s);
     s.filesAfter = kMapsDoneByDefault;
     s.filesAfter.back().bytes = kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
-                                logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
-                                "yard.ipl: 1 placements updated\n" + logClosing();
-    s.filesAfter.push_back({"yard.ipl", "\xEF\xBB\xBFinst\r\n500, barrel, 0\r\nend\r\n"});
+                                logHeading("maps.ide") + kMapsChanges + logFileEnding(2) + updated + logClosing();
+    for (const std::string& file : files) {
+        s.filesAfter.push_back({file, after});
+    }
     return s;
+}
+
+Scenario placementFileWithAByteOrderMark()
+{
+    return placementFilesOfLines("PlacementFileWithAByteOrderMark", {"yard.ipl"},
+                                 "\xEF\xBB\xBFinst\r\n1200, barrel, 0\r\nend\r\n",
+                                 "\xEF\xBB\xBFinst\r\n500, barrel, 0\r\nend\r\n");
+}
+
+// A file whose whole name is an extension is no file of that kind, whatever its folder: these are text placement
+// files, not an archive or a map file.
+Scenario filesNamedByAnExtensionAlone()
+{
+    return placementFilesOfLines("FilesNamedByAnExtensionAloneAreTextPlacementFiles", {".img", "p/.img", "p/.map"},
+                                 "inst\n1200, barrel, 0\nend\n", "inst\n500, barrel, 0\nend\n");
 }
 
 // A file that fails stops the batch there: the files before it are done, the ones after it are not touched.
@@ -3098,6 +3121,7 @@ std::vector<Scenario> allScenarios()
         placementFilesFollowTheBatch(),
         {.name = "PlacementFailurePartwayChangesNoPlacementFile", .build = placementFailurePartway},
         placementFileWithAByteOrderMark(),
+        filesNamedByAnExtensionAlone(),
         usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
         usageError("StartIdThatIsNoNumber", {"--start", "5x", "maps.ide"},
                    "the start ID must be a whole number from -2147483648 to 2147483647, not '5x'"),
@@ -3259,6 +3283,14 @@ std::vector<Scenario> allScenarios()
         usageError("FolderWithoutAnItemDefinitionFile", {"--start", "5", "maps.ide", "mod"},
                    "the folder 'mod' holds no item definition file (.ide) to renumber",
                    {{"mod/readme.txt", "objs\n1, a\nend\n"}}),
+        usageError("FolderWhoseFileIsNamedByTheExtensionAlone", {"--start", "5", "maps.ide", "mod"},
+                   "the folder 'mod' holds no item definition file (.ide) to renumber",
+                   {{"mod/.ide", "objs\n1, a\nend\n"}}),
+        usageError("PlacementFolderWhoseFilesAreNamedByExtensionsAlone",
+                   {"--start", "5", "--placement", "p", "maps.ide"},
+                   "the folder 'p' holds no placement file (.ipl, .map, .img) to update or script (.pwn, .inc, "
+                   ".lua) to read",
+                   {{"p/.ipl", "inst\nend\n"}, {"p/.img", ""}, {"p/.map", "<"}, {"p/.pwn", ""}}),
         usageError("BinaryPlacementFileThroughAFolderWithRecordsPastItsEnd",
                    {"--start", "5", "--placement", "maps", "maps.ide"},
                    "the placement file 'maps/stream.ipl' is a binary placement file whose header does not fit it: its "
