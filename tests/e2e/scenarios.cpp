@@ -315,9 +315,12 @@ Scenario idsWrapAtTheTop()
         {.input = "wrap.ide", .processedAnswer = "wrap-out.ide", .startId = "2147483646"});
 }
 
+const std::string kMapsWithCrLf =
+    "# props\r\nobjs\r\n1200, barrel, props, 1, 100\r\n1201, crate, props, 1, 100\r\nend\r\n";
+
 Scenario crlfFileAndAnswers()
 {
-    const std::string input = "# props\r\nobjs\r\n1200, barrel, props, 1, 100\r\n1201, crate, props, 1, 100\r\nend\r\n";
+    const std::string& input = kMapsWithCrLf;
     Scenario s{.name = "CrlfFileAndCrlfAnswers",
                .filesBefore = {{"maps.ide", input}},
                .answers = "maps.ide\r\n\r\n500\r\nexit\r\n"};
@@ -2495,6 +2498,22 @@ Scenario inPlaceKnowsItsOwnSecondNames()
     return s;
 }
 
+// A file of CR LF line ends renumbered in place keeps them; its log records hold its lines without their CR.
+Scenario crlfFileInPlace()
+{
+    Scenario s{.name = "CrlfFileRenumberedInPlace",
+               .filesBefore = {{"maps.ide", kMapsWithCrLf}},
+               .arguments = {"--in-place", "--start", "500", "maps.ide"},
+               .status = 0};
+    Dialogue().out(batchLine("maps.ide", "maps.ide", 2)).out(backupLine(kBackup)).into(s);
+    s.filesAfter = {{"maps.ide", "# props\r\nobjs\r\n500, barrel, props, 1, 100\r\n501, crate, props, 1, 100\r\nend\r\n"}};
+    keepInBackup(s, s.filesBefore, {"maps.ide"});
+    s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("maps.ide") + logOpened("IDE_Process.txt") +
+                                                  logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
+                                                  logClosing()});
+    return s;
+}
+
 // A file of a run in place outside the folder the tool runs in, whose backup would have no place there.
 Scenario inPlaceRefusesAFileOutside()
 {
@@ -2861,6 +2880,42 @@ Scenario undoOf(const std::string& name, const Scenario& run, const std::vector<
     return s;
 }
 
+// The map file names the crane 05120, and the run gives each object its own ID again: the item definition file
+// stays as it is, but the value is written as plain digits, so the map file changes and is kept in the backup; the
+// dry run says that a backup folder would be made.
+Scenario serverMapOfLeadingZerosInPlace()
+{
+    std::vector<FileBytes> before = serverTree();
+    std::erase_if(before, [](const FileBytes& file) { return file.name.starts_with("server/scripts/"); });
+    std::find_if(before.begin(), before.end(), [](const FileBytes& f) { return f.name == kServerMapName; })->bytes =
+        serverMap("05120", "5122");
+    Scenario s{.name = "ServerMapValueOfLeadingZerosInPlace",
+               .filesBefore = before,
+               .arguments = {"--in-place", "--start", "5120", "--avoid", "game", "--placement", "server", "server"},
+               .status = 0};
+    Dialogue()
+        .err("Start ID 5120: the batch's IDs 5120 to 5122 meet the ID 5121 defined at game/props.ide:3; it goes on with "
+             "them, as given.\n")
+        .err(kServerMapName + ":4: its ID 5121 is also defined outside the renumbered files; left as it is\n")
+        .out(batchLine("server/objects.ide", "server/objects.ide", 3))
+        .out(kServerMapName + ": 2 placements updated\n")
+        .out(backupLine(kBackup))
+        .into(s);
+    s.filesAfter = before;
+    s.filesAfter[std::size_t(std::find_if(before.begin(), before.end(),
+                                          [](const FileBytes& f) { return f.name == kServerMapName; }) -
+                             before.begin())]
+        .bytes = serverMap("5120", "5122");
+    keepInBackup(s, before, {kServerMapName});
+    s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("server/objects.ide") +
+                                                  logOpened("IDE_Process.txt") + logHeading("server/objects.ide") +
+                                                  logChange(5120, ", crane_base, cranes, 150, 0", 5120) +
+                                                  logChange(5121, ", crane_lod, cranes, 150, 0", 5121) +
+                                                  logChange(5122, ", lamp, lamps, 80, 0", 5122) + logFileEnding(3) +
+                                                  kServerMapName + ": 2 placements updated\n" + logClosing()});
+    return s;
+}
+
 // Without --avoid nothing tells that no other definition has an ID: the map file keeps every model, said once.
 Scenario serverWithoutAvoid()
 {
@@ -2911,8 +2966,11 @@ const std::string kArchiveName = "mod/models/docks.img";
 std::string docksArchive(std::int32_t dockA, std::int32_t dockB)
 {
     const support::BinaryFile stream{.records = {{dockA, 0}, {dockB, 1}, {1200, -1}}};
-    return support::versionTwoArchive(
-        {{"dock.dff", "a model's bytes"}, {"docks_stream0.ipl", stream.bytes()}, {"docks_stream1.ipl", "# text\n"}});
+    // docks_stream2.ipl places no renumbered object: it is no entry the run updates.
+    return support::versionTwoArchive({{"dock.dff", "a model's bytes"},
+                                       {"docks_stream0.ipl", stream.bytes()},
+                                       {"docks_stream1.ipl", "# text\n"},
+                                       {"docks_stream2.ipl", support::BinaryFile{.records = {{1, -1}}}.bytes()}});
 }
 
 std::vector<FileBytes> archiveTree()
@@ -3020,6 +3078,8 @@ std::vector<Scenario> serverScenarios()
         // The scripts were never touched.
         undoOf("ServerMapAndScriptsUndo", serverRunsInPlace(), kServerReplaced, serverTree()),
         serverWithoutAvoid(),
+        serverMapOfLeadingZerosInPlace(),
+        inPlaceDryRunOf(serverMapOfLeadingZerosInPlace()),
         checkOfAServer(),
         usageError("MapFileNotWellFormed", {"--start", "5", "--placement", "docks.map", "maps.ide"},
                    "the placement file 'docks.map' is a map file that is not well-formed: line 2: a tag that does "
@@ -3237,6 +3297,7 @@ std::vector<Scenario> allScenarios()
         inPlaceRefusesAHardLink(),
         batchRefusesAPlacementFileWithASecondName(),
         inPlaceKnowsItsOwnSecondNames(),
+        crlfFileInPlace(),
         inPlaceRefusesAFileOutside(),
         inPlaceRefusesALinkToAFileOutside(),
         modWorkflowUndo(false, false),
