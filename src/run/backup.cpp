@@ -213,9 +213,7 @@ const std::string& BackupFolders::above(const std::string& folder)
         return known->second;
     }
     const std::string up = os::parentOf(folder);
-    std::string found = isBackupFolder(folder)            ? folder
-                        : up.empty() || up == folder ? std::string()
-                                                     : above(up);
+    std::string found = isBackupFolder(folder) ? folder : up.empty() || up == folder ? std::string() : above(up);
     return above_.insert_or_assign(folder, std::move(found)).first->second;
 }
 

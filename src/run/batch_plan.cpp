@@ -219,8 +219,9 @@ std::string backupProblem(const BatchPlan& plan)
     BackupFolders backups;
     for (const std::string& name : writtenFiles(plan)) {
         if (const std::string folder = backups.holding(name); !folder.empty()) {
-            return quotedArgument(name) + " lies in " + quotedArgument(folder) + ", a backup folder of the tool, which " +
-                   (plan.inPlace ? "a run in place" : "a batch") + " does not change";
+            return quotedArgument(name) + " lies in " + quotedArgument(folder) +
+                   ", a backup folder of the tool, which " + (plan.inPlace ? "a run in place" : "a batch") +
+                   " does not change";
         }
     }
     return {};

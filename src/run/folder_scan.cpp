@@ -74,8 +74,9 @@ public:
                     walk(path);
                 }
             } else if (entry.kind != os::NodeKind::Missing || entry.isLink) {
-                const auto extension = std::find_if(extensions_.begin(), extensions_.end(),
-                                                    [&](std::string_view e) { return nameHasExtension(entry.name, e); });
+                const auto extension = std::find_if(extensions_.begin(), extensions_.end(), [&](std::string_view e) {
+                    return nameHasExtension(entry.name, e);
+                });
                 if (extension == extensions_.end()) {
                     continue;
                 }

@@ -280,7 +280,9 @@ TEST_F(LineReaderTest, LinesUpToTheLimitAreTakenAndOneByteMoreIsNot)
             const std::string longLine = std::string(kMaxLineLength + c.extra, 'x');
             const std::string last = std::string_view(c.end).ends_with('\n') ? "3, c\n" : "";
             LineReader stream;
-            stream.openInMemory(first + "\n" + longLine + c.end + last);
+            std::string bytes = first;
+            bytes.append("\n").append(longLine).append(c.end).append(last);
+            stream.openInMemory(std::move(bytes));
             std::string line;
             ASSERT_TRUE(stream.readLine(line));
             EXPECT_EQ(stream.readLine(line), c.taken) << c.what << ", after " << first.size() << " bytes";

@@ -2278,6 +2278,12 @@ std::string fileOf(const std::vector<FileBytes>& tree, const std::string& name)
     return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; })->bytes;
 }
 
+// The bytes of the file `name` of `tree`, to change.
+std::string& bytesOf(std::vector<FileBytes>& tree, const std::string& name)
+{
+    return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; })->bytes;
+}
+
 // One manifest line of a file replaced in place, from its old and new bytes (of an archive, its checksum).
 std::string manifestLine(const std::string& path, const std::string& before, const std::string& after)
 {
@@ -2506,7 +2512,8 @@ Scenario crlfFileInPlace()
                .arguments = {"--in-place", "--start", "500", "maps.ide"},
                .status = 0};
     Dialogue().out(batchLine("maps.ide", "maps.ide", 2)).out(backupLine(kBackup)).into(s);
-    s.filesAfter = {{"maps.ide", "# props\r\nobjs\r\n500, barrel, props, 1, 100\r\n501, crate, props, 1, 100\r\nend\r\n"}};
+    s.filesAfter = {
+        {"maps.ide", "# props\r\nobjs\r\n500, barrel, props, 1, 100\r\n501, crate, props, 1, 100\r\nend\r\n"}};
     keepInBackup(s, s.filesBefore, {"maps.ide"});
     s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("maps.ide") + logOpened("IDE_Process.txt") +
                                                   logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
@@ -2556,10 +2563,7 @@ Scenario refusedInABackup(const std::string& name, const std::vector<std::string
         if (const std::size_t slash = link.name.rfind('/'); slash != std::string::npos) {
             s.directoriesBefore.push_back(link.name.substr(0, slash));
         }
-        const std::string target = link.bytes.substr(link.bytes.find("bk/"));
-        s.filesAfter.push_back({link.name, std::find_if(kBackupOfARun.begin(), kBackupOfARun.end(), [&](const auto& f) {
-                                               return f.name == target;
-                                           })->bytes});
+        s.filesAfter.push_back({link.name, fileOf(kBackupOfARun, link.bytes.substr(link.bytes.find("bk/")))});
     }
     return s;
 }
@@ -2583,8 +2587,7 @@ std::vector<Scenario> refusedInBackups()
         refusedInABackup("BatchRefusesAnOutputInABackupFolder", batch({"--output", "bk/maps.ide"}), "bk/maps.ide"),
         refusedInABackup("BatchRefusesAnOutputThroughALinkToABackupFolder", batch({"--output", "via/maps.ide"}),
                          "via/maps.ide"),
-        refusedInABackup("BatchRefusesAMapThroughALinkToABackupFolder", batch({"--map", "via/ids.csv"}),
-                         "via/ids.csv"),
+        refusedInABackup("BatchRefusesAMapThroughALinkToABackupFolder", batch({"--map", "via/ids.csv"}), "via/ids.csv"),
         refusedInABackup("BatchRefusesALinkToAPlacementFileOfABackupFolder", batch({"--placement", "yard.ipl"}),
                          "yard.ipl", {{"yard.ipl", "bk/yard.ipl"}}),
         refusedInABackup("BatchRefusesALinkIntoABackupFolderFoundThroughAFolder", batch({"--placement", "maps"}),
@@ -2887,25 +2890,22 @@ Scenario serverMapOfLeadingZerosInPlace()
 {
     std::vector<FileBytes> before = serverTree();
     std::erase_if(before, [](const FileBytes& file) { return file.name.starts_with("server/scripts/"); });
-    std::find_if(before.begin(), before.end(), [](const FileBytes& f) { return f.name == kServerMapName; })->bytes =
-        serverMap("05120", "5122");
+    bytesOf(before, kServerMapName) = serverMap("05120", "5122");
     Scenario s{.name = "ServerMapValueOfLeadingZerosInPlace",
                .filesBefore = before,
                .arguments = {"--in-place", "--start", "5120", "--avoid", "game", "--placement", "server", "server"},
                .status = 0};
     Dialogue()
-        .err("Start ID 5120: the batch's IDs 5120 to 5122 meet the ID 5121 defined at game/props.ide:3; it goes on with "
-             "them, as given.\n")
+        .err(
+            "Start ID 5120: the batch's IDs 5120 to 5122 meet the ID 5121 defined at game/props.ide:3; it goes on with "
+            "them, as given.\n")
         .err(kServerMapName + ":4: its ID 5121 is also defined outside the renumbered files; left as it is\n")
         .out(batchLine("server/objects.ide", "server/objects.ide", 3))
         .out(kServerMapName + ": 2 placements updated\n")
         .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = before;
-    s.filesAfter[std::size_t(std::find_if(before.begin(), before.end(),
-                                          [](const FileBytes& f) { return f.name == kServerMapName; }) -
-                             before.begin())]
-        .bytes = serverMap("5120", "5122");
+    bytesOf(s.filesAfter, kServerMapName) = serverMap("5120", "5122");
     keepInBackup(s, before, {kServerMapName});
     s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("server/objects.ide") +
                                                   logOpened("IDE_Process.txt") + logHeading("server/objects.ide") +
