@@ -192,11 +192,16 @@ bool isBackupFolder(const std::string& folder)
 std::string BackupFolders::holding(const std::string& name)
 {
     const std::string parent = os::parentOf(name);
-    auto [folder, isNew] = resolved_.try_emplace(parent);
+    auto [folder, isNew] = folders_.try_emplace(parent);
     if (isNew) {
-        folder->second = os::resolvedPath(os::absolutePath(parent.empty() ? "." : parent));
+        folder->second.first = os::absolutePath(parent.empty() ? "." : parent);
+        folder->second.second = os::resolvedPath(folder->second.first);
     }
-    std::string found = above(folder->second);
+    // The folders as named come first, so that the one said is the user's name of it.
+    std::string found = above(folder->second.first);
+    if (found.empty()) {
+        found = above(folder->second.second);
+    }
     if (found.empty() && os::isSymbolicLink(name)) {
         found = above(os::parentOf(destinationOf(name)));
     }

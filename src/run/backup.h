@@ -51,16 +51,18 @@ std::string backupFolderAbove(const std::string& path);
 class BackupFolders {
 public:
     // The backup folder of the tool's among the folders that hold the file `name` names: by its own name (its folders
-    // resolved) or by where its links lead. Shown from the working folder when it lies there, else as its absolute
-    // path; empty when there is none. A file there is the only copy of an old content that its undo puts back.
+    // as written, then resolved) or by where its links lead. Shown from the working folder when it lies there, else as
+    // its absolute path; empty when there is none. A file there is the only copy of an old content that its undo puts
+    // back.
     std::string holding(const std::string& name);
 
 private:
-    // The backup folder that is `folder` (absolute, resolved) or holds it, or empty.
+    // The backup folder that is `folder` (an absolute path) or holds it, or empty.
     const std::string& above(const std::string& folder);
 
-    std::map<std::string, std::string> resolved_; // a folder as named: the absolute path it resolves to
-    std::map<std::string, std::string> above_;    // a resolved folder: what above() found for it
+    // A folder as named: its absolute path as written, and the one it resolves to (links, "." and "..").
+    std::map<std::string, std::pair<std::string, std::string>> folders_;
+    std::map<std::string, std::string> above_; // an absolute folder: what above() found for it
 };
 
 // The size and SHA-256 checksum of the content of the file at `place`; false with the system's reason. Of an

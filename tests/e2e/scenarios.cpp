@@ -2554,8 +2554,10 @@ Scenario refusedInABackup(const std::string& name, const std::vector<std::string
                           const std::vector<FileBytes>& links = {})
 {
     const bool inPlace = arguments.front() == "--in-place";
+    // A folder link is named as the user reached the backup folder.
+    const std::string folder = file.starts_with("via/") ? "via" : "bk";
     Scenario s = usageError(name, arguments,
-                            "'" + file + "' lies in 'bk', a backup folder of the tool, which " +
+                            "'" + file + "' lies in '" + folder + "', a backup folder of the tool, which " +
                                 (inPlace ? "a run in place" : "a batch") + " does not change",
                             kBackupOfARun, links);
     s.folderLinksBefore = {{"via", "bk"}};
@@ -2588,14 +2590,26 @@ std::vector<Scenario> refusedInBackups()
         refusedInABackup("BatchRefusesAnOutputThroughALinkToABackupFolder", batch({"--output", "via/maps.ide"}),
                          "via/maps.ide"),
         refusedInABackup("BatchRefusesAMapThroughALinkToABackupFolder", batch({"--map", "via/ids.csv"}), "via/ids.csv"),
+        [&] {
+            // A link to a folder inside the backup folder, whose own folders hold no manifest.
+            Scenario s = refusedInABackup("BatchRefusesAPlacementFileThroughALinkIntoABackupFolder",
+                                          batch({"--placement", "deep/yard.ipl"}), "deep/yard.ipl");
+            s.filesBefore.push_back({"bk/sub/yard.ipl", "inst\nend\n"});
+            s.filesAfter.push_back({"bk/sub/yard.ipl", "inst\nend\n"});
+            s.folderLinksBefore.push_back({"deep", "bk/sub"});
+            s.notOnWindows = "the Windows seam resolves no folder link in a path (resolvedPath), so a link into a "
+                             "folder inside a backup folder is not seen there";
+            return s;
+        }(),
         refusedInABackup("BatchRefusesALinkToAPlacementFileOfABackupFolder", batch({"--placement", "yard.ipl"}),
                          "yard.ipl", {{"yard.ipl", "bk/yard.ipl"}}),
         refusedInABackup("BatchRefusesALinkIntoABackupFolderFoundThroughAFolder", batch({"--placement", "maps"}),
                          "maps/yard.ipl", {{"maps/yard.ipl", "../bk/yard.ipl"}}),
         [] {
-            const std::string inBackup = " lies in bk, a backup folder of the tool, which the dialogue does not change";
-            Scenario s = refusedAnswers("ProcessedFilesInABackupFolderAreRefused", {},
-                                        {{"bk/maps.ide", inBackup}, {"via/maps.ide", inBackup}});
+            const std::string inBackup = ", a backup folder of the tool, which the dialogue does not change";
+            Scenario s = refusedAnswers(
+                "ProcessedFilesInABackupFolderAreRefused", {},
+                {{"bk/maps.ide", " lies in bk" + inBackup}, {"via/maps.ide", " lies in via" + inBackup}});
             s.filesBefore.insert(s.filesBefore.end(), kBackupOfARun.begin(), kBackupOfARun.end());
             s.folderLinksBefore = {{"via", "bk"}};
             s.filesAfter.insert(s.filesAfter.end(), kBackupOfARun.begin(), kBackupOfARun.end());
