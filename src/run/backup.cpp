@@ -10,6 +10,7 @@
 #include "ide/archive_directory.h"
 #include "ide/sha256.h"
 #include "os/os.h"
+#include "run/answer_checks.h"
 #include "run/file_replacement.h"
 #include "run/line_reader.h"
 
@@ -186,6 +187,39 @@ bool isBackupFolder(const std::string& folder)
     return os::nodeAt(os::joined(folder, kManifestName)) == os::NodeKind::File &&
            manifest.openForReading(os::joined(folder, kManifestName)) && manifest.readLine(firstLine) &&
            firstLine == kManifestFirstLine;
+}
+
+std::string BackupFolders::holding(const std::string& name)
+{
+    const std::string parent = os::parentOf(name);
+    auto [folder, isNew] = folders_.try_emplace(parent);
+    if (isNew) {
+        folder->second.first = os::absolutePath(parent.empty() ? "." : parent);
+        folder->second.second = os::resolvedPath(folder->second.first);
+    }
+    // The folders as named come first, so that the one said is the user's name of it.
+    std::string found = above(folder->second.first);
+    if (found.empty()) {
+        found = above(folder->second.second);
+    }
+    if (found.empty() && os::isSymbolicLink(name)) {
+        found = above(os::parentOf(destinationOf(name)));
+    }
+    if (found.empty()) {
+        return {};
+    }
+    const std::string shown = os::pathInWorkingFolder(found);
+    return shown.empty() ? os::withForwardSlashes(found) : shown;
+}
+
+const std::string& BackupFolders::above(const std::string& folder)
+{
+    if (const auto known = above_.find(folder); known != above_.end()) {
+        return known->second;
+    }
+    const std::string up = os::parentOf(folder);
+    std::string found = isBackupFolder(folder) ? folder : up.empty() || up == folder ? std::string() : above(up);
+    return above_.insert_or_assign(folder, std::move(found)).first->second;
 }
 
 std::string backupFolderAbove(const std::string& path)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,24 @@ bool isBackupFolder(const std::string& folder);
 // The backup folder of the tool's among the folders on the way to `path` (from the working folder, with "/"), or
 // empty when there is none.
 std::string backupFolderAbove(const std::string& path);
+
+// The tool's backup folders that hold files a run would write, each folder on the way asked of the system once.
+class BackupFolders {
+public:
+    // The backup folder of the tool's among the folders that hold the file `name` names: by its own name (its folders
+    // as written, then resolved) or by where its links lead. Shown from the working folder when it lies there, else as
+    // its absolute path; empty when there is none. A file there is the only copy of an old content that its undo puts
+    // back.
+    std::string holding(const std::string& name);
+
+private:
+    // The backup folder that is `folder` (an absolute path) or holds it, or empty.
+    const std::string& above(const std::string& folder);
+
+    // A folder as named: its absolute path as written, and the one it resolves to (links, "." and "..").
+    std::map<std::string, std::pair<std::string, std::string>> folders_;
+    std::map<std::string, std::string> above_; // an absolute folder: what above() found for it
+};
 
 // The size and SHA-256 checksum of the content of the file at `place`; false with the system's reason. Of an
 // `archive` (see isArchiveFileName) whose directory fits, the checksum covers its size, its directory and its binary

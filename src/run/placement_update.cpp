@@ -13,6 +13,7 @@
 #include "run/answer_checks.h"
 #include "run/archive_reader.h"
 #include "run/console.h"
+#include "run/folder_scan.h"
 #include "run/tool_log.h"
 
 namespace {
@@ -382,11 +383,9 @@ std::string archiveProblem(LineReader& reader)
     return problem;
 }
 
-bool isMapFileName(const std::string& name)
-{
-    constexpr std::string_view kExtension = ".map";
-    return name.size() > kExtension.size() && endsWithFolded(name, kExtension);
-}
+bool isArchiveFileName(const std::string& name) { return hasExtension(name, ".img"); }
+
+bool isMapFileName(const std::string& name) { return hasExtension(name, ".map"); }
 
 std::string mapFileProblem(LineReader& reader)
 {

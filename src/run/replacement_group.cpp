@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "ide/archive_directory.h"
 #include "os/os.h"
+#include "run/placement_update.h"
 
 ReplacementGroup::Joined ReplacementGroup::add(LineWriter& stream, const std::string& name, const std::string& path,
                                                std::string& failure, const std::string& heldNow)

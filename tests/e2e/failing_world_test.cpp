@@ -1391,6 +1391,53 @@ TEST_F(FailingWorld, ProcessedFileOnAReadOnlyMountSaysSo)
         << run.err;
 }
 
+// Two files of two file systems that have the same number there are two files: the folder scan takes both, a
+// batch that names both renumbers both, and a placement file is not the input it shares a number with. Each row
+// mounts two small disks, and puts its first file on each first, which a fresh tmpfs numbers alike.
+TEST_F(FailingWorld, FilesOfTwoDisksWithOneInodeNumberAreTwoFiles)
+{
+    if (const std::string reason = mountSkipReason(folder("probe")); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    struct Row {
+        std::string name;
+        std::string first; // on one/; then the second, on two/
+        std::string second;
+        std::string args;
+        std::string out;
+    };
+    const std::string yard = "inst\n1200, barrel, 0\nend\n";
+    const Row rows[] = {
+        {"Folders", "maps.ide", "maps.ide", "--start 500 one two",
+         "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\n"
+         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n"},
+        {"NamedInputs", "maps.ide", "maps.ide", "--start 500 one/maps.ide two/maps.ide",
+         "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\n"
+         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n"},
+        {"PlacementFileAndInput", "maps.ide", "yard.ipl", "--start 500 --placement two/yard.ipl one/maps.ide",
+         "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\ntwo/yard.ipl: 1 placements updated\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path dir = folder(row.name);
+        const SmallDisk one(folder(row.name + "/one"), "size=1m");
+        const SmallDisk two(folder(row.name + "/two"), "size=1m");
+        ASSERT_TRUE(one.mounted() && two.mounted());
+        writeFile(dir / "one" / row.first, kMaps);
+        writeFile(dir / "two" / row.second, row.second.ends_with(".ipl") ? yard : kMaps);
+        struct stat first {};
+        struct stat second {};
+        ASSERT_EQ(::stat((dir / "one" / row.first).c_str(), &first), 0);
+        ASSERT_EQ(::stat((dir / "two" / row.second).c_str(), &second), 0);
+        if (first.st_ino != second.st_ino) {
+            GTEST_SKIP() << "Skipped here: the two disks gave their first files different numbers.";
+        }
+        const Finished run = runTool(dir, "", {.args = row.args});
+        EXPECT_EQ(run.ending.status, 0) << run.ending << "\n" << run.err;
+        EXPECT_EQ(run.out, row.out);
+    }
+}
+
 } // namespace
 
 // A binary placement file cut short after the plan read its header, while the run is stopped in its scan of the

@@ -315,9 +315,12 @@ Scenario idsWrapAtTheTop()
         {.input = "wrap.ide", .processedAnswer = "wrap-out.ide", .startId = "2147483646"});
 }
 
+const std::string kMapsWithCrLf =
+    "# props\r\nobjs\r\n1200, barrel, props, 1, 100\r\n1201, crate, props, 1, 100\r\nend\r\n";
+
 Scenario crlfFileAndAnswers()
 {
-    const std::string input = "# props\r\nobjs\r\n1200, barrel, props, 1, 100\r\n1201, crate, props, 1, 100\r\nend\r\n";
+    const std::string& input = kMapsWithCrLf;
     Scenario s{.name = "CrlfFileAndCrlfAnswers",
                .filesBefore = {{"maps.ide", input}},
                .answers = "maps.ide\r\n\r\n500\r\nexit\r\n"};
@@ -949,21 +952,44 @@ Scenario placementFailurePartway()
 }
 
 // A byte-order mark before a placement file's first keyword is passed over, and kept.
-Scenario placementFileWithAByteOrderMark()
+// Placement files of lines, each given to --placement and updated from `before` to `after`.
+Scenario placementFilesOfLines(const std::string& name, const std::vector<std::string>& files,
+                               const std::string& before, const std::string& after)
 {
-    const std::string yard = "\xEF\xBB\xBFinst\r\n1200, barrel, 0\r\nend\r\n";
-    Scenario s{.name = "PlacementFileWithAByteOrderMark",
-               .filesBefore = {{"maps.ide", kMaps}, {"yard.ipl", yard}},
-               .arguments = {"--start", "500", "--placement", "yard.ipl", "maps.ide"},
-               .status = 0,
-               .rawFiles = {"yard.ipl"}};
-    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).out("yard.ipl: 1 placements updated\n").into(s);
+    Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}, .arguments = {"--start", "500"}, .status = 0};
+    Dialogue d;
+    d.out(batchLine("maps.ide", "maps.ide(mod).ide", 2));
+    std::string updated;
+    for (const std::string& file : files) {
+        s.filesBefore.push_back({file, before});
+        s.arguments.insert(s.arguments.end(), {"--placement", file});
+        s.rawFiles.push_back(file);
+        updated += file + ": 1 placements updated\n";
+    }
+    s.arguments.push_back("maps.ide");
+    d.out(updated).into(s);
     s.filesAfter = kMapsDoneByDefault;
     s.filesAfter.back().bytes = kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
-                                logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
-                                "yard.ipl: 1 placements updated\n" + logClosing();
-    s.filesAfter.push_back({"yard.ipl", "\xEF\xBB\xBFinst\r\n500, barrel, 0\r\nend\r\n"});
+                                logHeading("maps.ide") + kMapsChanges + logFileEnding(2) + updated + logClosing();
+    for (const std::string& file : files) {
+        s.filesAfter.push_back({file, after});
+    }
     return s;
+}
+
+Scenario placementFileWithAByteOrderMark()
+{
+    return placementFilesOfLines("PlacementFileWithAByteOrderMark", {"yard.ipl"},
+                                 "\xEF\xBB\xBFinst\r\n1200, barrel, 0\r\nend\r\n",
+                                 "\xEF\xBB\xBFinst\r\n500, barrel, 0\r\nend\r\n");
+}
+
+// A file whose whole name is an extension is no file of that kind, whatever its folder: these are text placement
+// files, not an archive or a map file.
+Scenario filesNamedByAnExtensionAlone()
+{
+    return placementFilesOfLines("FilesNamedByAnExtensionAloneAreTextPlacementFiles", {".img", "p/.img", "p/.map"},
+                                 "inst\n1200, barrel, 0\nend\n", "inst\n500, barrel, 0\nend\n");
 }
 
 // A file that fails stops the batch there: the files before it are done, the ones after it are not touched.
@@ -2461,6 +2487,12 @@ std::string fileOf(const std::vector<FileBytes>& tree, const std::string& name)
     return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; })->bytes;
 }
 
+// The bytes of the file `name` of `tree`, to change.
+std::string& bytesOf(std::vector<FileBytes>& tree, const std::string& name)
+{
+    return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; })->bytes;
+}
+
 // One manifest line of a file replaced in place, from its old and new bytes (of an archive, its checksum).
 std::string manifestLine(const std::string& path, const std::string& before, const std::string& after)
 {
@@ -2815,6 +2847,23 @@ Scenario inPlaceKnowsItsOwnSecondNames()
     return s;
 }
 
+// A file of CR LF line ends renumbered in place keeps them; its log records hold its lines without their CR.
+Scenario crlfFileInPlace()
+{
+    Scenario s{.name = "CrlfFileRenumberedInPlace",
+               .filesBefore = {{"maps.ide", kMapsWithCrLf}},
+               .arguments = {"--in-place", "--start", "500", "maps.ide"},
+               .status = 0};
+    Dialogue().out(batchLine("maps.ide", "maps.ide", 2)).out(backupLine(kBackup)).into(s);
+    s.filesAfter = {
+        {"maps.ide", "# props\r\nobjs\r\n500, barrel, props, 1, 100\r\n501, crate, props, 1, 100\r\nend\r\n"}};
+    keepInBackup(s, s.filesBefore, {"maps.ide"});
+    s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("maps.ide") + logOpened("IDE_Process.txt") +
+                                                  logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
+                                                  logClosing()});
+    return s;
+}
+
 // A file of a run in place outside the folder the tool runs in, whose backup would have no place there.
 Scenario inPlaceRefusesAFileOutside()
 {
@@ -2836,11 +2885,80 @@ Scenario inPlaceRefusesALinkToAFileOutside()
     return s;
 }
 
-Scenario inPlaceRefusesAFileOfABackup()
+// A backup folder bk of an earlier run, which keeps the old content of maps.ide and of a placement file, the only
+// copies its undo can put back, and `via`, a link to it.
+const std::vector<FileBytes> kBackupOfARun = {{"bk/ide-kvoren-manifest.txt", kManifestStart},
+                                              {"bk/maps.ide", kMaps},
+                                              {"bk/yard.ipl", "inst\n1200, barrel, 0\nend\n"}};
+
+// A file a batch would write inside that backup folder, named there, through a folder link or through a link to
+// the file (given, or found through a --placement folder): refused before anything is written.
+Scenario refusedInABackup(const std::string& name, const std::vector<std::string>& arguments, const std::string& file,
+                          const std::vector<FileBytes>& links = {})
 {
-    return fileRefused("InPlaceRefusesAFileOfABackupFolder", {"--in-place", "--start", "500", "bk/maps.ide"},
-                       "'bk/maps.ide' lies in 'bk', a backup folder of the tool, which a run in place does not change",
-                       {{"bk/ide-kvoren-manifest.txt", kManifestStart}, {"bk/maps.ide", kMaps}});
+    const bool inPlace = arguments.front() == "--in-place";
+    // A folder link is named as the user reached the backup folder.
+    const std::string folder = file.starts_with("via/") ? "via" : "bk";
+    Scenario s = fileRefused(name, arguments,
+                             "'" + file + "' lies in '" + folder + "', a backup folder of the tool, which " +
+                                 (inPlace ? "a run in place" : "a batch") + " does not change",
+                             kBackupOfARun, links);
+    s.folderLinksBefore = {{"via", "bk"}};
+    for (const FileBytes& link : links) {
+        if (const std::size_t slash = link.name.rfind('/'); slash != std::string::npos) {
+            s.directoriesBefore.push_back(link.name.substr(0, slash));
+        }
+        s.filesAfter.push_back({link.name, fileOf(kBackupOfARun, link.bytes.substr(link.bytes.find("bk/")))});
+    }
+    return s;
+}
+
+std::vector<Scenario> refusedInBackups()
+{
+    const std::vector<std::string> start = {"--start", "5"};
+    const auto batch = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), start.begin(), start.end());
+        options.push_back("maps.ide");
+        return options;
+    };
+    return {
+        refusedInABackup("InPlaceRefusesAFileOfABackupFolder", {"--in-place", "--start", "500", "bk/maps.ide"},
+                         "bk/maps.ide"),
+        refusedInABackup("InPlaceRefusesALinkToAFileOfABackupFolder", {"--in-place", "--start", "500", "x.ide"},
+                         "x.ide", {{"x.ide", "bk/maps.ide"}}),
+        refusedInABackup("BatchRefusesAPlacementFileOfABackupFolder", batch({"--placement", "bk/yard.ipl"}),
+                         "bk/yard.ipl"),
+        refusedInABackup("BatchRefusesAMapInABackupFolder", batch({"--map", "bk/ids.csv"}), "bk/ids.csv"),
+        refusedInABackup("BatchRefusesAnOutputInABackupFolder", batch({"--output", "bk/maps.ide"}), "bk/maps.ide"),
+        refusedInABackup("BatchRefusesAnOutputThroughALinkToABackupFolder", batch({"--output", "via/maps.ide"}),
+                         "via/maps.ide"),
+        refusedInABackup("BatchRefusesAMapThroughALinkToABackupFolder", batch({"--map", "via/ids.csv"}), "via/ids.csv"),
+        [&] {
+            // A link to a folder inside the backup folder, whose own folders hold no manifest.
+            Scenario s = refusedInABackup("BatchRefusesAPlacementFileThroughALinkIntoABackupFolder",
+                                          batch({"--placement", "deep/yard.ipl"}), "deep/yard.ipl");
+            s.filesBefore.push_back({"bk/sub/yard.ipl", "inst\nend\n"});
+            s.filesAfter.push_back({"bk/sub/yard.ipl", "inst\nend\n"});
+            s.folderLinksBefore.push_back({"deep", "bk/sub"});
+            s.notOnWindows = "the Windows seam resolves no folder link in a path (resolvedPath), so a link into a "
+                             "folder inside a backup folder is not seen there";
+            return s;
+        }(),
+        refusedInABackup("BatchRefusesALinkToAPlacementFileOfABackupFolder", batch({"--placement", "yard.ipl"}),
+                         "yard.ipl", {{"yard.ipl", "bk/yard.ipl"}}),
+        refusedInABackup("BatchRefusesALinkIntoABackupFolderFoundThroughAFolder", batch({"--placement", "maps"}),
+                         "maps/yard.ipl", {{"maps/yard.ipl", "../bk/yard.ipl"}}),
+        [] {
+            const std::string inBackup = ", a backup folder of the tool, which the dialogue does not change";
+            Scenario s = refusedAnswers(
+                "ProcessedFilesInABackupFolderAreRefused", {},
+                {{"bk/maps.ide", " lies in bk" + inBackup}, {"via/maps.ide", " lies in via" + inBackup}});
+            s.filesBefore.insert(s.filesBefore.end(), kBackupOfARun.begin(), kBackupOfARun.end());
+            s.folderLinksBefore = {{"via", "bk"}};
+            s.filesAfter.insert(s.filesAfter.end(), kBackupOfARun.begin(), kBackupOfARun.end());
+            return s;
+        }(),
+    };
 }
 
 // ---- The undo of a run in place.
@@ -3135,6 +3253,40 @@ Scenario undoOf(const std::string& name, const Scenario& run, const std::vector<
     return s;
 }
 
+// The map file names the crane 05120, and the run gives each object its own ID again: the item definition file
+// stays as it is, but the value is written as plain digits, so the map file changes and is kept in the backup; the
+// dry run says that a backup folder would be made.
+Scenario serverMapOfLeadingZerosInPlace()
+{
+    std::vector<FileBytes> before = serverTree();
+    std::erase_if(before, [](const FileBytes& file) { return file.name.starts_with("server/scripts/"); });
+    bytesOf(before, kServerMapName) = serverMap("05120", "5122");
+    Scenario s{
+        .name = "ServerMapValueOfLeadingZerosInPlace",
+        .filesBefore = before,
+        .arguments = {"--in-place", "--force", "--start", "5120", "--avoid", "game", "--placement", "server", "server"},
+        .status = 0};
+    Dialogue()
+        .err(
+            "Start ID 5120: the batch's IDs 5120 to 5122 meet the ID 5121 defined at game/props.ide:3; it goes on with "
+            "them, as given.\n")
+        .err(kServerMapName + ":4: its ID 5121 is also defined outside the renumbered files; left as it is\n")
+        .out(batchLine("server/objects.ide", "server/objects.ide", 3))
+        .out(kServerMapName + ": 2 placements updated\n")
+        .out(backupLine(kBackup))
+        .into(s);
+    s.filesAfter = before;
+    bytesOf(s.filesAfter, kServerMapName) = serverMap("5120", "5122");
+    keepInBackup(s, before, {kServerMapName});
+    s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("server/objects.ide") +
+                                                  logOpened("IDE_Process.txt") + logHeading("server/objects.ide") +
+                                                  logChange(5120, ", crane_base, cranes, 150, 0", 5120) +
+                                                  logChange(5121, ", crane_lod, cranes, 150, 0", 5121) +
+                                                  logChange(5122, ", lamp, lamps, 80, 0", 5122) + logFileEnding(3) +
+                                                  kServerMapName + ": 2 placements updated\n" + logClosing()});
+    return s;
+}
+
 // Without --avoid nothing tells that no other definition has an ID: the map file keeps every model, said once.
 Scenario serverWithoutAvoid()
 {
@@ -3218,8 +3370,11 @@ const std::string kArchiveName = "mod/models/docks.img";
 std::string docksArchive(std::int32_t dockA, std::int32_t dockB)
 {
     const support::BinaryFile stream{.records = {{dockA, 0}, {dockB, 1}, {1200, -1}}};
-    return support::versionTwoArchive(
-        {{"dock.dff", "a model's bytes"}, {"docks_stream0.ipl", stream.bytes()}, {"docks_stream1.ipl", "# text\n"}});
+    // docks_stream2.ipl places no renumbered object: it is no entry the run updates.
+    return support::versionTwoArchive({{"dock.dff", "a model's bytes"},
+                                       {"docks_stream0.ipl", stream.bytes()},
+                                       {"docks_stream1.ipl", "# text\n"},
+                                       {"docks_stream2.ipl", support::BinaryFile{.records = {{1, -1}}}.bytes()}});
 }
 
 std::vector<FileBytes> archiveTree()
@@ -3362,6 +3517,8 @@ std::vector<Scenario> serverScenarios()
                                                     "it is\n",
                            .updated = 1}),
         serverWithoutAvoid(),
+        serverMapOfLeadingZerosInPlace(),
+        inPlaceDryRunOf(serverMapOfLeadingZerosInPlace()),
         checkOfAServer(),
         checkOfAServerWithAValueThatIsNoId(false),
         checkOfAServerWithAValueThatIsNoId(true),
@@ -3465,6 +3622,7 @@ std::vector<Scenario> allScenarios()
         placementFilesFollowTheBatch(),
         {.name = "PlacementFailurePartwayChangesNoPlacementFile", .build = placementFailurePartway},
         placementFileWithAByteOrderMark(),
+        filesNamedByAnExtensionAlone(),
         usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
         // An option given where another one's value should be is that option, not the value.
         typedInCmd(usageError("UndoWithAnOptionWhereItsFolderGoes",
@@ -3612,9 +3770,9 @@ std::vector<Scenario> allScenarios()
         inPlaceRefusesAHardLink(),
         batchRefusesAPlacementFileWithASecondName(),
         inPlaceKnowsItsOwnSecondNames(),
+        crlfFileInPlace(),
         inPlaceRefusesAFileOutside(),
         inPlaceRefusesALinkToAFileOutside(),
-        inPlaceRefusesAFileOfABackup(),
         modWorkflowUndo(false, false),
         modWorkflowUndo(true, false),
         modWorkflowUndo(true, true),
@@ -3659,6 +3817,14 @@ std::vector<Scenario> allScenarios()
         usageError("FolderWithoutAnItemDefinitionFile", {"--start", "5", "maps.ide", "mod"},
                    "the folder 'mod' holds no item definition file (.ide) to renumber",
                    {{"mod/readme.txt", "objs\n1, a\nend\n"}}),
+        usageError("FolderWhoseFileIsNamedByTheExtensionAlone", {"--start", "5", "maps.ide", "mod"},
+                   "the folder 'mod' holds no item definition file (.ide) to renumber",
+                   {{"mod/.ide", "objs\n1, a\nend\n"}}),
+        usageError("PlacementFolderWhoseFilesAreNamedByExtensionsAlone",
+                   {"--start", "5", "--placement", "p", "maps.ide"},
+                   "the folder 'p' holds no placement file (.ipl, .map, .img) to update or script (.pwn, .inc, "
+                   ".lua) to read",
+                   {{"p/.ipl", "inst\nend\n"}, {"p/.img", ""}, {"p/.map", "<"}, {"p/.pwn", ""}}),
         fileRefused("BinaryPlacementFileThroughAFolderWithRecordsPastItsEnd",
                     {"--start", "5", "--placement", "maps", "maps.ide"},
                     "the placement file 'maps/stream.ipl' is a binary placement file whose header does not fit it: its "
@@ -3686,6 +3852,8 @@ std::vector<Scenario> allScenarios()
     more = archiveScenarios();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = serverScenarios();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more = refusedInBackups();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = idBoundsAndPlacementsById();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
