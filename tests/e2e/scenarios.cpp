@@ -2225,7 +2225,7 @@ std::string checksumOf(const std::string& bytes)
     return sha.finishHex();
 }
 
-// The manifest's checksum of an archive: its size, its directory and its placement entries.
+// The checksum of an archive in a manifest of version 1: its size, its directory and its placement entries.
 std::string archiveChecksumOf(const std::string& archive)
 {
     Sha256 sha;
@@ -2252,16 +2252,18 @@ std::string fileOf(const std::vector<FileBytes>& tree, const std::string& name)
     return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; })->bytes;
 }
 
-// One manifest line of a file replaced in place, from its old and new bytes (of an archive, its checksum).
-std::string manifestLine(const std::string& path, const std::string& before, const std::string& after)
+// One manifest line of a file replaced in place, from its old and new bytes; `firstVersion`: as a manifest of version 1
+// has it, an archive by its checksum.
+std::string manifestLine(const std::string& path, const std::string& before, const std::string& after,
+                         bool firstVersion = false)
 {
-    const auto sum = path.ends_with(".img") ? archiveChecksumOf : checksumOf;
+    const auto sum = firstVersion && path.ends_with(".img") ? archiveChecksumOf : checksumOf;
     return std::to_string(before.size()) + "\t" + sum(before) + "\t" + std::to_string(after.size()) + "\t" +
            sum(after) + "\t" + path + "\n";
 }
 
 const std::string kManifestStart =
-    "ide-kvoren backup manifest 1\n# old size, old SHA-256, new size, new SHA-256, path\n";
+    "ide-kvoren backup manifest 2\n# old size, old SHA-256, new size, new SHA-256, path\n";
 
 // What a run in place keeps of the `replaced` files (of `before`), in the order it joins them, beside the files the
 // scenario leaves: each old file in the backup folder at its path, and the manifest, all compared byte for byte.
