@@ -17,8 +17,8 @@ void readBytes(LineReader& reader, std::size_t count, std::string& out)
 void readThrough(LineReader& reader, std::uint64_t at, ArchiveSums& sums)
 {
     std::string_view bytes;
-    while (sums.bytesRead() < at &&
-           reader.nextBytes(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(at - sums.bytesRead(), SIZE_MAX)))) {
+    while (sums.bytesRead() < at && reader.nextBytes(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                                at - sums.bytesRead(), SIZE_MAX)))) {
         sums.both(bytes);
     }
 }

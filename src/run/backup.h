@@ -37,8 +37,9 @@ struct ManifestEntry {
 std::string manifestText(const std::vector<ManifestEntry>& entries);
 
 // The manifest read back, or in `problem` why it can't be trusted ("line 3: ..."): a first line that is neither
-// kManifestFirstLine nor kFirstManifestFirstLine (whose archives get archiveRule), a line that is not five fields, a size or checksum that does not read, or a path that could
-// lead out of the folder: empty, absolute, or with a part that is not a plain name (see os::isPlainName).
+// kManifestFirstLine nor kFirstManifestFirstLine (whose archives get archiveRule), a line that is not five fields, a
+// size or checksum that does not read, or a path that could lead out of the folder: empty, absolute, or with a part
+// that is not a plain name (see os::isPlainName).
 bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, std::string& problem);
 
 // The name of a backup folder made at `timeStamp` (YYYYMMDD-HHMMSS), the `attempt`th try (from 1) of that second.

@@ -70,7 +70,8 @@ TEST(Manifest, ReadsWhatItWritesAndRefusesWhatCouldLeadOut)
     ASSERT_TRUE(readManifest(manifestText(written), read, problem)) << problem;
     EXPECT_EQ(read, written);
     // A manifest of version 1 still reads; its archives' checksums follow the archive rule, in any letter case.
-    const std::vector<ManifestEntry> withArchives = {{"a.img", 1, a, 1, b}, {"b.IMG", 1, a, 1, b}, {"c.ide", 1, a, 1, b}};
+    const std::vector<ManifestEntry> withArchives = {
+        {"a.img", 1, a, 1, b}, {"b.IMG", 1, a, 1, b}, {"c.ide", 1, a, 1, b}};
     std::string first = manifestText(withArchives);
     ASSERT_TRUE(readManifest(first, read, problem)) << problem;
     EXPECT_EQ(read, withArchives) << "version 2: every byte";

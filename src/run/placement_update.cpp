@@ -218,24 +218,27 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
     }
     count.entries = 0;
     std::string problem;
-    eachBinaryEntry(reader, entries, [&](const ArchiveEntry& entry, const std::string& magic) {
-        const std::string shown = name + ": " + entry.name;
-        RecordWarnings warnings(shown, numbering.objectFiles);
-        ArchiveRecords records(warnings, stream, entry.offset, sums);
-        BinaryPlacementPass pass(entry.size, numbering.objects, records);
-        walkEntry(reader, entry, magic, pass, records, sums);
-        const std::string entryProblem = pass.finish(records);
-        records.writeSpan();
-        if (!entryProblem.empty() && reader.failure().empty()) {
-            problem = "Could not read " + name + ": its entry '" + entry.name + "': " + entryProblem;
-            return false;
-        }
-        sayLeftWithoutAvoid(shown, pass.unknownElsewhere(), "binary placement");
-        count.updated += pass.updated();
-        *count.entries += pass.updated() != 0 ? 1 : 0;
-        changed = changed || pass.changed();
-        return reader.failure().empty() && (stream == nullptr || stream->failure().empty());
-    }, sums);
+    eachBinaryEntry(
+        reader, entries,
+        [&](const ArchiveEntry& entry, const std::string& magic) {
+            const std::string shown = name + ": " + entry.name;
+            RecordWarnings warnings(shown, numbering.objectFiles);
+            ArchiveRecords records(warnings, stream, entry.offset, sums);
+            BinaryPlacementPass pass(entry.size, numbering.objects, records);
+            walkEntry(reader, entry, magic, pass, records, sums);
+            const std::string entryProblem = pass.finish(records);
+            records.writeSpan();
+            if (!entryProblem.empty() && reader.failure().empty()) {
+                problem = "Could not read " + name + ": its entry '" + entry.name + "': " + entryProblem;
+                return false;
+            }
+            sayLeftWithoutAvoid(shown, pass.unknownElsewhere(), "binary placement");
+            count.updated += pass.updated();
+            *count.entries += pass.updated() != 0 ? 1 : 0;
+            changed = changed || pass.changed();
+            return reader.failure().empty() && (stream == nullptr || stream->failure().empty());
+        },
+        sums);
     if (sums != nullptr && problem.empty()) {
         readThrough(reader, UINT64_MAX, *sums);
     }

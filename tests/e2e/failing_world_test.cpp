@@ -1401,9 +1401,10 @@ TEST_F(FailingWorld, UndoKilledWhileItRemovesTheBackupFinishesWhenRunAgain)
     if (windowsBuild()) {
         GTEST_SKIP() << "Skipped here: strace follows no wine process.";
     }
-    const std::map<std::string, std::string> before = {{"a.ide", "objs\n1, a\nend\n"},
-                                                       {"sub/b.ide", "objs\n2, b\nend\n"},
-                                                       {"sub/deeper/p.ipl", "inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\n"}};
+    const std::map<std::string, std::string> before = {
+        {"a.ide", "objs\n1, a\nend\n"},
+        {"sub/b.ide", "objs\n2, b\nend\n"},
+        {"sub/deeper/p.ipl", "inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\n"}};
     const fs::path ran = folder("ran");
     for (const auto& [name, bytes] : before) {
         fs::create_directories((ran / name).parent_path());
@@ -1429,7 +1430,7 @@ TEST_F(FailingWorld, UndoKilledWhileItRemovesTheBackupFinishesWhenRunAgain)
     };
     const std::string environment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
     const auto copyOfTheRun = [&](const std::string& name) {
-        const fs::path base = folder(name);
+        fs::path base = folder(name);
         fs::copy(ran, base, fs::copy_options::recursive);
         return base;
     };
@@ -1454,12 +1455,12 @@ TEST_F(FailingWorld, UndoKilledWhileItRemovesTheBackupFinishesWhenRunAgain)
         for (int killedAt = first; killedAt <= calls; ++killedAt) {
             SCOPED_TRACE(std::string(signal) + " at the call " + std::to_string(killedAt));
             const fs::path base = copyOfTheRun(std::string(signal) + " at " + std::to_string(killedAt));
-            const Finished killed =
-                runTool(base, "",
-                        {.args = "--undo " + backup,
-                         .environment = environment,
-                         .wrapper = "strace -o /dev/null -e trace=unlinkat -e inject=unlinkat:signal=" +
-                                    std::string(signal) + ":when=" + std::to_string(killedAt)});
+            const Finished killed = runTool(
+                base, "",
+                {.args = "--undo " + backup,
+                 .environment = environment,
+                 .wrapper = "strace -o /dev/null -e trace=unlinkat -e inject=unlinkat:signal=" + std::string(signal) +
+                            ":when=" + std::to_string(killedAt)});
             EXPECT_NE(killed.ending.status, 0) << killed.ending;
             if (std::string_view(signal) == "SIGTERM") {
                 EXPECT_EQ(everythingIn(base), whole);

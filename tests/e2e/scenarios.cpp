@@ -3007,9 +3007,9 @@ std::vector<Scenario> undoWorlds()
         undoRefused("UndoRefusesABackupChangedInItsBytesNotItsSize", mod, keptEdited, "",
                     notTheOldContent(kKeptYardIpl)),
         [&] {
-            Scenario s = undoRefused("UndoRefusesAFolderOnTheWayThatBecameALink", mod, yardMoved, "",
-                                     "mod/data/maps/yard is a symbolic link, which the undo does not follow to " +
-                                         kYardName);
+            Scenario s =
+                undoRefused("UndoRefusesAFolderOnTheWayThatBecameALink", mod, yardMoved, "",
+                            "mod/data/maps/yard is a symbolic link, which the undo does not follow to " + kYardName);
             s.folderLinksBefore = {{"mod/data/maps/yard", "../../../moved/yard"}};
             return s;
         }(),
@@ -3020,8 +3020,8 @@ std::vector<Scenario> undoWorlds()
             return s;
         }(),
         [&] {
-            Scenario s = undoRefused("UndoRefusesALinkToADeviceInPlaceOfAFile", mod, treeWithout(mod, kYardIplName),
-                                     "", kYardIplName + " leads outside the folder the undo works in");
+            Scenario s = undoRefused("UndoRefusesALinkToADeviceInPlaceOfAFile", mod, treeWithout(mod, kYardIplName), "",
+                                     kYardIplName + " leads outside the folder the undo works in");
             s.linksBefore = {{kYardIplName, "/dev/zero"}};
             return s;
         }(),
@@ -3080,8 +3080,9 @@ std::vector<Scenario> undoWorlds()
             Scenario s = modWorkflowUndo(false, false);
             s.name = "UndoFinishesWhenItsBackupIsPartlyRemoved";
             std::vector<FileBytes> tree;
+            const std::string keptDocks = kGivenBackup + "/" + kDocksName;
             for (const FileBytes& file : s.filesBefore) {
-                if (file.name == kKeptYardIpl || file.name == kGivenBackup + "/" + kDocksName) {
+                if (file.name == kKeptYardIpl || file.name == keptDocks) {
                     continue;
                 }
                 const auto kept = std::find_if(s.filesBefore.begin(), s.filesBefore.end(), [&](const FileBytes& k) {
