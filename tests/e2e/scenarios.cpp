@@ -3042,6 +3042,7 @@ std::vector<Scenario> undoWorlds()
                                      "Nothing is put back; --force puts back these files all the same.");
             s.hardLinksBefore = {{"deployed.ipl", kYardIplName}};
             s.filesAfter.push_back({"deployed.ipl", fileOf(mod.filesAfter, kYardIplName)});
+            s.rawFiles.push_back("deployed.ipl");
             return s;
         }(),
         [&] {
@@ -3059,6 +3060,7 @@ std::vector<Scenario> undoWorlds()
             s.name = "UndoForcedPutsBackAFileWithASecondName";
             s.hardLinksBefore = {{"deployed.ipl", kYardIplName}};
             s.filesAfter.push_back({"deployed.ipl", fileOf(mod.filesAfter, kYardIplName)});
+            s.rawFiles.push_back("deployed.ipl");
             return s;
         }(),
         [&] {
