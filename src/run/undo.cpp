@@ -33,7 +33,6 @@ struct UndoFile {
     Holds holds = Holds::Missing;
     std::string checksum;    // what it holds now
     bool secondName = false; // a hard link made since the run: the other name would keep the run's content
-    bool keptGone = false;   // its backup is removed already
 };
 
 Outcome refused(const std::string& what) { return Outcome::failure(Phase::InPlace, what); }
@@ -83,20 +82,6 @@ bool readWhole(const std::string& name, std::string& text, std::string& reason)
     return true;
 }
 
-// Why `name` can't be read as a file of the run or its backup: it is no regular file (a link to a device, a pipe),
-// which the undo never reads. Empty when its size and checksum (by `archiveRule`) are read.
-bool readRegular(const os::Place& place, bool archiveRule, std::uint64_t& size, std::string& checksum,
-                 std::string& reason, bool& oneName)
-{
-    os::FileKind kind;
-    const bool read = checksumOf(place, archiveRule, size, checksum, reason, &kind);
-    oneName = kind.oneName;
-    if (!read && reason.empty()) {
-        reason = "it is no regular file";
-    }
-    return read;
-}
-
 // One file of the manifest: the folders on the way, what the file holds now, and its backup against the manifest.
 // A backup that is gone while its file holds the old content already is no loss: an undo that removed it stopped.
 Outcome checkEntry(const std::string& folder, const std::string& manifest, UndoFile& file)
@@ -115,7 +100,8 @@ Outcome checkEntry(const std::string& folder, const std::string& manifest, UndoF
     os::Place place;
     std::string reason;
     std::uint64_t size = 0;
-    bool oneName = true;
+    // What a name leads to is asked of its own descriptor before a byte is read: a pipe or a device is never read.
+    os::FileKind kind;
     if (os::nodeAt(path) != os::NodeKind::Missing || os::isSymbolicLink(path)) {
         // A link as the last part is followed, as the run followed it, but only to a regular file of the folder.
         if (!placeOf(path, place, reason)) {
@@ -124,23 +110,22 @@ Outcome checkEntry(const std::string& folder, const std::string& manifest, UndoF
         if (os::pathInWorkingFolder(place.path).empty()) {
             return refused(path + " leads outside the folder the undo works in");
         }
-        if (!readRegular(place, rule, size, file.checksum, reason, oneName)) {
-            return refused(reason == "it is no regular file"
-                               ? path + " is no regular file, which the undo neither reads nor replaces"
-                               : "Could not read " + path + ": " + reason);
+        if (!checksumOf(place, rule, size, file.checksum, reason, &kind)) {
+            return refused(reason.empty() ? path + " is no regular file, which the undo neither reads nor replaces"
+                                          : "Could not read " + path + ": " + reason);
         }
         file.holds = file.checksum == file.entry.newChecksum && size == file.entry.newSize   ? Holds::New
                      : file.checksum == file.entry.oldChecksum && size == file.entry.oldSize ? Holds::Old
                                                                                              : Holds::Other;
-        file.secondName = !oneName && file.holds != Holds::Old;
+        // A file that holds its old content still (a run stopped before it) has the backup as its second name.
+        file.secondName = !kind.oneName && file.holds != Holds::Old;
     }
     if (file.holds == Holds::Old && !os::isSymbolicLink(kept) && os::nodeAt(kept) == os::NodeKind::Missing) {
-        file.keptGone = true;
         return Outcome::done();
     }
     std::string checksum;
     if (os::isSymbolicLink(kept) || !placeOf(kept, place, reason) || place.path != kept ||
-        !readRegular(place, rule, size, checksum, reason, oneName) || size != file.entry.oldSize ||
+        !checksumOf(place, rule, size, checksum, reason, &kind) || size != file.entry.oldSize ||
         checksum != file.entry.oldChecksum) {
         return refused(kept + " does not hold the old content that " + manifest + " records");
     }
