@@ -7,7 +7,7 @@
 #include "os/os.h"
 
 ReplacementGroup::Joined ReplacementGroup::add(LineWriter& stream, const std::string& name, const std::string& path,
-                                               std::string& failure, const Known& known)
+                                               std::string& failure, const KnownContent& known)
 {
     std::unique_ptr<FileReplacement> replacement = stream.closeKeepingReplacement(durable_);
     if (!replacement) {
@@ -166,7 +166,8 @@ Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& n
         return Outcome::failure(phase, name + " lies outside the working folder, where its backup would be kept");
     }
     std::string failure;
-    if (group.add(stream, name, path, failure, {.sums = sums}) == ReplacementGroup::Joined::Failed) {
+    const KnownContent known{.sums = sums};
+    if (group.add(stream, name, path, failure, known) == ReplacementGroup::Joined::Failed) {
         return Outcome::failure(phase, failure.empty() ? "Could not " + stream.failure() : failure);
     }
     return Outcome::done();

@@ -229,8 +229,8 @@ Outcome joinOldContent(ReplacementGroup& group, const std::string& folder, const
         return refused(failure.empty() ? "Could not read " + folder + "/" + name : "Could not " + failure);
     }
     std::string failure;
-    if (group.add(stream, name, {}, failure, {.heldNow = file.checksum, .archiveRule = file.entry.archiveRule}) ==
-        ReplacementGroup::Joined::Failed) {
+    const KnownContent known{.heldNow = file.checksum, .archiveRule = file.entry.archiveRule};
+    if (group.add(stream, name, {}, failure, known) == ReplacementGroup::Joined::Failed) {
         return refused(failure.empty() ? "Could not " + stream.failure() : failure);
     }
     return Outcome::done();

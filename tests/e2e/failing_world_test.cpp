@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1422,9 +1423,9 @@ TEST_F(FailingWorld, UndoKilledWhileItRemovesTheBackupFinishesWhenRunAgain)
     ASSERT_FALSE(backup.empty());
     const auto everythingIn = [](const fs::path& base) {
         std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(base)) {
-            names.push_back(entry.path().lexically_relative(base).generic_string());
-        }
+        std::transform(
+            fs::recursive_directory_iterator(base), fs::recursive_directory_iterator(), std::back_inserter(names),
+            [&](const fs::directory_entry& entry) { return entry.path().lexically_relative(base).generic_string(); });
         std::sort(names.begin(), names.end());
         return joined(names);
     };

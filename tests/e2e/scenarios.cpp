@@ -2916,7 +2916,7 @@ FileBytes& fileIn(std::vector<FileBytes>& tree, const std::string& name)
 }
 
 // The same bytes with the first `from` changed to `to`, of the same size.
-std::string edited(std::string bytes, const std::string& from, const std::string& to)
+std::string withBytesChanged(std::string bytes, const std::string& from, const std::string& to)
 {
     return bytes.replace(bytes.find(from), from.size(), to);
 }
@@ -2967,12 +2967,13 @@ std::vector<Scenario> undoWorlds()
     const std::string model = "a model's bytes";
     const std::string otherModel = "a model's BYTES";
     std::vector<FileBytes> archiveEdited = treeLeftInPlace(archive);
-    fileIn(archiveEdited, kArchiveName).bytes = edited(fileIn(archiveEdited, kArchiveName).bytes, model, otherModel);
+    fileIn(archiveEdited, kArchiveName).bytes =
+        withBytesChanged(fileIn(archiveEdited, kArchiveName).bytes, model, otherModel);
     std::vector<FileBytes> archiveBackupDamaged = treeLeftInPlace(archive);
     fileIn(archiveBackupDamaged, kKeptArchive).bytes =
-        edited(fileIn(archiveBackupDamaged, kKeptArchive).bytes, model, otherModel);
+        withBytesChanged(fileIn(archiveBackupDamaged, kKeptArchive).bytes, model, otherModel);
     std::vector<FileBytes> keptEdited = treeLeftInPlace(mod);
-    fileIn(keptEdited, kKeptYardIpl).bytes = edited(fileIn(keptEdited, kKeptYardIpl).bytes, "inst", "INST");
+    fileIn(keptEdited, kKeptYardIpl).bytes = withBytesChanged(fileIn(keptEdited, kKeptYardIpl).bytes, "inst", "INST");
     // The yard's folder moved, a link to it in its place: inside the folder, but not where the run wrote.
     std::vector<FileBytes> yardMoved = treeLeftInPlace(mod);
     for (FileBytes& file : yardMoved) {
@@ -2996,10 +2997,10 @@ std::vector<Scenario> undoWorlds()
                                 {"mod/docks.ide", "mod/docks.ipl", kArchiveName}, archiveTree());
             s.filesBefore = archiveEdited;
             s.arguments.push_back("--force");
-            s.out = edited(s.out, "Put back " + kArchiveName + "\n",
-                           "Put back " + kArchiveName + ", over what it held since the run\n");
-            s.console = edited(s.console, "Put back " + kArchiveName + "\n",
-                               "Put back " + kArchiveName + ", over what it held since the run\n");
+            s.out = withBytesChanged(s.out, "Put back " + kArchiveName + "\n",
+                                     "Put back " + kArchiveName + ", over what it held since the run\n");
+            s.console = withBytesChanged(s.console, "Put back " + kArchiveName + "\n",
+                                         "Put back " + kArchiveName + ", over what it held since the run\n");
             return s;
         }(),
         undoRefused("UndoRefusesABackupArchiveDamagedOutsideItsPlacements", archive, archiveBackupDamaged, "",
