@@ -3015,21 +3015,30 @@ std::vector<Scenario> undoWorlds()
             return s;
         }(),
         [&] {
-            Scenario s = undoRefused("UndoRefusesAPipeInPlaceOfAFile", mod, treeWithout(mod, kYardIplName), "",
-                                     kYardIplName + " is no regular file, which the undo neither reads nor replaces");
+            Scenario s =
+                undoRefused("UndoRefusesAPipeInPlaceOfAFileForcedOrNot", mod, treeWithout(mod, kYardIplName), "",
+                            kYardIplName + " is no regular file, which the undo neither reads nor replaces");
             s.pipesBefore = {kYardIplName};
+            s.arguments.push_back("--force");
             return s;
         }(),
         [&] {
-            Scenario s = undoRefused("UndoRefusesALinkToADeviceInPlaceOfAFile", mod, treeWithout(mod, kYardIplName), "",
-                                     kYardIplName + " leads outside the folder the undo works in");
+            Scenario s =
+                undoRefused("UndoRefusesALinkToADeviceInPlaceOfAFileForcedOrNot", mod, treeWithout(mod, kYardIplName),
+                            "", kYardIplName + " leads outside the folder the undo works in");
             s.linksBefore = {{kYardIplName, "/dev/zero"}};
+            s.arguments.push_back("--force");
             return s;
         }(),
         [&] {
-            Scenario s = undoRefused("UndoRefusesAPipeInPlaceOfABackup", mod, treeWithout(mod, kKeptYardIpl), "",
+            // The dry run reads what the undo reads.
+            Scenario s = undoRefused("DryRunUndoRefusesAPipeInPlaceOfABackup", mod, treeWithout(mod, kKeptYardIpl), "",
                                      notTheOldContent(kKeptYardIpl));
             s.pipesBefore = {kKeptYardIpl};
+            s.arguments.insert(s.arguments.begin(), "--dry-run");
+            s.out = kDryRunLine + s.out;
+            s.console = kDryRunLine + s.console;
+            s.filesAfter.pop_back();
             return s;
         }(),
         [&] {
