@@ -2460,7 +2460,7 @@ std::string checksumOf(const std::string& bytes)
     return sha.finishHex();
 }
 
-// The manifest's checksum of an archive: its size, its directory and its placement entries.
+// The checksum of an archive in a manifest of version 1: its size, its directory and its placement entries.
 std::string archiveChecksumOf(const std::string& archive)
 {
     Sha256 sha;
@@ -2493,16 +2493,18 @@ std::string& bytesOf(std::vector<FileBytes>& tree, const std::string& name)
     return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; })->bytes;
 }
 
-// One manifest line of a file replaced in place, from its old and new bytes (of an archive, its checksum).
-std::string manifestLine(const std::string& path, const std::string& before, const std::string& after)
+// One manifest line of a file replaced in place, from its old and new bytes; `firstVersion`: as a manifest of version 1
+// has it, an archive by its checksum.
+std::string manifestLine(const std::string& path, const std::string& before, const std::string& after,
+                         bool firstVersion = false)
 {
-    const auto sum = path.ends_with(".img") ? archiveChecksumOf : checksumOf;
+    const auto sum = firstVersion && path.ends_with(".img") ? archiveChecksumOf : checksumOf;
     return std::to_string(before.size()) + "\t" + sum(before) + "\t" + std::to_string(after.size()) + "\t" +
            sum(after) + "\t" + path + "\n";
 }
 
 const std::string kManifestStart =
-    "ide-kvoren backup manifest 1\n# old size, old SHA-256, new size, new SHA-256, path\n";
+    "ide-kvoren backup manifest 2\n# old size, old SHA-256, new size, new SHA-256, path\n";
 
 // What a run in place keeps of the `replaced` files (of `before`), in the order it joins them, beside the files the
 // scenario leaves: each old file in the backup folder at its path, and the manifest, all compared byte for byte.
@@ -3474,6 +3476,227 @@ Scenario checkOfAnArchiveListedOutOfOrder()
                                 "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 2 in all\n");
 }
 
+// ---- The undo over a world changed since the run in place.
+
+// A file of `tree` by name, to change.
+FileBytes& fileIn(std::vector<FileBytes>& tree, const std::string& name)
+{
+    return *std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; });
+}
+
+// The same bytes with the first `from` changed to `to`, of the same size.
+std::string withBytesChanged(std::string bytes, const std::string& from, const std::string& to)
+{
+    return bytes.replace(bytes.find(from), from.size(), to);
+}
+
+// The tree `run` left, with `name` taken out of it, for something else to take its place.
+std::vector<FileBytes> treeWithout(const Scenario& run, const std::string& name)
+{
+    std::vector<FileBytes> tree = treeLeftInPlace(run);
+    tree.erase(std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; }));
+    return tree;
+}
+
+// The undo of `run` refused over the tree `before`: `lines` on standard error, then `said` (the end of its last line
+// added when it ends a refusal of one file); nothing is changed.
+Scenario undoRefused(const std::string& name, const Scenario& run, std::vector<FileBytes> before,
+                     const std::string& lines, const std::string& said)
+{
+    Scenario s{.name = name,
+               .filesBefore = std::move(before),
+               .arguments = {"--undo", kGivenBackup},
+               .status = 1,
+               .rawFiles = run.rawFiles};
+    Dialogue()
+        .err(lines)
+        .said(said.starts_with("Nothing") ? said : said + "; no file is changed and the run ends here.")
+        .into(s);
+    s.filesAfter = withBackupTime(s.filesBefore);
+    s.filesAfter.push_back({"IDE_Kvoren.log", logCreatedItself() + logHeader()});
+    return s;
+}
+
+const std::string kKeptYardIpl = kGivenBackup + "/" + kYardIplName;
+const std::string kKeptArchive = kGivenBackup + "/" + kArchiveName;
+
+std::string notTheOldContent(const std::string& kept)
+{
+    return kBackup + kept.substr(kGivenBackup.size()) + " does not hold the old content that " + kBackup +
+           "/ide-kvoren-manifest.txt records";
+}
+
+// Each refused before anything is read past the first fault, and nothing is changed: an edit anywhere in an archive,
+// a backup changed in its bytes but not its size, a folder on the way that became a link, what is no regular file in
+// place of a file or of its backup (read, a device or a pipe would never end), a file that gained a second name.
+std::vector<Scenario> undoWorlds()
+{
+    const Scenario mod = modWorkflowRunsInPlace();
+    const Scenario archive = archiveRunsInPlace();
+    const std::string model = "a model's bytes";
+    const std::string otherModel = "a model's BYTES";
+    std::vector<FileBytes> archiveEdited = treeLeftInPlace(archive);
+    fileIn(archiveEdited, kArchiveName).bytes =
+        withBytesChanged(fileIn(archiveEdited, kArchiveName).bytes, model, otherModel);
+    std::vector<FileBytes> archiveBackupDamaged = treeLeftInPlace(archive);
+    fileIn(archiveBackupDamaged, kKeptArchive).bytes =
+        withBytesChanged(fileIn(archiveBackupDamaged, kKeptArchive).bytes, model, otherModel);
+    std::vector<FileBytes> keptEdited = treeLeftInPlace(mod);
+    fileIn(keptEdited, kKeptYardIpl).bytes = withBytesChanged(fileIn(keptEdited, kKeptYardIpl).bytes, "inst", "INST");
+    // The yard's folder moved, a link to it in its place: inside the folder, but not where the run wrote.
+    std::vector<FileBytes> yardMoved = treeLeftInPlace(mod);
+    for (FileBytes& file : yardMoved) {
+        if (file.name.starts_with("mod/data/maps/yard/")) {
+            file.name = "moved/" + file.name.substr(std::string("mod/data/maps/").size());
+        }
+    }
+    const std::string yardIpl = kYardIplName + " holds neither what the run left nor its old content: it changed "
+                                               "since the run\n";
+    const std::string secondName = kYardIplName + " has a second name (a hard link) since the run: putting it back "
+                                                  "would leave the other name with the run's content\n";
+    const std::string archiveChanged = kArchiveName + " holds neither what the run left nor its old content: it "
+                                                      "changed since the run\n";
+    const std::string forceChanged =
+        "Nothing is put back; --force puts back the files that changed since the run all the same.";
+    std::vector<Scenario> worlds = {
+        undoRefused("UndoRefusesAnArchiveEditedOutsideItsPlacements", archive, archiveEdited, archiveChanged,
+                    forceChanged),
+        [&] {
+            Scenario s = undoOf("UndoForcedPutsBackAnArchiveEditedOutsideItsPlacements", archive,
+                                {"mod/docks.ide", "mod/docks.ipl", kArchiveName}, archiveTree());
+            s.filesBefore = archiveEdited;
+            s.arguments.push_back("--force");
+            s.out = withBytesChanged(s.out, "Put back " + kArchiveName + "\n",
+                                     "Put back " + kArchiveName + ", over what it held since the run\n");
+            s.console = withBytesChanged(s.console, "Put back " + kArchiveName + "\n",
+                                         "Put back " + kArchiveName + ", over what it held since the run\n");
+            return s;
+        }(),
+        undoRefused("UndoRefusesABackupArchiveDamagedOutsideItsPlacements", archive, archiveBackupDamaged, "",
+                    notTheOldContent(kKeptArchive)),
+        undoRefused("UndoRefusesABackupChangedInItsBytesNotItsSize", mod, keptEdited, "",
+                    notTheOldContent(kKeptYardIpl)),
+        [&] {
+            Scenario s =
+                undoRefused("UndoRefusesAFolderOnTheWayThatBecameALink", mod, yardMoved, "",
+                            "mod/data/maps/yard is a symbolic link, which the undo does not follow to " + kYardName);
+            s.folderLinksBefore = {{"mod/data/maps/yard", "../../../moved/yard"}};
+            return s;
+        }(),
+        [&] {
+            Scenario s =
+                undoRefused("UndoRefusesAPipeInPlaceOfAFileForcedOrNot", mod, treeWithout(mod, kYardIplName), "",
+                            kYardIplName + " is no regular file, which the undo neither reads nor replaces");
+            s.pipesBefore = {kYardIplName};
+            s.arguments.push_back("--force");
+            return s;
+        }(),
+        [&] {
+            Scenario s =
+                undoRefused("UndoRefusesALinkToADeviceInPlaceOfAFileForcedOrNot", mod, treeWithout(mod, kYardIplName),
+                            "", kYardIplName + " leads outside the folder the undo works in");
+            s.linksBefore = {{kYardIplName, "/dev/zero"}};
+            s.arguments.push_back("--force");
+            return s;
+        }(),
+        [&] {
+            // The dry run reads what the undo reads.
+            Scenario s = undoRefused("DryRunUndoRefusesAPipeInPlaceOfABackup", mod, treeWithout(mod, kKeptYardIpl), "",
+                                     notTheOldContent(kKeptYardIpl));
+            s.pipesBefore = {kKeptYardIpl};
+            s.arguments.insert(s.arguments.begin(), "--dry-run");
+            s.out = kDryRunLine + s.out;
+            s.console = kDryRunLine + s.console;
+            s.filesAfter.pop_back();
+            return s;
+        }(),
+        [&] {
+            Scenario s = undoRefused("UndoRefusesALinkToADeviceInPlaceOfABackup", mod, treeWithout(mod, kKeptYardIpl),
+                                     "", notTheOldContent(kKeptYardIpl));
+            s.linksBefore = {{kKeptYardIpl, "/dev/zero"}};
+            return s;
+        }(),
+        [&] {
+            Scenario s = undoRefused("UndoRefusesAFileThatGainedASecondName", mod, treeLeftInPlace(mod), secondName,
+                                     "Nothing is put back; --force puts back these files all the same.");
+            s.hardLinksBefore = {{"deployed.ipl", kYardIplName}};
+            s.filesAfter.push_back({"deployed.ipl", fileOf(mod.filesAfter, kYardIplName)});
+            s.rawFiles.push_back("deployed.ipl");
+            return s;
+        }(),
+        [&] {
+            // Both at once: each said, the second name's ending last.
+            std::vector<FileBytes> tree = treeLeftInPlace(mod);
+            fileIn(tree, kYardIplName).bytes = "# edited after the run\n";
+            Scenario s = undoRefused("UndoRefusesAnEditedFileWithASecondName", mod, tree, yardIpl + secondName,
+                                     "Nothing is put back; --force puts back these files all the same.");
+            s.hardLinksBefore = {{"deployed.ipl", kYardIplName}};
+            s.filesAfter.push_back({"deployed.ipl", "# edited after the run\n"});
+            return s;
+        }(),
+        [&] {
+            Scenario s = modWorkflowUndo(false, true);
+            s.name = "UndoForcedPutsBackAFileWithASecondName";
+            s.hardLinksBefore = {{"deployed.ipl", kYardIplName}};
+            s.filesAfter.push_back({"deployed.ipl", fileOf(mod.filesAfter, kYardIplName)});
+            s.rawFiles.push_back("deployed.ipl");
+            return s;
+        }(),
+        [&] {
+            // A manifest of version 1 checks an archive by its old rule: its placement entries and directory.
+            Scenario s = undoOf("ArchiveUndoOfAManifestOfVersion1", archive,
+                                {"mod/docks.ide", "mod/docks.ipl", kArchiveName}, archiveTree());
+            std::string manifest = "ide-kvoren backup manifest 1\n# old size, old SHA-256, new size, new SHA-256, "
+                                   "path\n";
+            for (const FileBytes& file : archiveTree()) {
+                if (file.name.starts_with("mod/")) {
+                    manifest += manifestLine(file.name, file.bytes, fileOf(archive.filesAfter, file.name), true);
+                }
+            }
+            fileIn(s.filesBefore, kGivenBackup + "/ide-kvoren-manifest.txt").bytes = manifest;
+            return s;
+        }(),
+        [&] {
+            // An undo stopped as it removed the backup: its files hold their old content, some backups are gone.
+            Scenario s = modWorkflowUndo(false, false);
+            s.name = "UndoFinishesWhenItsBackupIsPartlyRemoved";
+            std::vector<FileBytes> tree;
+            const std::string keptDocks = kGivenBackup + "/" + kDocksName;
+            for (const FileBytes& file : s.filesBefore) {
+                if (file.name == kKeptYardIpl || file.name == keptDocks) {
+                    continue;
+                }
+                const auto kept = std::find_if(s.filesBefore.begin(), s.filesBefore.end(), [&](const FileBytes& k) {
+                    return k.name == kGivenBackup + "/" + file.name;
+                });
+                tree.push_back({file.name, kept == s.filesBefore.end() ? file.bytes : kept->bytes});
+            }
+            s.filesBefore = tree;
+            Dialogue d;
+            for (const std::string& name : kReplacedInPlace) {
+                d.out(name + " holds its old content already: left as it is\n");
+            }
+            s.out.clear();
+            s.console.clear();
+            d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
+            fileIn(s.filesAfter, "IDE_Kvoren.log").bytes = logCreatedItself() + logHeader() + logClosing();
+            return s;
+        }(),
+        [&] {
+            Scenario s{.name = "UndoRemovesTheEmptyFolderAStoppedUndoLeft",
+                       .directoriesBefore = {kGivenBackup},
+                       .arguments = {"--undo", kGivenBackup},
+                       .status = 0};
+            Dialogue()
+                .out(kBackup + " held nothing more, as an undo stopped at its end leaves it; it is removed.\n")
+                .into(s);
+            s.filesAfter = {{"IDE_Kvoren.log", logCreatedItself() + logHeader() + logClosing()}};
+            return s;
+        }(),
+    };
+    return worlds;
+}
+
 std::vector<Scenario> archiveScenarios()
 {
     const std::string overlapping = support::archiveHeader(2) + support::archiveDirectoryEntry(1, 2, "a_stream0.ipl") +
@@ -3850,6 +4073,8 @@ std::vector<Scenario> allScenarios()
     std::vector<Scenario> more = startFreeCountsItsOwnInputs();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = archiveScenarios();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more = undoWorlds();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = serverScenarios();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
