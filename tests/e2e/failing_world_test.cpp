@@ -790,6 +790,49 @@ TEST_F(FailingWorld, ProcessedFileInAReadOnlyFolderIsWrittenInPlace)
     EXPECT_EQ(joined(temporaryFilesIn(dir)), "");
 }
 
+// Where no file can be made beside it, a processed file or map with a second name is not written in place: the
+// other name (here the only copy of the old content in a backup) would get the new content too.
+TEST_F(FailingWorld, FileWithASecondNameInAReadOnlyFolderIsNotWrittenInPlace)
+{
+    if (const std::string reason = unprivilegedSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    struct Row {
+        const char* file;
+        std::string answers;
+        std::string args;
+    };
+    const std::vector<Row> rows = {
+        {"out.ide", "maps.ide\nlocked/out.ide\n500\nexit\n", ""},
+        {"out.ide", "", "--start 500 --output locked/out.ide maps.ide"},
+        {"ids.csv", "", "--start 500 --map locked/ids.csv maps.ide"},
+    };
+    const auto readWrite = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.empty() ? "the dialogue" : row.args);
+        const fs::path dir = folder(std::string("work ") + row.file + (row.args.empty() ? "" : " batch"), true);
+        const fs::path locked = folder(dir.filename().string() + "/locked");
+        const fs::path kept = folder(dir.filename().string() + "/bk");
+        writeFile(dir / "maps.ide", kMaps);
+        writeFile(kept / "old.ide", kOlderProcessed);
+        fs::create_hard_link(kept / "old.ide", locked / row.file);
+        fs::permissions(dir / "maps.ide", readWrite);
+        fs::permissions(kept / "old.ide", readWrite);
+        fs::permissions(locked,
+                        fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
+        const Finished run = runTool(dir, row.answers, {.args = row.args, .unprivileged = true});
+        fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ(run.ending.status, 1) << run.ending << "\n" << run.err;
+        EXPECT_NE(run.err.find("Could not write locked/" + std::string(row.file) +
+                               ": its folder takes no new files, and writing it in place would change its second "
+                               "name (a hard link) too; the file is not processed and the run ends here."),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(readFile(kept / "old.ide"), kOlderProcessed);
+    }
+}
+
 // A working file planted as a link to a user's file (in another folder, or where none is yet) or as a second
 // name of it: the run ends before anything is opened or written.
 enum class Plant {
