@@ -157,9 +157,10 @@ std::size_t ownSecondNames(const std::string& name, const std::string& path, std
     }
     for (const std::string& other : oldContentNamesBeside(name)) {
         ++found;
-        notes.push_back(name + " is also kept as " + other +
-                        ", which an earlier run that was stopped left; it can be "
-                        "removed");
+        std::string note = name + " is also kept as ";
+        note += other;
+        note += ", which an earlier run that was stopped left; it can be removed";
+        notes.push_back(std::move(note));
     }
     return found;
 }
