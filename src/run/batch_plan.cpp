@@ -135,15 +135,6 @@ std::string filesProblem(const BatchPlan& plan, std::map<std::string, std::size_
     return {};
 }
 
-// Whether `entry` is a second name that a group of the tool's own gives a file beside it (kOldNamePattern).
-bool isOldContentName(const std::string& name)
-{
-    const std::string_view pattern = kOldNamePattern;
-    const std::size_t xs = pattern.find('X');
-    return name.size() == pattern.size() && name.starts_with(pattern.substr(0, xs)) &&
-           name.ends_with(pattern.substr(pattern.rfind('X') + 1));
-}
-
 // The other names of the file `name` that are the tool's own: at its path in a backup folder of the working folder,
 // or as a group's second name beside it. Notes for `notes` are added for each.
 std::size_t ownSecondNames(const std::string& name, const std::string& path, std::vector<std::string>& notes)
@@ -164,19 +155,12 @@ std::size_t ownSecondNames(const std::string& name, const std::string& path, std
             }
         }
     }
-    const std::string folder = os::parentOf(name);
-    entries.clear();
-    if (os::listFolder(folder.empty() ? "." : folder, entries, &reason)) {
-        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-        for (const os::FolderEntry& entry : entries) {
-            const std::string other = os::joined(folder, entry.name);
-            if (entry.kind == os::NodeKind::File && !entry.isLink && isOldContentName(entry.name) &&
-                fileIdentity(other) == identity) {
-                ++found;
-                notes.push_back(name + " is also kept as " + os::withForwardSlashes(other) +
-                                ", which an earlier run that was stopped left; it can be removed");
-            }
-        }
+    for (const std::string& other : oldContentNamesBeside(name)) {
+        ++found;
+        std::string note = name + " is also kept as ";
+        note += other;
+        note += ", which an earlier run that was stopped left; it can be removed";
+        notes.push_back(std::move(note));
     }
     return found;
 }

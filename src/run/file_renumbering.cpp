@@ -191,9 +191,17 @@ Outcome beginReplacement(WorkingFiles& files, LineWriter& stream, const std::str
         return Outcome::loggedFailure(
             Phase::File, "Could not write " + name + ": its folder takes no new files, so it can't be replaced whole");
     }
-    if (!stream.created()) {
-        files.unfinishedInPlace.push_back(name);
+    if (stream.created()) {
+        return Outcome::done();
     }
+    // Written in place, the content changes under every name of the file: another one may be the only copy of the
+    // old content in a backup folder, or any file of the user's.
+    if (os::nameCount(name) > 1) {
+        return Outcome::loggedFailure(Phase::File, "Could not write " + name +
+                                                       ": its folder takes no new files, and writing it in place "
+                                                       "would change its second name (a hard link) too");
+    }
+    files.unfinishedInPlace.push_back(name);
     return Outcome::done();
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "os/os.h"
+#include "run/answer_checks.h"
 #include "run/exit_cleanup.h"
 
 namespace {
@@ -211,4 +212,38 @@ bool folderTakesNewFiles(const std::string& name)
     std::string reason;
     const bool found = os::findPlace(name, false, place, &reason) == os::Found::Yes;
     return os::folderTakesNewFiles(os::parentOf(found ? place.path : name));
+}
+
+namespace {
+
+// Whether `name` is one that kOldNamePattern gives.
+bool isOldContentName(const std::string& name)
+{
+    const std::string_view pattern = kOldNamePattern;
+    const std::size_t xs = pattern.find('X');
+    return name.size() == pattern.size() && name.starts_with(pattern.substr(0, xs)) &&
+           name.ends_with(pattern.substr(pattern.rfind('X') + 1));
+}
+
+} // namespace
+
+std::vector<std::string> oldContentNamesBeside(const std::string& name)
+{
+    const std::string identity = fileIdentity(name);
+    const std::string folder = os::parentOf(name);
+    std::vector<os::FolderEntry> entries;
+    std::string reason;
+    std::vector<std::string> names;
+    if (!os::listFolder(folder.empty() ? "." : folder, entries, &reason)) {
+        return names;
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    for (const os::FolderEntry& entry : entries) {
+        const std::string other = os::joined(folder, entry.name);
+        if (entry.kind == os::NodeKind::File && !entry.isLink && isOldContentName(entry.name) &&
+            fileIdentity(other) == identity) {
+            names.push_back(os::withForwardSlashes(other));
+        }
+    }
+    return names;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "os/places.h"
 
@@ -12,6 +13,11 @@ inline constexpr const char* kTemporaryNamePattern = ".ide-kvoren-XXXXXX.tmp";
 // The pattern of the second names under which a group of files keeps each one's old content while it puts them
 // in place, so that it can put them back.
 inline constexpr const char* kOldNamePattern = ".ide-kvoren-XXXXXX.old";
+
+// The second names of the file `name` beside it that a group of the tool's own gave its old content
+// (kOldNamePattern) and a run or an undo stopped before it could remove, joined to the file's folder with `/`, in
+// byte order. They are the tool's own: no one else's second name of the file.
+std::vector<std::string> oldContentNamesBeside(const std::string& name);
 
 class FileReplacement {
 public:

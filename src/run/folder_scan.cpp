@@ -206,6 +206,11 @@ std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders,
     for (const std::string& folder : folders) {
         const std::string path = os::withForwardSlashes(folder);
         if (const os::NodeKind kind = os::nodeAt(path); kind != os::NodeKind::Folder && kind != os::NodeKind::Missing) {
+            // A pipe, socket or device named by hand is not read, but said: passed over unsaid, it would be taken
+            // for a file without findings.
+            if (kind != os::NodeKind::File) {
+                problems.push_back({path, "read " + path + ": it is not a regular file"});
+            }
             finder.take(path, kind);
         } else {
             finder.walk(path);

@@ -11,6 +11,7 @@
 #include "run/answer_checks.h"
 #include "run/backup.h"
 #include "run/console.h"
+#include "run/file_replacement.h"
 #include "run/placement_update.h"
 #include "run/replacement_group.h"
 #include "run/working_files.h"
@@ -117,8 +118,10 @@ Outcome checkEntry(const std::string& folder, const std::string& manifest, UndoF
         file.holds = file.checksum == file.entry.newChecksum && size == file.entry.newSize   ? Holds::New
                      : file.checksum == file.entry.oldChecksum && size == file.entry.oldSize ? Holds::Old
                                                                                              : Holds::Other;
-        // A file that holds its old content still (a run stopped before it) has the backup as its second name.
-        file.secondName = !kind.oneName && file.holds != Holds::Old;
+        // A file that holds its old content still (a run stopped before it) has the backup as its second name; one
+        // that an undo or a run stopped as it put its group in place has that group's second name beside it.
+        file.secondName = !kind.oneName && file.holds != Holds::Old &&
+                          os::nameCount(place.path) > 1 + oldContentNamesBeside(place.path).size();
     }
     if (file.holds == Holds::Old && !os::isSymbolicLink(kept) && os::nodeAt(kept) == os::NodeKind::Missing) {
         return Outcome::done();

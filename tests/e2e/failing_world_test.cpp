@@ -790,6 +790,49 @@ TEST_F(FailingWorld, ProcessedFileInAReadOnlyFolderIsWrittenInPlace)
     EXPECT_EQ(joined(temporaryFilesIn(dir)), "");
 }
 
+// Where no file can be made beside it, a processed file or map with a second name is not written in place: the
+// other name (here the only copy of the old content in a backup) would get the new content too.
+TEST_F(FailingWorld, FileWithASecondNameInAReadOnlyFolderIsNotWrittenInPlace)
+{
+    if (const std::string reason = unprivilegedSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    struct Row {
+        const char* file;
+        std::string answers;
+        std::string args;
+    };
+    const std::vector<Row> rows = {
+        {"out.ide", "maps.ide\nlocked/out.ide\n500\nexit\n", ""},
+        {"out.ide", "", "--start 500 --output locked/out.ide maps.ide"},
+        {"ids.csv", "", "--start 500 --map locked/ids.csv maps.ide"},
+    };
+    const auto readWrite = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.empty() ? "the dialogue" : row.args);
+        const fs::path dir = folder(std::string("work ") + row.file + (row.args.empty() ? "" : " batch"), true);
+        const fs::path locked = folder(dir.filename().string() + "/locked");
+        const fs::path kept = folder(dir.filename().string() + "/bk");
+        writeFile(dir / "maps.ide", kMaps);
+        writeFile(kept / "old.ide", kOlderProcessed);
+        fs::create_hard_link(kept / "old.ide", locked / row.file);
+        fs::permissions(dir / "maps.ide", readWrite);
+        fs::permissions(kept / "old.ide", readWrite);
+        fs::permissions(locked,
+                        fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
+        const Finished run = runTool(dir, row.answers, {.args = row.args, .unprivileged = true});
+        fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ(run.ending.status, 1) << run.ending << "\n" << run.err;
+        EXPECT_NE(run.err.find("Could not write locked/" + std::string(row.file) +
+                               ": its folder takes no new files, and writing it in place would change its second "
+                               "name (a hard link) too; the file is not processed and the run ends here."),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(readFile(kept / "old.ide"), kOlderProcessed);
+    }
+}
+
 // A working file planted as a link to a user's file (in another folder, or where none is yet) or as a second
 // name of it: the run ends before anything is opened or written.
 enum class Plant {
@@ -1441,7 +1484,7 @@ TEST_F(FailingWorld, FilesOfTwoDisksWithOneInodeNumberAreTwoFiles)
 
 // An undo killed at any call of its removal of the backup folder leaves a folder the next undo knows: run again, it
 // finishes (its files hold their old content already, some backups are gone) and leaves nothing of the backup.
-TEST_F(FailingWorld, UndoKilledWhileItRemovesTheBackupFinishesWhenRunAgain)
+TEST_F(FailingWorld, UndoKilledAsItPutsBackOrRemovesTheBackupFinishesWhenRunAgain)
 {
     // NOLINTNEXTLINE(cert-env33-c): a fixed command
     if (std::system("strace -V > /dev/null 2>&1") != 0) {
@@ -1469,11 +1512,15 @@ TEST_F(FailingWorld, UndoKilledWhileItRemovesTheBackupFinishesWhenRunAgain)
         backup = name.starts_with("ide-kvoren-backup-") ? name : backup;
     }
     ASSERT_FALSE(backup.empty());
-    const auto everythingIn = [](const fs::path& base) {
+    // With `leftByAKill`, the second names and temporary files that a group stopped by a kill is said to leave are
+    // passed over.
+    const auto everythingIn = [](const fs::path& base, bool leftByAKill = false) {
         std::vector<std::string> names;
-        std::transform(
-            fs::recursive_directory_iterator(base), fs::recursive_directory_iterator(), std::back_inserter(names),
-            [&](const fs::directory_entry& entry) { return entry.path().lexically_relative(base).generic_string(); });
+        for (const auto& entry : fs::recursive_directory_iterator(base)) {
+            if (!leftByAKill || !entry.path().filename().string().starts_with(".ide-kvoren-")) {
+                names.push_back(entry.path().lexically_relative(base).generic_string());
+            }
+        }
         std::sort(names.begin(), names.end());
         return joined(names);
     };
@@ -1483,45 +1530,65 @@ TEST_F(FailingWorld, UndoKilledWhileItRemovesTheBackupFinishesWhenRunAgain)
         fs::copy(ran, base, fs::copy_options::recursive);
         return base;
     };
-    // Where the removal starts: after the undo's renames and the second names of its group it removes.
-    const fs::path traced = copyOfTheRun("traced");
-    const Finished reference = runTool(
-        traced, "",
-        {.args = "--undo " + backup, .environment = environment, .wrapper = "strace -o trace -e trace=unlinkat"});
-    ASSERT_EQ(reference.ending.status, 0) << reference.ending << "\n" << reference.err;
-    const std::string trace = readFile(traced / "trace");
-    int calls = 0;
-    int first = 0;
-    for (std::size_t at = trace.find("unlinkat("); at != std::string::npos; at = trace.find("unlinkat(", at + 1)) {
-        ++calls;
-        first = trace.compare(trace.find(", \"", at) + 3, 12, ".ide-kvoren-") == 0 ? calls + 1 : first;
-    }
-    // Each backup, the two folders in it, the manifest and the folder.
-    ASSERT_EQ(calls - first + 1, 7) << trace;
-    // SIGKILL stops the removal where it is; SIGTERM waits until the removal is done, as the signals are held.
+    // The calls the undo makes of `call` when nothing stops it, and the first one at which a stop is tried: for the
+    // renames, the first, as the group puts the files back; for the removals, after the second names of its group.
+    const auto callsOf = [&](const std::string& call, int& first) {
+        const fs::path traced = copyOfTheRun("traced " + call);
+        const Finished reference = runTool(
+            traced, "",
+            {.args = "--undo " + backup, .environment = environment, .wrapper = "strace -o trace -e trace=" + call});
+        EXPECT_EQ(reference.ending.status, 0) << reference.ending << "\n" << reference.err;
+        const std::string trace = readFile(traced / "trace");
+        int calls = 0;
+        first = 1;
+        for (std::size_t at = trace.find(call + "("); at != std::string::npos; at = trace.find(call + "(", at + 1)) {
+            ++calls;
+            first = call == "unlinkat" && trace.compare(trace.find(", \"", at) + 3, 12, ".ide-kvoren-") == 0 ? calls + 1
+                                                                                                             : first;
+        }
+        return calls;
+    };
+    struct Row {
+        const char* call;
+        int stops; // how many calls there are from the first one tried
+        std::vector<const char*> signals;
+    };
+    const std::vector<Row> rows = {
+        // Each file put back: a group's second name of the run's content is left beside those not yet put back.
+        {"renameat", 3, {"SIGKILL"}},
+        // Each backup, the two folders in it, the manifest and the folder. SIGKILL stops the removal where it is;
+        // SIGTERM waits until the removal is done, as the signals are held.
+        {"unlinkat", 7, {"SIGKILL", "SIGTERM"}},
+    };
     const std::string whole = "IDE_Kvoren.log, a.ide, sub, sub/b.ide, sub/deeper, sub/deeper/p.ipl";
-    for (const char* signal : {"SIGKILL", "SIGTERM"}) {
-        for (int killedAt = first; killedAt <= calls; ++killedAt) {
-            SCOPED_TRACE(std::string(signal) + " at the call " + std::to_string(killedAt));
-            const fs::path base = copyOfTheRun(std::string(signal) + " at " + std::to_string(killedAt));
-            const Finished killed = runTool(
-                base, "",
-                {.args = "--undo " + backup,
-                 .environment = environment,
-                 .wrapper = "strace -o /dev/null -e trace=unlinkat -e inject=unlinkat:signal=" + std::string(signal) +
-                            ":when=" + std::to_string(killedAt)});
-            EXPECT_NE(killed.ending.status, 0) << killed.ending;
-            if (std::string_view(signal) == "SIGTERM") {
-                EXPECT_EQ(everythingIn(base), whole);
-                continue;
-            }
-            EXPECT_TRUE(fs::exists(base / backup));
-            const Finished again = runTool(base, "", {.args = "--undo " + backup});
-            EXPECT_EQ(again.ending.status, 0) << again.ending << "\n" << again.err;
-            EXPECT_NE(again.out.find(" is removed."), std::string::npos) << again.out;
-            EXPECT_EQ(everythingIn(base), whole);
-            for (const auto& [name, bytes] : before) {
-                EXPECT_EQ(readFile(base / name), bytes) << name;
+    for (const Row& row : rows) {
+        int first = 0;
+        const int calls = callsOf(row.call, first);
+        ASSERT_EQ(calls - first + 1, row.stops) << row.call;
+        for (const char* signal : row.signals) {
+            for (int killedAt = first; killedAt <= calls; ++killedAt) {
+                SCOPED_TRACE(std::string(signal) + " at the " + row.call + " " + std::to_string(killedAt));
+                const fs::path base =
+                    copyOfTheRun(std::string(signal) + " at " + row.call + " " + std::to_string(killedAt));
+                const Finished killed = runTool(base, "",
+                                                {.args = "--undo " + backup,
+                                                 .environment = environment,
+                                                 .wrapper = "strace -o /dev/null -e trace=" + std::string(row.call) +
+                                                            " -e inject=" + row.call + ":signal=" + signal +
+                                                            ":when=" + std::to_string(killedAt)});
+                EXPECT_NE(killed.ending.status, 0) << killed.ending;
+                if (std::string_view(signal) == "SIGTERM") {
+                    EXPECT_EQ(everythingIn(base), whole);
+                    continue;
+                }
+                EXPECT_TRUE(fs::exists(base / backup));
+                const Finished again = runTool(base, "", {.args = "--undo " + backup});
+                EXPECT_EQ(again.ending.status, 0) << again.ending << "\n" << again.err;
+                EXPECT_NE(again.out.find(" is removed."), std::string::npos) << again.out;
+                EXPECT_EQ(everythingIn(base, std::string_view(row.call) == "renameat"), whole);
+                for (const auto& [name, bytes] : before) {
+                    EXPECT_EQ(readFile(base / name), bytes) << name;
+                }
             }
         }
     }

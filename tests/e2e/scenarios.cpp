@@ -1681,6 +1681,36 @@ Scenario checkScenario(const std::string& name, std::vector<FileBytes> files, st
     return s;
 }
 
+// A pipe named by hand to --ids, --check or --avoid is not read, and said: passed over, it would pass for a file
+// that holds nothing, status 0.
+std::vector<Scenario> pipesNamedByHand()
+{
+    const auto named = [](const std::string& name, std::vector<std::string> arguments, const std::string& ending,
+                          const std::string& out) {
+        Scenario s{.name = name, .pipesBefore = {"game.ide"}, .arguments = std::move(arguments)};
+        Dialogue().err("Could not read game.ide: it is not a regular file; " + ending + "\n").out(out).into(s);
+        return s;
+    };
+    return {
+        named("IdsOfAPipeSayIt", {"--ids", "--reserve", "none", "--max", "9", "game.ide"}, "its IDs are not counted.",
+              "free      1-9            9 IDs\n"),
+        named("CheckOfAPipeSaysIt", {"--check", "game.ide"}, "it is not checked.", kNoFindings),
+        [] {
+            Scenario s{.name = "StartFreeAvoidingAPipeSaysIt",
+                       .filesBefore = {{"maps.ide", kMaps}},
+                       .pipesBefore = {"game.ide"},
+                       .arguments = {"--dry-run", "--start", "free", "--avoid", "game.ide", "maps.ide"}};
+            Dialogue()
+                .out("Dry run: nothing is written.\n")
+                .err("Could not read game.ide: it is not a regular file; its IDs would be missed, so nothing is "
+                     "written.\n")
+                .into(s);
+            s.filesAfter = s.filesBefore;
+            return s;
+        }(),
+    };
+}
+
 // The check of that tree, with the findings of its definition files and those of its placement files.
 Scenario checkOfTheTree(const std::string& name, std::vector<std::string> arguments, const std::string& definitions,
                         const std::string& placements)
@@ -4081,6 +4111,8 @@ std::vector<Scenario> allScenarios()
     more = refusedInBackups();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = idBoundsAndPlacementsById();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more = pipesNamedByHand();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     return scenarios;
 }
