@@ -2,6 +2,7 @@
 // run. The IDs go on from one file to the next; the map and the placement files follow the last one.
 #include "run/batch.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,8 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
 
 // A run in place, once its inputs are whole: the placement files join the group, then the map, unless nothing
 // changes; the group is put in place with its backup, and then the lines that say what changed.
-Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const BatchPlan& plan)
+Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const BatchPlan& plan,
+                      std::optional<os::FatalSignalsHeld>& held)
 {
     std::vector<PlacementCount> updated;
     bool placementsChange = false;
@@ -162,8 +164,9 @@ Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const Batch
             return o;
         }
     }
-    // A signal that comes while the files are put in place is taken once the map is kept and every line said.
-    const os::FatalSignalsHeld held;
+    // A signal that comes while the files are put in place is taken once the map is kept and every line said: the
+    // caller lets it go after the last line.
+    held.emplace();
     if (!files.working.dryRun) {
         if (Outcome o = putGroupInPlace(files.group, Phase::InPlace); !o.isDone()) {
             return o;
@@ -230,7 +233,8 @@ Outcome renumberBatch(BatchFiles& files, Numbering& numbering, const BatchPlan& 
             return o;
         }
     }
-    if (Outcome o = files.inPlace ? putAllInPlace(files, numbering, plan)
+    std::optional<os::FatalSignalsHeld> held;
+    if (Outcome o = files.inPlace ? putAllInPlace(files, numbering, plan, held)
                                   : updatePlacements(files.working, numbering, plan.placements);
         !o.isDone()) {
         return o;
@@ -240,6 +244,7 @@ Outcome renumberBatch(BatchFiles& files, Numbering& numbering, const BatchPlan& 
     if (files.inPlace) {
         sayBackup(files);
     }
+    held.reset();
     finishLog(files);
     // Every line said on standard output must have reached it: a script reads the outcome there.
     if (!outputComplete()) {

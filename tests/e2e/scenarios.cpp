@@ -598,7 +598,8 @@ const std::string kMore = "objs\n7, tree\n8, bush\n9, rock\nend\n";
 
 std::string batchLine(const std::string& input, const std::string& output, int changed)
 {
-    return input + " -> " + output + ": " + std::to_string(changed) + " object IDs changed\n";
+    return input + " -> " + output + ": " + std::to_string(changed) + (changed == 1 ? " object ID" : " object IDs") +
+           " changed\n";
 }
 
 Scenario batchOfOneFile()
@@ -608,7 +609,7 @@ Scenario batchOfOneFile()
                .arguments = {"--start", "500", "maps.ide"},
                .answers = "not an answer: a batch reads nothing\n",
                .status = 0};
-    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).into(s);
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).totals({.files = 1, .ids = 2}).into(s);
     s.filesAfter = kMapsDoneByDefault;
     return s;
 }
@@ -619,7 +620,7 @@ Scenario batchWithOutput()
                .filesBefore = {{"maps.ide", kMaps}},
                .arguments = {"--start=500", "--output=maps.ide", "maps.ide"},
                .status = 0};
-    Dialogue().out(batchLine("maps.ide", "maps.ide", 2)).into(s);
+    Dialogue().out(batchLine("maps.ide", "maps.ide", 2)).totals({.files = 1, .ids = 2}).into(s);
     s.filesAfter = {{"maps.ide", processedText("maps.ide", kMapsRenumbered)},
                     {"IDE_Kvoren.log", completeLog(logOpened("maps.ide"), "maps.ide", kMapsChanges, 2)}};
     return s;
@@ -641,6 +642,7 @@ Scenario batchOfSeveralFilesWithMap()
         .out(batchLine("more.ide", "more.ide(mod).ide", 3))
         .skipped("%skipped")
         .out(batchLine("odd, name.ide", "odd, name.ide(mod).ide", 1))
+        .totals({.files = 3, .ids = 6, .warnedFiles = 1, .warnings = 1})
         .into(s);
     const std::string log =
         kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") + logHeading("maps.ide") +
@@ -678,6 +680,7 @@ Scenario namesBeyondAsciiInABatch()
         .out(batchLine("данные.ide", "данные.ide(mod).ide", 2))
         .out(batchLine("café.ide", "café.ide(mod).ide", 3))
         .out(batchLine(inFolder, inFolder + "(mod).ide", 1))
+        .totals({.files = 3, .ids = 6})
         .into(s);
     const std::string log =
         kFreshLogStart + logCreated("данные.ide(mod).ide") + logOpened("IDE_Process.txt") + logHeading("данные.ide") +
@@ -731,7 +734,7 @@ Scenario twoDfxKeywordInABatch()
                .filesBefore = {{"fx.ide", kWithEffects}},
                .arguments = {"--start", "500", "fx.ide"},
                .status = 0};
-    Dialogue().out(batchLine("fx.ide", "fx.ide(mod).ide", 2)).into(s);
+    Dialogue().out(batchLine("fx.ide", "fx.ide(mod).ide", 2)).totals({.files = 1, .ids = 2}).into(s);
     s.filesAfter = {{"fx.ide", kWithEffects},
                     {"fx.ide(mod).ide", processedText("fx.ide", kWithEffectsRenumbered)},
                     {"IDE_Kvoren.log", completeLog(logCreated("fx.ide(mod).ide"), "fx.ide", kWithEffectsChanges, 2)}};
@@ -783,14 +786,15 @@ Scenario keepSectionsInABatch()
     Dialogue()
         .out(batchLine("a.ide", "a.ide(mod).ide", 1))
         .out(batchLine("b.ide", "b.ide(mod).ide", 1))
-        .out("yard.ipl: 1 placements updated\n")
+        .out("yard.ipl: 1 placement updated\n")
+        .totals({.files = 3, .ids = 2, .text = 1})
         .into(s);
     const std::string log = kFreshLogStart + logCreated("a.ide(mod).ide") + logOpened("IDE_Process.txt") +
                             logHeading("a.ide") + logChange(5120, ", crane_arm", 500) + logFileEnding(1) +
                             logCreated("b.ide(mod).ide") + logCreated("IDE_Process.txt") +
                             logOpened("IDE_Process.txt") + logHeading("b.ide") + "2dfx reference 5120 --> 500\n" +
                             logChange(5121, ", crane_hook, cranes, crane_anim, 150, 0", 501) + logFileEnding(2) +
-                            "yard.ipl: 1 placements updated\n" + logClosing();
+                            "yard.ipl: 1 placement updated\n" + logClosing();
     s.filesAfter = {
         {"a.ide", first},
         {"b.ide", second},
@@ -820,6 +824,7 @@ Scenario ambiguousEffectInABatch()
         .out(batchLine("a.ide", "a.ide(mod).ide", 1))
         .err(kEffectOfTwoWarning)
         .out(batchLine("b.ide", "b.ide(mod).ide", 1))
+        .totals({.files = 2, .ids = 2, .warnedFiles = 1, .warnings = 1})
         .into(s);
     s.filesAfter = {{"a.ide", "objs\n7, tree\nend\n"},
                     {"b.ide", kEffectOfTwo},
@@ -857,7 +862,7 @@ Scenario keepSectionsLeaveCarsOutOfTheObjects()
                .arguments = {"--keep-sections", "--start", "500", "--placement", "yard.ipl", "maps.ide"},
                .status = 0,
                .rawFiles = {"yard.ipl"}};
-    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 1)).out("yard.ipl: 1 placements updated\n").into(s);
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 1)).out("yard.ipl: 1 placement updated\n").totals({.files = 2, .ids = 1, .text = 1}).into(s);
     s.filesAfter = {
         {"maps.ide", input},
         {"maps.ide(mod).ide",
@@ -865,7 +870,7 @@ Scenario keepSectionsLeaveCarsOutOfTheObjects()
         {"yard.ipl", "inst\n500, crane_base 0, -1836.99, 1\nend\n"},
         {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
                                logHeading("maps.ide") + logChange(1200, ", crane_base", 500) +
-                               "2dfx reference 1200 --> 500\n" + logFileEnding(1) + "yard.ipl: 1 placements updated\n" +
+                               "2dfx reference 1200 --> 500\n" + logFileEnding(1) + "yard.ipl: 1 placement updated\n" +
                                logClosing()}};
     return s;
 }
@@ -907,7 +912,8 @@ Scenario placementFilesFollowTheBatch()
         .out(batchLine("a.ide", "a.ide(mod).ide", 3))
         .out(batchLine("b.ide", "b.ide(mod).ide", 2))
         .err(kYardWarnings)
-        .out("yard.ipl: 1 placements updated\npark.ipl: 2 placements updated\n")
+        .out("yard.ipl: 1 placement updated\npark.ipl: 2 placements updated\n")
+        .totals({.files = 4, .ids = 5, .text = 3, .warnedFiles = 1, .warnings = 3})
         .into(s);
     s.filesAfter = {{"a.ide", kPlacedA},
                     {"b.ide", kPlacedB},
@@ -917,7 +923,7 @@ Scenario placementFilesFollowTheBatch()
                                  "9, bush, 0\r\n7, tree, 0\r\n6000, shed, 0\r\nend\r\ncull\r\n5120, 1\r\nend\r\n"},
                     {"park.ipl", "inst\n104, bush, 0\n101, crane_hook, 0"},
                     {"IDE_Kvoren.log",
-                     placedLog("yard.ipl: 1 placements updated\npark.ipl: 2 placements updated\n" + logClosing())}};
+                     placedLog("yard.ipl: 1 placement updated\npark.ipl: 2 placements updated\n" + logClosing())}};
     return s;
 }
 
@@ -957,11 +963,11 @@ Scenario placementFileWithAByteOrderMark()
                .arguments = {"--start", "500", "--placement", "yard.ipl", "maps.ide"},
                .status = 0,
                .rawFiles = {"yard.ipl"}};
-    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).out("yard.ipl: 1 placements updated\n").into(s);
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).out("yard.ipl: 1 placement updated\n").totals({.files = 2, .ids = 2, .text = 1}).into(s);
     s.filesAfter = kMapsDoneByDefault;
     s.filesAfter.back().bytes = kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
                                 logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
-                                "yard.ipl: 1 placements updated\n" + logClosing();
+                                "yard.ipl: 1 placement updated\n" + logClosing();
     s.filesAfter.push_back({"yard.ipl", "\xEF\xBB\xBFinst\r\n500, barrel, 0\r\nend\r\n"});
     return s;
 }
@@ -1041,7 +1047,7 @@ Scenario batchInputLookingLikeATemporaryFile()
                .arguments = {"--start", "100", "--map", "ids.csv", "maps.ide", input},
                .status = 0,
                .rawFiles = {"ids.csv"}};
-    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).out(batchLine(input, input + "(mod).ide", 0)).into(s);
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).totals({.files = 1, .ids = 2}).into(s);
     s.filesAfter = {
         {"maps.ide", kMaps},
         {input, notes},
@@ -1318,7 +1324,9 @@ Scenario idsThroughLinksAndAFolderGivenTwice()
     return s;
 }
 
-// The lowest free block beside the folder's IDs: the batch's own IDs (5 and 6) are given up, so it fits there.
+// The lowest free block beside the folder's IDs: the batch's own IDs (5 and 6) are given up, so it fits there. They
+// are the IDs the lines keep, so nothing changes: the file gets no line, the log no change record, but the processed
+// file is written.
 Scenario startFreeTakesTheLowestFreeBlock()
 {
     const std::string mine = "objs\n5, a\n6, b\nend\n";
@@ -1330,12 +1338,11 @@ Scenario startFreeTakesTheLowestFreeBlock()
     Dialogue()
         .err("./data/notes.ide has no sections: not an item definition file, not counted\n")
         .out("Start ID 5: 5 to 6 are free\n")
-        .out(batchLine("mine.ide", "mine.ide(mod).ide", 2))
+        .totals({})
         .into(s);
     s.filesAfter = {{"mine.ide", mine},
                     {"mine.ide(mod).ide", processedText("mine.ide", "5, a\n6, b\n")},
-                    {"IDE_Kvoren.log", completeLog(logCreated("mine.ide(mod).ide"), "mine.ide",
-                                                   logChange(5, ", a", 5) + logChange(6, ", b", 6), 2)}};
+                    {"IDE_Kvoren.log", completeLog(logCreated("mine.ide(mod).ide"), "mine.ide", "", 0)}};
     keepFilesInFolders(s);
     return s;
 }
@@ -1351,6 +1358,7 @@ Scenario startFreeFromAMinimumAboveTheUsedIds()
         .err(kNotesSaid)
         .out("Start ID 1202: 1202 to 1203 are free\n")
         .out(batchLine("maps.ide", "maps.ide(mod).ide", 2))
+        .totals({.files = 1, .ids = 2})
         .into(s);
     const std::string changes =
         logChange(1200, ", barrel, props, 1, 100", 1202) + logChange(1201, ", crate, props, 1, 100", 1203);
@@ -1404,7 +1412,7 @@ Scenario keptFreeBatch(const std::string& name, std::vector<FileBytes> files, st
 {
     Scenario s{.name = name, .filesBefore = std::move(files), .arguments = std::move(arguments), .status = 0};
     const std::string processed = input + "(mod).ide";
-    Dialogue().out(startLine + "\n").out(batchLine(input, processed, count)).into(s);
+    Dialogue().out(startLine + "\n").out(batchLine(input, processed, count)).totals({.files = 1, .ids = count}).into(s);
     s.filesAfter = {{processed, keptSectionsText(input, kept)},
                     {"IDE_Kvoren.log", completeLog(logCreated(processed), input, changes, count)}};
     keepFilesInFolders(s);
@@ -1669,7 +1677,7 @@ Scenario checkFindsEveryKind()
         "mod/yard_stream0.ipl: inst record 2: the placed ID 8888 is defined nowhere\n"
         "mod/yard_stream0.ipl: inst record 2: its LOD index 3 is past the last inst line of mod/yard.ipl (index 2)\n"
         "Findings: 1 clash, 2 name-twice, 2 undefined, 1 other-name, 1 2dfx-undefined, 1 past-max, 2 lod-index, "
-        "1 unreadable-id; 11 in all\n");
+        "1 unreadable-id; 11 in all; 1 warning above\n");
 }
 
 // The same as CSV, a row per other place, no summary; --max moves the highest ID.
@@ -1746,7 +1754,7 @@ Scenario checkPastAnUnreadableFile()
         .err("Could not open mod/locked.ipl: Permission denied; it is not checked.\n")
         .out("mod/z.ipl:2: the placed ID 6 (b) is defined nowhere\n"
              "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-             "0 unreadable-id; 1 in all\n")
+             "0 unreadable-id; 1 in all; 1 warning above\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -1839,6 +1847,7 @@ Scenario startFreeBesideTheReservedIds(const std::string& name, std::vector<std:
     Dialogue()
         .out("Start ID " + first + ": " + first + " to " + std::to_string(start + 2) + " are free\n")
         .out(batchLine("mine.ide", "mine.ide(mod).ide", 3))
+        .totals({.files = 1, .ids = 3})
         .into(s);
     s.filesAfter = {{"mine.ide", mine},
                     {"mine.ide(mod).ide", processedText("mine.ide", first + ", x\n" + std::to_string(start + 1) +
@@ -1857,7 +1866,7 @@ Scenario startIdWithTrouble(const std::string& name, std::vector<std::string> ar
 {
     Scenario s{.name = name, .filesBefore = kDataTree, .arguments = std::move(arguments), .status = 0};
     s.filesBefore.push_back({"maps.ide", kMaps});
-    Dialogue().err(said).out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).into(s);
+    Dialogue().err(said).out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).totals({.files = 1, .ids = 2}).into(s);
     const std::string changes =
         logChange(1200, ", barrel, props, 1, 100", start) + logChange(1201, ", crate, props, 1, 100", start + 1);
     s.filesAfter = {
@@ -1893,10 +1902,10 @@ Scenario placementsById(const std::string& name, bool avoid)
     }
     const std::string differs =
         "mods/yard.ipl:3: its ID 5120 belongs to crane_hook, not hook_b, in the renumbered files; left as it is\n";
-    const std::string updated = avoid ? "mods/yard.ipl: 2 placements updated\nmods/yard_stream0.ipl: 1 placements "
+    // Without --avoid no record changes: the binary file gets no line.
+    const std::string updated = avoid ? "mods/yard.ipl: 2 placements updated\nmods/yard_stream0.ipl: 1 placement "
                                         "updated\n"
-                                      : "mods/yard.ipl: 1 placements updated\nmods/yard_stream0.ipl: 0 placements "
-                                        "updated\n";
+                                      : "mods/yard.ipl: 1 placement updated\n";
     Dialogue()
         .out(batchLine("mods/crane.ide", "mods/crane.ide(mod).ide", 2))
         .err(avoid ? "mods/yard.ipl:2: its model crane_arm is not the crane_base its ID 5121 is defined with; "
@@ -1911,6 +1920,8 @@ Scenario placementsById(const std::string& name, bool avoid)
                          "--avoid the tool can't know that no other definition has their IDs; name the game's data "
                          "with --avoid\n")
         .out(updated)
+        .totals({.files = avoid ? 3 : 2, .ids = 2, .text = avoid ? 2 : 1, .binary = avoid ? 1 : 0, .warnedFiles = 2,
+                 .warnings = 3})
         .into(s);
     const std::string yardAfter =
         std::string(avoid ? "7001" : "5121") +
@@ -1974,8 +1985,15 @@ Scenario dryRunOf(Scenario s)
 {
     s.name = "DryRun" + s.name;
     s.arguments.insert(s.arguments.begin(), "--dry-run");
-    s.out = kDryRunLine + s.out;
-    s.console = kDryRunLine + s.console;
+    // A dry run's totals say what it would do.
+    const auto wouldDo = [](std::string text) {
+        if (const std::size_t at = text.find("\nDone: "); at != std::string::npos) {
+            text.replace(at + 1, 5, "Would do:");
+        }
+        return text;
+    };
+    s.out = kDryRunLine + wouldDo("\n" + s.out).substr(1);
+    s.console = kDryRunLine + wouldDo("\n" + s.console).substr(1);
     s.filesAfter = s.filesBefore;
     for (const FileBytes& link : s.hardLinksBefore) {
         const auto file = std::find_if(s.filesBefore.begin(), s.filesBefore.end(),
@@ -2131,6 +2149,7 @@ Scenario modWorkflowRuns()
         .err("mod/data/maps/yard/yard.ipl:5: its ID 1201 belongs to crane_base, not crane_arm, in the renumbered "
              "files; left as it is\n")
         .out(kModPlacementsUpdated)
+        .totals({.files = 5, .ids = 6, .text = 7, .binary = 3, .warnedFiles = 2, .warnings = 2})
         .into(s);
     s.filesAfter = modTreeRenumbered();
     s.filesAfter.push_back(
@@ -2208,7 +2227,7 @@ Scenario modWorkflowChecksBefore()
         "mod/data/maps/yard/yard.ipl:5: the placed model crane_arm is not crane_base, which its ID 1201 is defined "
         "with at mod/data/maps/yard/yard.ide:4; the game places crane_base\n"
         "Findings: 3 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-        "0 unreadable-id; 4 in all\n");
+        "0 unreadable-id; 4 in all; 1 warning above\n");
 }
 
 // 5. Check after the run: the clashes are gone; the placement the run left as it was now places the game's crate.
@@ -2219,7 +2238,7 @@ Scenario modWorkflowChecksAfter()
         "mod/data/maps/yard/yard.ipl:5: the placed model crane_arm is not crate, which its ID 1201 is defined with at "
         "game/data/maps/props.ide:3; the game places crate\n"
         "Findings: 0 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-        "0 unreadable-id; 1 in all\n");
+        "0 unreadable-id; 1 in all; 1 warning above\n");
 }
 
 // The same command again, the results not moved: they are found beside their inputs, and nothing is written.
@@ -2350,6 +2369,7 @@ Scenario modWorkflowRunsInPlace()
         .out(batchLine(kDocksName, kDocksName, 3))
         .out(batchLine(kYardName, kYardName, 3))
         .out(kModPlacementsUpdated)
+        .totals({.files = 5, .ids = 6, .text = 7, .binary = 3, .warnedFiles = 2, .warnings = 2})
         .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = after;
@@ -2406,36 +2426,28 @@ std::vector<FileBytes> withBackupTime(std::vector<FileBytes> tree)
     return tree;
 }
 
-// The same run again over the files it left, without the map: nothing changes, so nothing is replaced and no
-// backup folder is made; the earlier one, named as a folder to avoid, is known by its manifest and passed over.
+// The same run again over the files it left, its map and an earlier log: nothing changes, so nothing is written, no
+// backup folder is made and the log stays as it was; the earlier backup folder, named as a folder to avoid, is known
+// by its manifest and passed over. No file gets a line, as none changed.
 Scenario modWorkflowInPlaceAgainChangesNothing()
 {
     Scenario first = modWorkflowRunsInPlace();
-    const std::vector<FileBytes> before = treeLeftInPlace(first);
+    std::vector<FileBytes> before = treeLeftInPlace(first);
+    before.push_back({"IDE_Kvoren.log", "the log of an earlier run\n"});
     Scenario s{.name = "ModWorkflowInPlaceAgainChangesNothing",
                .filesBefore = before,
-               .arguments = {"--in-place", "--start", "6", "--avoid", kGivenBackup, "--placement", "mod", "mod"},
+               .arguments = {"--in-place", "--start", "6", "--avoid", kGivenBackup, "--map", "ids.csv", "--placement",
+                             "mod", "mod"},
                .status = 0,
                .rawFiles = first.rawFiles};
     Dialogue()
         .err(kModSkipped)
         .err(kBackup + " is a backup folder of the tool: skipped\n")
         .err("mod/data/maps/yard/yard.ipl:5: its model crane_arm was renumbered from 9, not 1201; left as it is\n")
-        .out(batchLine(kDocksName, kDocksName, 3))
-        .out(batchLine(kYardName, kYardName, 3))
-        .out(kModPlacementsUpdated)
+        .totals({.warnedFiles = 1, .warnings = 1})
         .out("No file changed: no backup folder was made.\n")
         .into(s);
     s.filesAfter = withBackupTime(before);
-    s.filesAfter.push_back(
-        {"IDE_Kvoren.log",
-         kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
-             logChange(6, ", dock_a, docks, 200, 0", 6) + logChange(7, ", dock_b, docks, 200, 0", 7) +
-             logChange(8, ", dock_gate, docks, gate_anim, 200, 0", 8) + logFileEnding(3) + logOpened(kYardName) +
-             logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading(kYardName) +
-             logChange(9, ", crane_arm, cranes, 150, 0", 9) + logChange(10, ", crane_base, cranes, 150, 0", 10) +
-             logChange(11, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 9 --> 9\n" + logFileEnding(6) +
-             kModPlacementsUpdated + logClosing()});
     return s;
 }
 
@@ -2482,6 +2494,7 @@ Scenario inPlaceKnowsItsOwnSecondNames()
         .err("./maps.ide is also kept as ./.ide-kvoren-Ab12Cd.old, which an earlier run that was stopped left; it can "
              "be removed\n")
         .out(batchLine("./maps.ide", "./maps.ide", 2))
+        .totals({.files = 1, .ids = 2})
         .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = {
@@ -2561,7 +2574,9 @@ Scenario modWorkflowUndo(bool changedSince, bool force)
               "\n");
         log.append("Put back ").append(name).append(" from ").append(kBackup).append("\n");
     }
-    d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
+    d.undoTotals(static_cast<int>(kReplacedInPlace.size()), 0)
+        .out("Every file is back as it was before the run; " + kBackup + " is removed.\n")
+        .into(s);
     s.filesAfter = modTree();
     s.filesAfter.push_back({"ids.csv", fileOf(run.filesAfter, "ids.csv")});
     s.filesAfter.push_back({"IDE_Kvoren.log", log + logClosing()});
@@ -2581,7 +2596,7 @@ Scenario modWorkflowUndoDryRun()
     for (const std::string& name : kReplacedInPlace) {
         d.out("Would put back " + name + "\n");
     }
-    d.out(kBackup + " would be removed.\n").into(s);
+    d.undoTotals(static_cast<int>(kReplacedInPlace.size()), 0, true).out(kBackup + " would be removed.\n").into(s);
     s.filesAfter = withBackupTime(s.filesBefore);
     return s;
 }
@@ -2603,8 +2618,9 @@ Scenario undoOfARunThatStopped()
                .status = 0,
                .exactLineEnds = true};
     Dialogue()
-        .out("Put back a.ide\nsub/b.ide holds its old content already: left as it is\n"
-             "Every file is back as it was before the run; stopped is removed.\n")
+        .out("Put back a.ide\nsub/b.ide holds its old content already: left as it is\n")
+        .undoTotals(1, 1)
+        .out("Every file is back as it was before the run; stopped is removed.\n")
         .into(s);
     s.filesAfter = {
         {"a.ide", before},
@@ -2667,6 +2683,7 @@ Scenario folderAmongNamedFiles()
         .out(batchLine("mod/b.ide", "mod/b.ide(mod).ide", 3))
         .out(batchLine("mod/A.IDE", "mod/A.IDE(mod).ide", 1))
         .out(batchLine("maps.ide", "maps.ide(mod).ide", 2))
+        .totals({.files = 3, .ids = 6})
         .into(s);
     s.filesAfter = s.filesBefore;
     s.filesAfter.insert(
@@ -2768,14 +2785,18 @@ Scenario serverRunsInPlace(const std::string& name = "ServerMapAndScriptsInPlace
                .filesBefore = before,
                .arguments = {"--in-place", "--start", "7000", "--avoid", "game", "--placement", "server", "server"},
                .status = 0};
-    const std::string updated = kServerMapName + ": " + std::to_string(values.updated) + " placements updated\n";
+    const std::string updated = kServerMapName + ": " + std::to_string(values.updated) +
+                                (values.updated == 1 ? " placement updated\n" : " placements updated\n");
+    // The map file's warnings, and the scripts' four calls in two files.
+    const int warnings = 5 + (values.said.empty() ? 0 : 1);
     Dialogue()
         .err(kServerMapName + ":4: its ID 5121 is also defined outside the renumbered files; left as it is\n" +
              values.said)
         .out(batchLine("server/objects.ide", "server/objects.ide", 3))
         .out(updated)
-        .out(backupLine(kBackup))
         .err(kServerScriptNotes)
+        .totals({.files = 2, .ids = 3, .map = values.updated, .warnedFiles = 3, .warnings = warnings})
+        .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = before;
     for (FileBytes& file : s.filesAfter) {
@@ -2810,18 +2831,21 @@ Scenario undoOf(const std::string& name, const Scenario& run, const std::vector<
         d.out("Put back " + file + "\n");
         log.append("Put back ").append(file).append(" from ").append(kBackup).append("\n");
     }
-    d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
+    d.undoTotals(static_cast<int>(replaced.size()), 0)
+        .out("Every file is back as it was before the run; " + kBackup + " is removed.\n")
+        .into(s);
     s.filesAfter = std::move(before);
     s.filesAfter.push_back({"IDE_Kvoren.log", log + logClosing()});
     return s;
 }
 
-// Without --avoid nothing tells that no other definition has an ID: the map file keeps every model, said once.
+// Without --avoid nothing tells that no other definition has an ID: the map file keeps every model, said once. With
+// --verbose, the map file in which nothing changes gets its line all the same.
 Scenario serverWithoutAvoid()
 {
     Scenario s{.name = "DryRunServerMapWithoutAvoid",
                .filesBefore = serverTree(),
-               .arguments = {"--dry-run", "--start", "7000", "--placement", "server", "server"},
+               .arguments = {"--dry-run", "--verbose", "--start", "7000", "--placement", "server", "server"},
                .status = 0,
                .rawFiles = {kServerMapName}};
     std::string notes = kServerScriptNotes;
@@ -2835,6 +2859,7 @@ Scenario serverWithoutAvoid()
                               "can't know that no other definition has their IDs; name the game's data with --avoid\n")
         .out(kServerMapName + ": 0 placements updated\n")
         .err(notes)
+        .totals({.files = 1, .ids = 3, .warnedFiles = 3, .warnings = 5, .dryRun = true})
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -2927,6 +2952,7 @@ Scenario archiveRunsInPlace()
                             "files; left as it is\n")
         .out(batchLine("mod/docks.ide", "mod/docks.ide", 3))
         .out("mod/docks.ipl: 2 placements updated\n" + kArchiveName + ": 2 placements updated in 1 entry\n")
+        .totals({.files = 3, .ids = 3, .text = 2, .archive = 2, .warnedFiles = 1, .warnings = 1})
         .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = before;
