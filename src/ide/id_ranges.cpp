@@ -196,6 +196,29 @@ DefinedIn UsedIds::definedIn(const IdRange& range) const
     return found;
 }
 
+std::vector<std::pair<std::int32_t, IdPlace>> UsedIds::firstDefinedIn(const IdRange& range, std::size_t limit) const
+{
+    std::vector<std::pair<std::int32_t, IdPlace>> found;
+    forEachMerged([&](const IdRange& used, std::size_t begin, std::size_t end) {
+        const std::int64_t last = std::min(used.last, range.last);
+        for (std::int64_t id = std::max(used.first, range.first); id <= last && found.size() < limit; ++id) {
+            std::optional<IdPlace> first;
+            for (std::size_t i = begin; i < end; ++i) {
+                const IdDefinitions::Run& run = runs_[i];
+                const IdPlace place{run.file, static_cast<std::uint32_t>(run.line + (id - run.first))};
+                if (run.first <= id && id <= run.last &&
+                    (!first || std::tie(place.file, place.line) < std::tie(first->file, first->line))) {
+                    first = place;
+                }
+            }
+            if (first) {
+                found.emplace_back(static_cast<std::int32_t>(id), *first);
+            }
+        }
+    });
+    return found;
+}
+
 std::vector<FileRun> UsedIds::fileRuns() const
 {
     std::vector<IdDefinitions::Run> byFile = runs_;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 inline constexpr std::int32_t kLowestId = -2147483647 - 1;
@@ -108,6 +109,9 @@ public:
     // nothing when no free range is that large.
     std::optional<std::int32_t> lowestFreeStart(const IdBounds& bounds, std::uint64_t count) const;
     DefinedIn definedIn(const IdRange& range) const;
+    // The first `limit` IDs of the range that definitions use, ascending, each with its first place (by file, then
+    // line).
+    std::vector<std::pair<std::int32_t, IdPlace>> firstDefinedIn(const IdRange& range, std::size_t limit) const;
     // Every file's runs, ordered by first ID, then file.
     std::vector<FileRun> fileRuns() const;
 

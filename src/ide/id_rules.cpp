@@ -59,3 +59,20 @@ BlockTrouble troubleOfBlock(std::int32_t start, std::uint64_t count, const IdBou
     }
     return trouble;
 }
+
+bool refusesBlock(const BlockTrouble& trouble) { return trouble.passesMaximum || trouble.defined.count > 0; }
+
+std::vector<BlockClash> blockClashes(std::int32_t start, std::uint64_t count, const UsedIds& definitions,
+                                     std::size_t limit)
+{
+    std::vector<BlockClash> clashes;
+    for (const IdRange& range : blockRanges(start, count)) {
+        for (const auto& [id, place] : definitions.firstDefinedIn(range, limit - clashes.size())) {
+            // The index counts from the start, around the wrap past 2147483647 too.
+            const auto index =
+                static_cast<std::uint32_t>(static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(start));
+            clashes.push_back({id, index, place});
+        }
+    }
+    return clashes;
+}

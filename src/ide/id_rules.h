@@ -28,6 +28,23 @@ struct BlockTrouble {
     bool operator==(const BlockTrouble&) const = default;
 };
 
+// Whether a block with this trouble is refused unless forced: it passes the maximum or hands out an ID that another
+// definition holds, which would make a clash. IDs below 0 and reserved ones are only said.
+bool refusesBlock(const BlockTrouble& trouble);
+
+// A new ID of a block that another definition holds: the ID, the index of the object it goes to (0 for the block's
+// first) and the first place of the other definition.
+struct BlockClash {
+    std::int32_t id;
+    std::uint64_t index;
+    IdPlace other;
+    bool operator==(const BlockClash&) const = default;
+};
+
+// The first `limit` IDs of `count` from `start` that `definitions` hold, in the order handed out.
+std::vector<BlockClash> blockClashes(std::int32_t start, std::uint64_t count, const UsedIds& definitions,
+                                     std::size_t limit);
+
 // The trouble of `count` IDs from `start` with the bounds' maximum and reserved IDs (not its minimum: the start is
 // the user's) and, when given, with the IDs other definitions use.
 BlockTrouble troubleOfBlock(std::int32_t start, std::uint64_t count, const IdBounds& bounds,

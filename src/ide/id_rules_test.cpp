@@ -74,4 +74,46 @@ TEST(IdRules, FindsTheTroubleOfABlockFromAGivenStart)
     EXPECT_FALSE(troubleOfBlock(1, 400, {1, 19999, {}}).any());
 }
 
+// A block is refused when it would make a clash or pass the maximum; the clashes are named in the order the IDs are
+// handed out, each with the object it would go to and the first place of the other definition.
+TEST(IdRules, RefusesABlockThatMakesAClashAndNamesTheFirstClashes)
+{
+    IdDefinitions collected;
+    collected.add(3, 8, 612);
+    collected.add(3, 9, 613);
+    collected.add(1, 4, 613);
+    collected.add(2, 1, 700);
+    collected.add(0, 2, 2147483647);
+    collected.add(0, 3, -2147483647 - 1);
+    const UsedIds defined = std::move(collected).sorted();
+    const IdBounds bounds = defaultIdBounds();
+    const struct {
+        const char* name;
+        std::int32_t start;
+        std::uint64_t count;
+        std::size_t limit;
+        bool refused;
+        std::vector<BlockClash> clashes;
+    } cases[] = {
+        {"free IDs", 1000, 500, 5, false, {}},
+        {"reserved and below 0 are only said", -10, 320, 5, false, {}},
+        {"up to the maximum", 19000, 1000, 5, false, {}},
+        {"past the maximum", 19000, 1001, 5, true, {}},
+        {"one clash", 700, 1, 5, true, {{700, 0, {2, 1}}}},
+        {"the first place of a clash", 610, 4, 5, true, {{612, 2, {3, 8}}, {613, 3, {1, 4}}}},
+        {"only the first ones", 600, 200, 2, true, {{612, 12, {3, 8}}, {613, 13, {1, 4}}}},
+        {"around the wrap, in the order handed out",
+         2147483647,
+         2,
+         5,
+         true,
+         {{2147483647, 0, {0, 2}}, {-2147483647 - 1, 1, {0, 3}}}},
+    };
+    for (const auto& c : cases) {
+        const BlockTrouble trouble = troubleOfBlock(c.start, c.count, bounds, &defined);
+        EXPECT_EQ(refusesBlock(trouble), c.refused) << c.name;
+        EXPECT_EQ(blockClashes(c.start, c.count, defined, c.limit), c.clashes) << c.name;
+    }
+}
+
 } // namespace

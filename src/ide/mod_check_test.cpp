@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,16 +18,44 @@ struct File {
     bool reported = true;
 };
 
-// What each finding is and where, as "kind file:line id name".
+// What each finding is and where, as "kind file:line id name", and for an other-name whose model is defined, where
+// and as which ID: " (file:line as id)".
 using Seen = std::vector<std::string>;
 
 std::string seen(const Finding& f)
 {
-    return std::string(kindName(f.kind)) + " " + std::to_string(f.place.file) + ":" + std::to_string(f.place.line) +
-           " " + std::to_string(f.id) + " " + f.name;
+    const auto placeText = [](const IdPlace& place) {
+        return std::to_string(place.file) + ":" + std::to_string(place.line);
+    };
+    return std::string(kindName(f.kind)) + " " + placeText(f.place) + " " + std::to_string(f.id) + " " + f.name +
+           (f.nameDefined
+                ? " (" + placeText(f.nameDefined->first) + " as " + std::to_string(f.nameDefined->second) + ")"
+                : "");
 }
 
-// Feeds the files as the tool does: every definition file, then settle, then the placement files twice over.
+std::vector<IdPlace> placesOf(const OtherPlaces& others)
+{
+    std::vector<IdPlace> places;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        places.push_back(others.place(i));
+    }
+    return places;
+}
+
+// The finding with its other places copied, to outlive the check.
+Finding kept(const Finding& finding)
+{
+    Finding copy = finding;
+    std::vector<std::int32_t> ids;
+    for (std::size_t i = 0; i < finding.others.size(); ++i) {
+        ids.push_back(finding.kind == FindingKind::NameTwice ? finding.others.id(i) : 0);
+    }
+    copy.others = OtherPlaces(placesOf(finding.others), std::move(ids));
+    return copy;
+}
+
+// Feeds the files as the tool does: every definition file, then settle, then each reported file in turn: a
+// definition file's findings, a placement file read twice over.
 std::vector<Finding> check(const std::vector<File>& files, std::int32_t maximum = 19999)
 {
     ModCheck definitions(maximum);
@@ -47,16 +76,21 @@ std::vector<Finding> check(const std::vector<File>& files, std::int32_t maximum 
             });
         }
     }
-    std::vector<Finding> found = definitions.settle();
+    definitions.settle();
+    std::vector<Finding> found;
     for (std::uint32_t i = 0; i < files.size(); ++i) {
-        if (files[i].placements) {
+        if (!files[i].placements && files[i].reported) {
+            definitions.findingsOf(i, [&](const Finding& f) { found.push_back(kept(f)); });
+        } else if (files[i].placements) {
             std::uint32_t instLines = 0;
             eachLine(files[i].text, [&](std::uint32_t, const LineSection& section, std::string_view) {
                 instLines += section.kind == LineKind::Content && section.section == Keyword::Inst ? 1 : 0;
             });
             std::uint32_t index = 0;
             eachLine(files[i].text, [&](std::uint32_t n, const LineSection& section, std::string_view line) {
-                definitions.checkPlacementLine(i, n, section, line, index, instLines, found);
+                std::vector<Finding> ofLine;
+                definitions.checkPlacementLine(i, n, section, line, index, instLines, ofLine);
+                std::transform(ofLine.begin(), ofLine.end(), std::back_inserter(found), kept);
                 index += section.kind == LineKind::Content && section.section == Keyword::Inst ? 1 : 0;
             });
         }
@@ -92,15 +126,15 @@ TEST(ModCheck, ATreeWithEachKindOnceFindsEachOnceInFileAndLineOrder)
                                        "clash 1:2 1201 crate",
                                        "name-twice 1:3 1300 CRANE",
                                        "undefined 2:3 9999 ghost",
-                                       "other-name 2:4 1300 tower",
+                                       "other-name 2:4 1300 tower (0:5 as 20500)",
                                        "lod-index 2:4 1300 tower",
                                    }));
     const std::vector<Finding> found = check(tree);
-    EXPECT_EQ(found[1].others, (std::vector<IdPlace>{{1, 2}}));
-    EXPECT_EQ(found[0].otherIds, (std::vector<std::int32_t>{1300}));
+    EXPECT_EQ(placesOf(found[1].others), (std::vector<IdPlace>{{1, 2}}));
+    EXPECT_EQ(found[0].others.id(0), 1300);
     EXPECT_TRUE(found[2].kind == FindingKind::UnreadableId && !found[2].outOfRange);
     EXPECT_EQ(found[8].otherName, "CRANE");
-    EXPECT_EQ(found[8].others, (std::vector<IdPlace>{{1, 3}}));
+    EXPECT_EQ(placesOf(found[8].others), (std::vector<IdPlace>{{1, 3}}));
     EXPECT_EQ(std::tie(found[9].lodIndex, found[9].instLines), std::make_tuple(7, 3U));
 }
 
@@ -131,7 +165,7 @@ TEST(ModCheck, FilesAgainstWhichTheModIsCheckedTellNothingOfTheirOwn)
         {"inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\nend\n", true},
     };
     EXPECT_EQ(seenOf(check(tree)), (Seen{"clash 0:2 1200 crane"}));
-    EXPECT_EQ(check(tree)[0].others, (std::vector<IdPlace>{{1, 2}}));
+    EXPECT_EQ(placesOf(check(tree)[0].others), (std::vector<IdPlace>{{1, 2}}));
 }
 
 TEST(ModCheck, EdgesOfEachKind)
@@ -160,6 +194,13 @@ TEST(ModCheck, EdgesOfEachKind)
          {{"objs\n1, a\n"},
           {"inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, 1\nend\ncull\nx\nend\ninst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, 2\n", true}},
          {"lod-index 1:8 1 a"}},
+        {"a placement-like line outside any section, before the first or after an end; not numbers alone",
+         {{"objs\n1, a\n"},
+          {"5, lamp_old, 0, 1\n1, 2, 3\n# note\ninst\n1, a, 0\nend\n6 _after 0\ncull\n7, x\nend\n", true}},
+         {"outside-section 1:1 5 lamp_old", "outside-section 1:7 6 _after"}},
+        {"the other name's hint is the first of the name's definitions by ID",
+         {{"objs\n1, a\n3, B\n2, b\n"}, {"inst\n1, b, 0\n", true}},
+         {"name-twice 0:3 3 B", "name-twice 0:4 2 b", "other-name 1:2 1 b (0:4 as 2)"}},
         {"a placement's name matching any of its ID's definitions is no finding",
          {{"objs\n1, a\n1, b\n"}, {"inst\n1, B, 0\n2, a, 0\n", true}},
          {"clash 0:2 1 a", "clash 0:3 1 b", "undefined 1:3 2 a"}},
@@ -168,6 +209,31 @@ TEST(ModCheck, EdgesOfEachKind)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(seenOf(check(c.files, 100)), c.found);
     }
+}
+
+// A finding's other places are the rest of its group, read where they lie: a clash's other definitions of its ID
+// (not its own), a name's definitions under other IDs (not those of its own ID), in the order of their places.
+TEST(ModCheck, OtherPlacesAreTheRestOfTheGroup)
+{
+    const std::vector<File> tree = {{"objs\n7, a\n7, a\n8, A\n"}, {"objs\n7, b\n9, a\n"}};
+    Seen others;
+    for (const Finding& f : check(tree)) {
+        std::string text = seen(f) + " <-";
+        for (std::size_t i = 0; i < f.others.size(); ++i) {
+            text += " " + std::to_string(f.others.id(i)) + "@" + std::to_string(f.others.place(i).file) + ":" +
+                    std::to_string(f.others.place(i).line);
+        }
+        others.push_back(text);
+    }
+    EXPECT_EQ(others, (Seen{
+                          "clash 0:2 7 a <- 0@0:3 0@1:2",
+                          "name-twice 0:2 7 a <- 8@0:4 9@1:3",
+                          "clash 0:3 7 a <- 0@0:2 0@1:2",
+                          "name-twice 0:3 7 a <- 8@0:4 9@1:3",
+                          "name-twice 0:4 8 A <- 7@0:2 7@0:3 9@1:3",
+                          "clash 1:2 7 b <- 0@0:2 0@0:3",
+                          "name-twice 1:3 9 a <- 7@0:2 7@0:3 8@0:4",
+                      }));
 }
 
 // A file that could not be read whole gives nothing: its definitions resolve nothing and its findings go.
@@ -182,8 +248,12 @@ TEST(ModCheck, ADroppedFileLeavesNoTrace)
     definitions.addDefinitionLine(1, 2, more.next("5, b"), "5, b", true);
     definitions.addDefinitionLine(1, 3, more.next("x"), "x", true);
     definitions.dropFile(1);
-    EXPECT_EQ(seenOf(definitions.settle()), Seen{});
+    definitions.settle();
     std::vector<Finding> found;
+    for (std::uint32_t file = 0; file < 2; ++file) {
+        definitions.findingsOf(file, [&](const Finding& f) { found.push_back(kept(f)); });
+    }
+    EXPECT_EQ(seenOf(found), Seen{});
     SectionTracker placements;
     (void)placements.next("inst");
     definitions.checkPlacementLine(2, 2, placements.next("5, b, 0"), "5, b, 0", 0, 1, found);
@@ -201,7 +271,7 @@ TEST(ModCheck, BinaryRecordsByTheirIdAndTheirAreasInstLines)
     for (const char* line : {"objs", "1, a", "2, b"}) {
         definitions.addDefinitionLine(0, 1, sections.next(line), line, true);
     }
-    (void)definitions.settle();
+    definitions.settle();
     const std::pair<std::uint32_t, std::uint32_t> area{1, 3};
     const struct {
         std::int32_t id;
@@ -223,7 +293,7 @@ TEST(ModCheck, BinaryRecordsByTheirIdAndTheirAreasInstLines)
         for (const Finding& f : found) {
             EXPECT_TRUE(f.record);
             if (f.kind == FindingKind::LodIndex) {
-                EXPECT_EQ(f.others, (std::vector<IdPlace>{{1, 0}}));
+                EXPECT_EQ(placesOf(f.others), (std::vector<IdPlace>{{1, 0}}));
                 EXPECT_EQ(f.instLines, 3U);
             }
         }

@@ -211,6 +211,24 @@ void finishLog(BatchFiles& files)
     }
 }
 
+// The placement files below the input folders that the batch leaves as they are, each that names a renumbered
+// object said with what would update it.
+void sayPlacementsLeft(const Numbering& numbering, const std::vector<std::string>& placements)
+{
+    for (const std::string& name : placements) {
+        const std::uint64_t count = placementsToUpdate(numbering, name);
+        if (count == 0) {
+            continue;
+        }
+        std::string line = name;
+        line += count == 1 ? ": 1 placement names a renumbered object and is not updated"
+                           : ": " + std::to_string(count) + " placements name renumbered objects and are not updated";
+        line += "; add --placement ";
+        line += name;
+        sayWarning(&numbering.totals->warnings, name, line);
+    }
+}
+
 // Every file of a batch, in order, then the map and the placement files.
 Outcome renumberBatch(BatchFiles& files, Numbering& numbering, const BatchPlan& plan)
 {
@@ -239,6 +257,7 @@ Outcome renumberBatch(BatchFiles& files, Numbering& numbering, const BatchPlan& 
         !o.isDone()) {
         return o;
     }
+    sayPlacementsLeft(numbering, plan.placementsLeft);
     sayScriptCalls(numbering, plan.scripts);
     outLine(totalsLine(*numbering.totals, files.working.dryRun));
     if (files.inPlace) {
@@ -293,7 +312,7 @@ int runBatch(const CommandLine& commandLine)
     numbering.verbose = commandLine.verbose;
     numbering.keepSections = plan.keepSections;
     numbering.inPlace = plan.inPlace;
-    numbering.notesObjects = !plan.placements.empty() || !plan.scripts.empty();
+    numbering.notesObjects = !plan.placements.empty() || !plan.scripts.empty() || !plan.placementsLeft.empty();
     numbering.inBatch = true;
     const Outcome outcome = withExceptionsCaught(files.working.fileInHand, [&] {
         if (Outcome o = refusePlantedLinks(plan); !o.isDone()) {
@@ -305,5 +324,5 @@ int runBatch(const CommandLine& commandLine)
         return renumberBatch(files, numbering, plan);
     });
     reportEnd(files.working, outcome);
-    return outcome.isDone() ? 0 : 1;
+    return outcome.isDone() ? 0 : plan.refused ? 2 : 1;
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "ide/binary_placements.h"
 #include "ide/references.h"
 #include "ide/sections.h"
 #include "os/os.h"
@@ -35,9 +36,31 @@ constexpr FileKind kPlacements = {
     kPlacementExtensions, 3,
     " holds no placement file (.ipl, .map, .img) to update or script (.pwn, .inc, .lua) to read"};
 
+// What reading the input `name`, opened in `stream`, tells: why it is a placement file rather than an item
+// definition file (it begins with "bnry", or has an inst section and no objs, tobj or anim section), or empty.
+// `noSections` is set for a file without any section keyword. The file is read up to its first section of objects.
+std::string placementInputRefusal(LineReader& stream, const std::string& name, bool& noSections)
+{
+    std::string refusal = "the input " + quotedArgument(name) +
+                          " is a placement file, not an item definition file: give it with --placement";
+    if (stream.nextBytesAre(kBinaryPlacementMagic)) {
+        return refusal;
+    }
+    SectionTracker sections;
+    bool placements = false;
+    bool objects = false;
+    std::string_view line;
+    for (bool first = true; !objects && stream.readLineView(line); first = false) {
+        const LineSection section = sections.next(first ? withoutByteOrderMark(line) : line);
+        placements = placements || (section.isKeywordLine() && section.section == Keyword::Inst);
+        objects = section.isKeywordLine() && isRenumberedSection(section.section);
+    }
+    noSections = !sections.sawSectionKeyword();
+    return placements && !objects && stream.failure().empty() ? refusal : std::string();
+}
+
 // Why the batch would refuse the input `name` when it came to it, said as it would say it then, without the
-// ending; empty when it would not. `noSections` is set for a file without any section keyword, which is read to
-// its first keyword only.
+// ending; empty when it would not. `noSections` is set for a file without any section keyword.
 std::string refusalOfFoundInput(const std::string& name, bool& noSections)
 {
     if (std::string refusal = refusalOf(name); !refusal.empty()) {
@@ -51,17 +74,12 @@ std::string refusalOfFoundInput(const std::string& name, bool& noSections)
     if (std::string refusal = refusalOfOpenInput(job); !refusal.empty()) {
         return refusal;
     }
-    SectionTracker sections;
-    std::string_view line;
-    for (bool first = true; !sections.sawSectionKeyword() && job.input.readLineView(line); first = false) {
-        (void)sections.next(first ? withoutByteOrderMark(line) : line);
-    }
+    std::string refusal = placementInputRefusal(job.input, name, noSections);
     job.input.close();
     if (!job.input.failure().empty()) {
         return "Could not " + job.input.failure();
     }
-    noSections = !sections.sawSectionKeyword();
-    return {};
+    return refusal;
 }
 
 // The files of one kind, argument by argument, each once where a folder is involved.
@@ -78,7 +96,19 @@ public:
     bool add(const std::string& argument, std::string& problem)
     {
         if (isFolder(argument)) {
-            return addFolder(argument, problem);
+            folders_.push_back(argument);
+            return addFolder(argument, true, problem);
+        }
+        if (&kind_ == &kInputs) {
+            // A placement file given as an input: refused before anything is written, read as far as that takes.
+            LineReader probe;
+            if (os::nodeAt(argument) == os::NodeKind::File && probe.openForReading(argument)) {
+                bool noSections = false; // a file without sections named by hand is the batch's to say
+                problem = placementInputRefusal(probe, argument, noSections);
+                if (!problem.empty()) {
+                    return false;
+                }
+            }
         }
         if (std::any_of(kind_.extensions.begin() + static_cast<std::ptrdiff_t>(kind_.firstScript),
                         kind_.extensions.end(),
@@ -97,6 +127,12 @@ public:
         return true;
     }
 
+    // Adds the files below a folder of another kind's arguments (a run in place's placement files below its input
+    // folders): a folder without any is no problem.
+    bool addBelow(const std::string& folder, std::string& problem) { return addFolder(folder, false, problem); }
+
+    const std::vector<std::string>& folders() const { return folders_; }
+
 private:
     // True for a folder, also when named with a separator at its end (which Windows' own look-up does not take).
     static bool isFolder(std::string argument)
@@ -112,7 +148,7 @@ private:
         return os::nodeAt(argument) == os::NodeKind::Folder;
     }
 
-    bool addFolder(const std::string& folder, std::string& problem)
+    bool addFolder(const std::string& folder, bool needsAFile, std::string& problem)
     {
         std::vector<ScanProblem> problems;
         std::vector<FoundFile> found = findFilesBelow(
@@ -139,7 +175,7 @@ private:
                     return false;
                 }
                 if (skip) {
-                    skipped_.push_back(file.path + " has no sections: not an item definition file, not renumbered");
+                    skipped_.push_back(skippedInputText(file.path));
                 }
             }
             if (!skip) {
@@ -150,7 +186,7 @@ private:
                     .push_back({std::move(file.path), std::move(file.identity)});
             }
         }
-        if (!any) {
+        if (!any && needsAFile) {
             problem = "the folder " + quotedArgument(folder) + std::string(kind_.noFile);
             arguments_.commandLineProblem = true;
             return false;
@@ -165,9 +201,15 @@ private:
     std::vector<std::string>& skipped_;
     std::set<std::string> taken_;          // the identities of the files taken so far
     std::set<std::string> throughFolders_; // those of the files taken through a folder
+    std::vector<std::string> folders_;     // the arguments that are folders, in order
 };
 
 } // namespace
+
+std::string skippedInputText(const std::string& path)
+{
+    return path + " has no sections: not an item definition file, not renumbered";
+}
 
 bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& arguments, std::string& problem)
 {
@@ -178,6 +220,17 @@ bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& argume
     const auto addInput = [&](const std::string& argument) { return inputs.add(argument, problem); };
     const auto addPlacement = [&](const std::string& argument) { return placements.add(argument, problem); };
     // Argument by argument, in order, up to the first problem.
-    return std::all_of(commandLine.files.begin(), commandLine.files.end(), addInput) &&
-           std::all_of(commandLine.placements.begin(), commandLine.placements.end(), addPlacement);
+    const bool added = std::all_of(commandLine.files.begin(), commandLine.files.end(), addInput) &&
+                       std::all_of(commandLine.placements.begin(), commandLine.placements.end(), addPlacement);
+    arguments.inputFolders = inputs.folders();
+    arguments.placementFolders = placements.folders();
+    if (!added) {
+        return false;
+    }
+    // A run in place takes a mod's tree whole: the placement files below its folders follow it.
+    if (commandLine.inPlace && !commandLine.noPlacements) {
+        return std::all_of(arguments.inputFolders.begin(), arguments.inputFolders.end(),
+                           [&](const std::string& folder) { return placements.addBelow(folder, problem); });
+    }
+    return true;
 }

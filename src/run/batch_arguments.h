@@ -16,9 +16,11 @@ struct BatchFile {
 };
 
 struct BatchArguments {
-    std::vector<BatchFile> inputs;     // the FILE arguments, folders expanded, in order
-    std::vector<BatchFile> placements; // the --placement arguments, folders expanded, in order
-    std::vector<BatchFile> scripts;    // the scripts (.pwn, .inc, .lua) below the --placement folders, in order
+    std::vector<BatchFile> inputs;             // the FILE arguments, folders expanded, in order
+    std::vector<BatchFile> placements;         // the --placement arguments, folders expanded, in order
+    std::vector<BatchFile> scripts;            // the scripts (.pwn, .inc, .lua) below the --placement folders, in order
+    std::vector<std::string> inputFolders;     // the FILE arguments that are folders, in order
+    std::vector<std::string> placementFolders; // the --placement arguments that are folders, in order
     // Files found through a folder and passed over, each as a line for standard error: a .ide file without any
     // section keyword (a note, a list of IDs).
     std::vector<std::string> skipped;
@@ -36,5 +38,11 @@ struct BatchArguments {
 // through a folder that the batch would refuse when it came to it (no regular file, the tool's own, one that can't
 // be opened for update or read to its end, a UTF-16 file): its message is the one it would get when named. The
 // placement files found are refused or not by the plan, as those named by hand; a script named by hand is a usage
-// problem (scripts are only read through folders).
+// problem (scripts are only read through folders). An input that is a placement file (binary, or with an inst
+// section and no section of objects) is a usage problem too, named or found. With --in-place (and without
+// --no-placements), the placement files and scripts below the folders among the FILEs are taken as if those folders
+// were given to --placement after the others.
+// What the batch says of a .ide file found through a folder without any section keyword, which it skips.
+std::string skippedInputText(const std::string& path);
+
 bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& arguments, std::string& problem);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "ide/binary_placements.h"
@@ -230,6 +231,28 @@ std::string inPlaceProblems(BatchPlan& plan)
     return {};
 }
 
+// The refusal of a block of the user's that passes the maximum or clashes, with its first clashes, each naming the
+// object that would get the ID and the place of the other definition.
+void refuseClashes(BatchPlan& plan, std::uint64_t count, const BlockTrouble& trouble, const UsedIds& defined,
+                   const std::vector<std::string>& files, const std::vector<std::string>& inputs)
+{
+    constexpr std::size_t kClashesNamed = 5;
+    plan.refused = true;
+    errLine(escapedForConsole(startRefusalText(plan.startId, count, trouble, plan.bounds.maximum, files)));
+    const std::vector<BlockClash> clashes = blockClashes(plan.startId, count, defined, kClashesNamed);
+    std::vector<std::uint64_t> indexes(clashes.size());
+    std::transform(clashes.begin(), clashes.end(), indexes.begin(), [](const BlockClash& c) { return c.index; });
+    const std::vector<RenumberedLine> objects = renumberedLinesAt(inputs, indexes, plan.keepSections);
+    for (std::size_t i = 0; i < clashes.size() && i < objects.size(); ++i) {
+        const IdPlace& other = clashes[i].other;
+        errLine(escapedForConsole(clashText(objects[i].file + ":" + std::to_string(objects[i].line), objects[i].model,
+                                            clashes[i].id, files.at(other.file) + ":" + std::to_string(other.line))));
+    }
+    if (trouble.defined.count > kClashesNamed) {
+        errLine("and " + std::to_string(trouble.defined.count - kClashesNamed) + " more");
+    }
+}
+
 } // namespace
 
 bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& problem)
@@ -242,6 +265,11 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
                      .startId = commandLine.startId,
                      .startFree = commandLine.startFree,
                      .avoid = commandLine.avoid,
+                     .inputFolders = {},
+                     .placementFolders = {},
+                     .placementsLeft = {},
+                     .force = commandLine.force,
+                     .refused = false,
                      .bounds = commandLine.idBounds(),
                      .dryRun = commandLine.dryRun,
                      .inPlace = commandLine.inPlace,
@@ -253,6 +281,8 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
     const bool expanded = expandBatchArguments(commandLine, arguments, problem);
     plan.skipped = std::move(arguments.skipped);
     plan.commandLineProblem = arguments.commandLineProblem;
+    plan.inputFolders = std::move(arguments.inputFolders);
+    plan.placementFolders = std::move(arguments.placementFolders);
     if (!expanded) {
         return false;
     }
@@ -269,8 +299,16 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
         plan.files.push_back(
             {std::move(input.name), std::move(processed), std::move(input.identity), std::move(processedIdentity)});
     }
+    std::set<std::string> updated;
     for (const BatchFile& placement : arguments.placements) {
         plan.placements.push_back(placement.name);
+        updated.insert(placement.identity);
+    }
+    std::vector<ScanProblem> passed; // what can't be read below is said where it matters, not for a warning
+    for (FoundFile& found : findFilesBelow(plan.inputFolders, {".ipl", ".map", ".img"}, passed)) {
+        if (found.kind == os::NodeKind::File && !updated.contains(found.identity)) {
+            plan.placementsLeft.push_back(std::move(found.path));
+        }
     }
     for (const BatchFile& script : arguments.scripts) {
         plan.scripts.push_back(script.name);
@@ -324,25 +362,35 @@ Outcome settleStartId(BatchPlan& plan, RenumberedObjects& objects)
         counting = lines.has_value();
         count += lines.value_or(0);
     }
-    std::optional<UsedIds> defined;
-    FolderScan scan;
+    std::vector<std::string> world = plan.avoid;
+    world.insert(world.end(), plan.placementFolders.begin(), plan.placementFolders.end());
+    FolderScan scan = scanFolders(world, inputs, plan.keepSections);
+    // A file without sections found below an input folder as well is said once, as not renumbered.
+    std::erase_if(scan.problems, [&](const ScanProblem& problem) {
+        return problem.failure.empty() && !problem.backupFolder &&
+               std::find(plan.skipped.begin(), plan.skipped.end(), skippedInputText(problem.path)) !=
+                   plan.skipped.end();
+    });
+    sayScanProblems(scan, "; its IDs would be missed, so nothing is written.");
+    if (scan.failed()) {
+        return Outcome::endsWith({});
+    }
+    const UsedIds defined = std::move(scan.definitions).sorted();
     if (!plan.avoid.empty()) {
-        scan = scanFolders(plan.avoid, inputs, plan.keepSections);
-        sayScanProblems(scan, "; its IDs would be missed, so nothing is written.");
-        if (scan.failed()) {
-            return Outcome::endsWith({});
-        }
-        defined = std::move(scan.definitions).sorted();
-        objects.setIdsDefinedElsewhere(defined->definedRanges());
+        objects.setIdsDefinedElsewhere(defined.definedRanges());
     }
     if (!plan.startFree) {
-        const BlockTrouble trouble = troubleOfBlock(plan.startId, count, plan.bounds, defined ? &*defined : nullptr);
+        const BlockTrouble trouble = troubleOfBlock(plan.startId, count, plan.bounds, &defined);
+        if (refusesBlock(trouble) && !plan.force) {
+            refuseClashes(plan, count, trouble, defined, scan.files, inputs);
+            return Outcome::endsWith({});
+        }
         if (trouble.any()) {
             errLine(escapedForConsole(startTroubleText(plan.startId, count, trouble, plan.bounds.maximum, scan.files)));
         }
         return Outcome::done();
     }
-    const std::optional<std::int32_t> start = defined.value().lowestFreeStart(plan.bounds, count);
+    const std::optional<std::int32_t> start = defined.lowestFreeStart(plan.bounds, count);
     if (!start) {
         return Outcome::endsWith(noFreeRangeText(count, plan.bounds));
     }

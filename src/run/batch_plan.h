@@ -27,10 +27,18 @@ struct BatchPlan {
     bool keepSections = false;
     std::int32_t startId = 0; // with --start free, once settleStartId has chosen it
     bool startFree = false;
-    std::vector<std::string> avoid; // the folders whose definitions the batch's IDs should not meet
-    IdBounds bounds{};              // the IDs a batch should hand out; the minimum counts with --start free
-    bool dryRun = false;            // with --dry-run: everything read, checked and said, nothing written
-    bool inPlace = false;           // with --in-place: each input is its own processed file, its sections kept
+    std::vector<std::string> avoid; // the folders (or files) whose definitions the batch's IDs should not meet
+    // The folders among the FILE and --placement arguments: the definitions below them count as the inputs' world.
+    std::vector<std::string> inputFolders;
+    std::vector<std::string> placementFolders;
+    // The placement files below the input folders that the batch does not update, for the warning of those that
+    // name a renumbered object.
+    std::vector<std::string> placementsLeft;
+    bool force = false;   // with --force: a start ID of the user's is taken even where its IDs clash
+    bool refused = false; // set by settleStartId when the batch's IDs would clash: status 2
+    IdBounds bounds{};    // the IDs a batch should hand out; the minimum counts with --start free
+    bool dryRun = false;  // with --dry-run: everything read, checked and said, nothing written
+    bool inPlace = false; // with --in-place: each input is its own processed file, its sections kept
     // The files found through a folder and passed over, as lines for standard error (see BatchArguments).
     std::vector<std::string> skipped;
     // What a run in place says before it starts, as lines for standard error: second names of the tool's own that
@@ -57,13 +65,14 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
 // A link planted by another user where the batch would write: said before anything is written.
 Outcome refusePlantedLinks(const BatchPlan& plan);
 
-// The start ID against the bounds and the definitions below the folders to avoid or in the batch's own inputs.
-// Only the IDs of the lines the batch renumbers are given up; those of the lines it leaves as they are count
-// wherever the input lies. With --start free: the lowest block within the bounds of as many IDs as the batch hands
-// out that none of these definitions uses, said on standard output and set as the plan's start ID. With a start ID
-// of the user's: a block that passes the maximum, goes below 0, or meets a reserved ID or one of these
-// definitions is said once on standard error, and the batch goes on. With folders to avoid, their definitions
-// are given to `objects`, for the placements that follow their object by its ID. An input that can't be read ends
-// the batch there anyway, so the count stops before it. Without a free block, or with a file below a folder that
-// can't be read, nothing is written.
+// The start ID against the bounds and the run's world: the definitions below the folders to avoid and the
+// --placement folders, and in the batch's own inputs. Only the IDs of the lines the batch renumbers are given up;
+// those of the lines it leaves as they are count wherever the input lies. With --start free: the lowest block
+// within the bounds of as many IDs as the batch hands out that none of these definitions uses, said on standard
+// output and set as the plan's start ID. With a start ID of the user's: a block that passes the maximum or meets
+// one of these definitions is refused, its first clashes named, and the plan marked `refused`, unless forced; then,
+// as a block that goes below 0 or meets a reserved ID, it is said once on standard error, and the batch goes on.
+// With folders to avoid, the world's definitions are given to `objects`, for the placements that follow their
+// object by its ID. An input that can't be read ends the batch there anyway, so the count stops before it. Without
+// a free block, or with a file below a folder that can't be read, nothing is written.
 Outcome settleStartId(BatchPlan& plan, RenumberedObjects& objects);

@@ -38,9 +38,10 @@ namespace {
 // Every option's name, so that the value an option takes from the next argument is not another option given in the
 // wrong order ("--undo --dry-run FOLDER").
 constexpr auto kOptionNames = std::to_array<std::string_view>(
-    {"--start",   "--output",    "--map",   "--avoid", "--against", "--min",     "--max",
-     "--reserve", "--placement", "--undo",  "--ids",   "--check",   "--csv",     "--keep-sections",
-     "--dry-run", "--in-place",  "--force", "--verbose", "--help", "-h",       "--version", "--"});
+    {"--start",   "--output",    "--map",   "--avoid",         "--against", "--min", "--max",
+     "--reserve", "--placement", "--undo",  "--ids",           "--check",   "--csv", "--keep-sections",
+     "--dry-run", "--in-place",  "--force", "--no-placements", "--verbose", "--help", "-h",
+     "--version", "--"});
 
 // The whole argument must be the number: no white space before it (the reader would skip it), nothing after it.
 bool readStartId(std::string_view text, std::int32_t& value)
@@ -136,15 +137,16 @@ private:
         } else if (name == "--undo") {
             readName(name, value, result_.undo, "a folder name", "a backup folder");
         } else if (name == "--keep-sections" || name == "--dry-run" || name == "--in-place" || name == "--force" ||
-                   name == "--verbose") {
+                   name == "--no-placements" || name == "--verbose") {
             if (value) {
                 fail("option '" + name + "' takes no value");
             } else {
-                (void)firstTime(name, name == "--dry-run"    ? result_.dryRun
-                                      : name == "--in-place" ? result_.inPlace
-                                      : name == "--force"    ? result_.force
-                                      : name == "--verbose"  ? result_.verbose
-                                                             : result_.keepSections);
+                (void)firstTime(name, name == "--dry-run"         ? result_.dryRun
+                                      : name == "--in-place"      ? result_.inPlace
+                                      : name == "--force"         ? result_.force
+                                      : name == "--no-placements" ? result_.noPlacements
+                                      : name == "--verbose"       ? result_.verbose
+                                                                  : result_.keepSections);
             }
         } else {
             fail("unknown option " + quotedArgument(arg));
@@ -262,8 +264,8 @@ private:
             checkUndo();
             return;
         }
-        if (result_.force) {
-            fail("option '--force' needs --undo");
+        if (result_.force && !startSeen_) {
+            fail("option '--force' needs --start or --undo");
             return;
         }
         if (checkSeen_) {
@@ -317,6 +319,10 @@ private:
             fail("options '--in-place' and '--output' can't be combined");
             return;
         }
+        if (result_.noPlacements && !result_.inPlace) {
+            fail("option '--no-placements' needs --in-place");
+            return;
+        }
         if (result_.files.empty()) {
             fail("option '--start' needs at least one FILE");
         } else if (result_.output && result_.files.size() > 1) {
@@ -347,6 +353,7 @@ private:
                                   : !result_.placements.empty() ? "--placement"
                                   : dryRunToo && result_.dryRun ? "--dry-run"
                                   : result_.inPlace             ? "--in-place"
+                                  : result_.noPlacements        ? "--no-placements"
                                   : result_.verbose             ? "--verbose"
                                                                 : nullptr;
         return given;
@@ -475,25 +482,26 @@ std::string helpText()
                        "                   ID N and the IDs go on from one file to the next. N is a\n"
                        "                   whole number from -2147483648 to 2147483647, or \"free\"\n"
                        "  --start free     start at the lowest ID, from --min on, from which every ID\n"
-                       "                   the batch hands out is free of the IDs below the --avoid\n"
-                       "                   folders and of its own FILEs, wherever they lie, and of\n"
-                       "                   the reserved IDs, up to --max; only the IDs of the lines\n"
-                       "                   the batch renumbers are given up. With --start N, a batch\n"
-                       "                   whose IDs pass --max, go below 0, or meet a reserved ID or\n"
-                       "                   one defined below an --avoid folder says so and goes on\n"
-                       "  --avoid DIR      with --start: the IDs of the .ide files below DIR are not\n"
-                       "                   handed out by --start free, and told when the IDs of\n"
-                       "                   --start N meet them; an inst line, a binary record or a\n"
-                       "                   map file's value whose old ID was renumbered for one\n"
-                       "                   object alone and that no other definition has follows that\n"
-                       "                   object by its ID, whatever its model name (binary records\n"
-                       "                   and map files change only so); may be given many times\n"
+                       "                   the batch hands out is free of the IDs of the .ide files\n"
+                       "                   below the --avoid and --placement folders and of its own\n"
+                       "                   FILEs, wherever they lie, and of the reserved IDs, up to\n"
+                       "                   --max; only the IDs of the lines the batch renumbers are\n"
+                       "                   given up. With --start N, a batch whose IDs pass --max or\n"
+                       "                   meet one of those IDs is refused (status 2) unless --force\n"
+                       "                   is given; IDs below 0 or reserved ones are said\n"
+                       "  --avoid DIR      with --start: the IDs of the .ide files below DIR (or of\n"
+                       "                   the file DIR) are not handed out by --start free; an inst\n"
+                       "                   line, a binary record or a map file's value whose old ID\n"
+                       "                   was renumbered for one object alone and that no other\n"
+                       "                   definition has follows that object by its ID, whatever its\n"
+                       "                   model name (binary records and map files change only so);\n"
+                       "                   may be given many times\n"
                        "  --ids            show the used, clashing, reserved and free IDs of the .ide\n"
-                       "                   files below each DIR\n"
+                       "                   files below each DIR (or of the files given)\n"
                        "  --check          tell what is wrong in the .ide, .ipl, .map and .img files\n"
-                       "                   below each DIR: references to nothing or to another model,\n"
-                       "                   IDs and names defined twice, IDs past --max, LOD indices\n"
-                       "                   out of their file, IDs the game can't read\n"
+                       "                   below each DIR (or given): references to nothing or to\n"
+                       "                   another model, IDs and names defined twice, IDs past --max,\n"
+                       "                   LOD indices out of their file, IDs the game can't read\n"
                        "  --against DIR    with --check: the .ide files below DIR (the game's data,\n"
                        "                   other mods) define what the checked files refer to and\n"
                        "                   clash with; their own findings are not told; may be\n"
@@ -501,7 +509,7 @@ std::string helpText()
                        "  --csv            with --ids: the same as CSV, with the header\n"
                        "                   kind,first,last,count,file,line; with --check: the\n"
                        "                   findings as CSV, with the header\n"
-                       "                   kind,file,line,id,name,other\n"
+                       "                   kind,file,line,id,name,other,hint\n"
                        "  --min N          with --ids or --start free: free IDs start at N (default 1)\n"
                        "  --max N          with --ids or --start: free IDs end at N (default 19999,\n"
                        "                   the top of the object table); with --check: a definition\n"
@@ -564,13 +572,17 @@ std::string helpText()
                        "                   of checksums. A file with a second name (a hard link), in\n"
                        "                   a folder that takes no new files or outside the folder\n"
                        "                   the tool runs in is refused (status 2); not with\n"
-                       "                   --output\n"
+                       "                   --output. A FILE that is a folder brings the placement\n"
+                       "                   files below it too, as if given to --placement\n"
                        "  --undo FOLDER    put back every file that the run in place whose backup\n"
                        "                   folder is FOLDER replaced, all together, and remove FOLDER;\n"
                        "                   it works in the folder FOLDER lies in. A file changed\n"
                        "                   since the run is not overwritten: nothing is put back\n"
                        "                   (status 1), unless --force is given\n"
-                       "  --force          with --undo: put back the files changed since the run too\n"
+                       "  --force          with --undo: put back the files changed since the run too;\n"
+                       "                   with --start N: write IDs that pass --max or clash\n"
+                       "  --no-placements  with --in-place: leave the placement files below a folder\n"
+                       "                   FILE as they are\n"
                        "  --verbose        with --start: a line also for each file in which nothing\n"
                        "                   changes\n"
                        "  -h, --help       show this help and end\n"

@@ -38,8 +38,9 @@ struct CommandLine {
     bool verbose = false;                // Batch: a line for every file, also one in which nothing changes
     bool inPlace = false;                // Batch: each input is its own processed file, every file backed up
     std::optional<std::string> undo;     // Undo: the backup folder of the run in place to undo
-    bool force = false;                  // Undo: files changed since the run are put back too
-    std::string problem;                 // UsageError: what is wrong, one line without line end
+    bool force = false;        // Undo: files changed since the run are put back too; Batch: IDs that clash written
+    bool noPlacements = false; // Batch in place: the placement files below its folders are left as they are
+    std::string problem;       // UsageError: what is wrong, one line without line end
 
     // Ids, Check, Batch: the highest ID that counts as free, and the IDs that never do (ascending, joined).
     std::int32_t maximum = kDefaultHighestId;
@@ -66,7 +67,8 @@ struct CommandLine {
 // where the minimum counts (--ids, --start free), is a usage error. --avoid may be given with --start N too.
 // "--check" reads DIRs and tells what is wrong in them, with "--csv", "--max N" and "--against DIR" (repeatable;
 // --against needs --check) only.
-// "--undo FOLDER" (once) is a mode of its own, with --dry-run and "--force" only, and no FILE; --force needs it.
+// "--undo FOLDER" (once) is a mode of its own, with --dry-run and "--force" only, and no FILE; --force needs it or
+// --start. "--no-placements" needs --in-place.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // An argument as a one-line problem shows it: in single quotes, its control characters as \xNN.

@@ -226,7 +226,9 @@ TEST(CommandLine, RejectsWrongCommandLines)
          "options '--in-place' and '--output' can't be combined"},
         {{"--undo", "bk", "--in-place"}, "options '--undo' and '--in-place' can't be combined"},
         {{"--undo", "bk", "a.ide"}, "option '--undo' takes no FILE, not 'a.ide'"},
-        {{"--force", "--start", "1", "a.ide"}, "option '--force' needs --undo"},
+        {{"--force", "a.ide"}, "option '--force' needs --start or --undo"},
+        {{"--ids", "--force", "d"}, "option '--force' needs --start or --undo"},
+        {{"--no-placements", "--start", "1", "a.ide"}, "option '--no-placements' needs --in-place"},
         {{"--undo="}, "option '--undo' needs a folder name"},
         {{"--ids", "--min", "1", "--min", "2", "d"}, "'--min' given twice"},
         {{"--ids", "--min", "one", "d"},
@@ -365,7 +367,7 @@ std::vector<std::vector<std::string>> optionTable()
         {"`--dry-run`", "no", "optional", "optional", "no", "no"},
         {"`--in-place`", "no", "optional", "optional", "no", "no"},
         {"`--undo FOLDER`", "no", "no", "no", "no", "no"},
-        {"`--force`", "no", "no", "no", "no", "no"},
+        {"`--force`", "no", "optional", "optional", "no", "no"},
         {"`--csv`", "no", "no", "no", "optional", "optional"},
         {"`--against DIR`", "no", "no", "no", "no", "optional, repeatable"},
     };
@@ -445,6 +447,8 @@ TEST(CommandLine, EachOptionGoesWithTheModesOfTheReferencesTable)
     EXPECT_FALSE(parseCommandLine({"--start", "1", "a.ide"}).dryRun);
     EXPECT_TRUE(parseCommandLine({"--start=free", "--avoid=d", "--dry-run", "a.ide"}).dryRun);
     EXPECT_TRUE(parseCommandLine({"--in-place", "--start", "1", "a.ide"}).inPlace);
+    EXPECT_TRUE(parseCommandLine({"--in-place", "--no-placements", "--start", "1", "a.ide"}).noPlacements);
+    EXPECT_TRUE(parseCommandLine({"--force", "--start", "1", "a.ide"}).force);
     EXPECT_FALSE(parseCommandLine({"--start", "1", "a.ide"}).inPlace);
     const CommandLine check = parseCommandLine({"--against", "game", "--check", "mod", "--against=more", "--csv"});
     EXPECT_EQ(check.mode, Mode::Check);
@@ -536,7 +540,7 @@ TEST(CommandLine, HelpTextTellsEveryFormFileAndStatusWithinATerminalWidth)
                              "kind,first,last,count,file,line",
                              "--check",
                              "--against DIR",
-                             "kind,file,line,id,name,other",
+                             "kind,file,line,id,name,other,hint",
                              "--keep-sections",
                              "--placement FILE",
                              "--dry-run",

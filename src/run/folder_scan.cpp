@@ -10,6 +10,7 @@
 
 #include "ide/integer_text.h"
 #include "ide/object_filter.h"
+#include "ide/references.h"
 #include "ide/sections.h"
 #include "os/os.h"
 #include "run/answer_checks.h"
@@ -42,6 +43,24 @@ public:
         : extensions_(extensions), problems_(problems),
           ownFiles_({fileIdentity(kLogName), fileIdentity(kIntermediateName)})
     {
+    }
+
+    // A file named where a folder may be: taken whatever its name, as of the extension it has among those looked
+    // for (the first when it has none of them).
+    void take(const std::string& file, os::NodeKind kind)
+    {
+        const auto extension = std::find_if(extensions_.begin(), extensions_.end(),
+                                            [&](std::string_view e) { return hasExtension(file, e); });
+        std::string identity = fileIdentity(file);
+        if (!ownFiles_.contains(identity)) {
+            found_.emplace(std::move(identity),
+                           FoundFile{file,
+                                     {},
+                                     kind,
+                                     extension == extensions_.end()
+                                         ? 0
+                                         : static_cast<std::size_t>(extension - extensions_.begin())});
+        }
     }
 
     void walk(const std::string& folder)
@@ -178,7 +197,12 @@ std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders,
 {
     FileFinder finder(extensions, problems);
     for (const std::string& folder : folders) {
-        finder.walk(os::withForwardSlashes(folder));
+        const std::string path = os::withForwardSlashes(folder);
+        if (const os::NodeKind kind = os::nodeAt(path); kind != os::NodeKind::Folder && kind != os::NodeKind::Missing) {
+            finder.take(path, kind);
+        } else {
+            finder.walk(path);
+        }
     }
     return finder.files();
 }
@@ -251,4 +275,34 @@ std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::s
         return std::nullopt;
     }
     return count;
+}
+
+std::vector<RenumberedLine> renumberedLinesAt(const std::vector<std::string>& files,
+                                              const std::vector<std::uint64_t>& indexes, bool keepSections)
+{
+    std::vector<RenumberedLine> found;
+    std::uint64_t index = 0;
+    for (const std::string& file : files) {
+        if (found.size() == indexes.size()) {
+            break;
+        }
+        LineReader stream;
+        if (!stream.openForReading(file)) {
+            continue;
+        }
+        SectionTracker sections;
+        std::uint32_t lineNumber = 0;
+        stream.forEachLine([&](std::string_view line) {
+            line = ++lineNumber == 1 ? withoutByteOrderMark(line) : line;
+            const LineSection section = sections.next(line);
+            if (!(keepSections ? batchRenumbersKeepingSections(line, section) : batchRenumbers(line))) {
+                return;
+            }
+            if (found.size() < indexes.size() && indexes[found.size()] == index) {
+                found.push_back({file, lineNumber, std::string(modelNameOf(line))});
+            }
+            ++index;
+        });
+    }
+    return found;
 }

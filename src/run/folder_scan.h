@@ -75,3 +75,16 @@ bool batchRenumbersKeepingSections(std::string_view line, const LineSection& sec
 // file can't be read.
 std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::string& failure,
                                                  bool keepSections = false);
+
+// A line a batch renumbers, found by its place among them: its file, its line number and its model name.
+struct RenumberedLine {
+    std::string file;
+    std::uint32_t line = 0;
+    std::string model;
+};
+
+// The lines of the `files` a batch renumbers (with `keepSections` as the batch has it), in order, at the `indexes`
+// (ascending; 0 is the first line renumbered). An index past the last line, or in a file that can't be read to it,
+// is left out.
+std::vector<RenumberedLine> renumberedLinesAt(const std::vector<std::string>& files,
+                                              const std::vector<std::uint64_t>& indexes, bool keepSections = false);

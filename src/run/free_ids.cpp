@@ -116,8 +116,11 @@ std::string noFreeRangeText(std::uint64_t count, const IdBounds& bounds)
            decimalText(bounds.maximum) + ": nothing is written.";
 }
 
-std::string startTroubleText(std::int32_t start, std::uint64_t count, const BlockTrouble& trouble, std::int32_t maximum,
-                             const std::vector<std::string>& files)
+namespace {
+
+// "Start ID N: the batch's IDs N to M TROUBLE", without the ending.
+std::string startTroubleStart(std::int32_t start, std::uint64_t count, const BlockTrouble& trouble,
+                              std::int32_t maximum, const std::vector<std::string>& files)
 {
     // One ID passes, goes and meets; several pass, go and meet.
     const std::string s = count == 1 ? "s" : "";
@@ -154,5 +157,27 @@ std::string startTroubleText(std::int32_t start, std::uint64_t count, const Bloc
         text += i == 0 ? " " : (i + 1 == what.size() ? " and " : ", ");
         text += what[i];
     }
-    return text + "; it goes on with " + (count == 1 ? "it" : "them") + ", as given.";
+    return text;
+}
+
+} // namespace
+
+std::string startTroubleText(std::int32_t start, std::uint64_t count, const BlockTrouble& trouble, std::int32_t maximum,
+                             const std::vector<std::string>& files)
+{
+    return startTroubleStart(start, count, trouble, maximum, files) + "; it goes on with " +
+           (count == 1 ? "it" : "them") + ", as given.";
+}
+
+std::string startRefusalText(std::int32_t start, std::uint64_t count, const BlockTrouble& trouble, std::int32_t maximum,
+                             const std::vector<std::string>& files)
+{
+    return startTroubleStart(start, count, trouble, maximum, files) +
+           "; nothing is written. Use --start free, another start ID, or --force to write " +
+           (count == 1 ? "it" : "them") + " as given.";
+}
+
+std::string clashText(const std::string& object, const std::string& model, std::int32_t id, const std::string& other)
+{
+    return object + ": " + model + " would get the ID " + decimalText(id) + ", which is defined at " + other;
 }

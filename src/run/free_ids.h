@@ -31,3 +31,9 @@ std::string noFreeRangeText(std::uint64_t count, const IdBounds& bounds);
 // given." `files` name the places of the definitions by their index.
 std::string startTroubleText(std::int32_t start, std::uint64_t count, const BlockTrouble& trouble, std::int32_t maximum,
                              const std::vector<std::string>& files);
+// The same for a block the batch refuses to write (see refusesBlock): "...; nothing is written. Use --start free,
+// another start ID, or --force to write them as given."
+std::string startRefusalText(std::int32_t start, std::uint64_t count, const BlockTrouble& trouble, std::int32_t maximum,
+                             const std::vector<std::string>& files);
+// One clash of a refused block: "mod/a.ide:4: crate would get the ID 612, which is defined at game/b.ide:9".
+std::string clashText(const std::string& object, const std::string& model, std::int32_t id, const std::string& other);

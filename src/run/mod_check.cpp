@@ -1,6 +1,6 @@
 // The check reads the definition files first (those of the --against folders too), settles the definitions, then
-// goes through the checked files in scan order: a definition file's findings are said from what settled, a
-// placement file is read twice (its inst lines counted first, for the LOD indices), its findings said as found.
+// goes through the checked files in scan order, each finding said as it is found: a definition file's from what
+// settled, a placement file's as it is read a second time (its inst lines counted first, for the LOD indices).
 #include "run/mod_check.h"
 
 #include <algorithm>
@@ -35,11 +35,20 @@ std::string findingPlace(const Finding& finding, const std::vector<std::string>&
                           : placeText(finding.place, files);
 }
 
-std::string placesText(const std::vector<IdPlace>& places, const std::vector<std::string>& files)
+// A list names this many places at most; the rest are counted.
+constexpr std::size_t kPlacesShown = 10;
+
+// The other places of a finding, each as `placeText(index)` says it, ", " between them; past the first
+// kPlacesShown, "…, and N more".
+template <class PlaceText> std::string placesText(const OtherPlaces& places, PlaceText placeText)
 {
     std::string text;
-    for (const IdPlace& place : places) {
-        text += (text.empty() ? "" : ", ") + placeText(place, files);
+    const std::size_t shown = std::min(places.size(), kPlacesShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        text += (i == 0 ? "" : ", ") + placeText(i);
+    }
+    if (places.size() > shown) {
+        text += ", \xE2\x80\xA6, and " + std::to_string(places.size() - shown) + " more"; // U+2026, the ellipsis
     }
     return text;
 }
@@ -69,21 +78,19 @@ public:
                 readDefinitions(i);
             }
         }
-        const std::vector<Finding> settled = definitions_.settle();
-        auto next = settled.begin();
+        definitions_.settle();
         if (commandLine_.csv) {
             os::writeStandardOutputAsItIs();
-            out("kind,file,line,id,name,other\r\n");
+            out("kind,file,line,id,name,other,hint\r\n");
         }
         for (std::uint32_t i = 0; i < files_.size() && files_[i].reported; ++i) {
-            for (; next != settled.end() && next->place.file == i; ++next) {
-                say(*next);
-            }
-            if (files_[i].markup) {
+            if (files_[i].definitions) {
+                definitions_.findingsOf(i, [this](const Finding& finding) { say(finding); });
+            } else if (files_[i].markup) {
                 checkMapValues(i);
             } else if (files_[i].archive) {
                 checkArchive(i);
-            } else if (!files_[i].definitions) {
+            } else {
                 checkPlacements(i);
             }
         }
@@ -314,7 +321,7 @@ private:
         std::uint32_t instLines = 0;
         if (!found ||
             !readPlacements(*found, Reading::Area, [&](std::uint32_t, const LineSection& section, std::string_view) {
-                instLines += section.kind == LineKind::Content && section.section == Keyword::Inst ? 1 : 0;
+                instLines += isInstLine(section) ? 1 : 0;
             })) {
             return std::nullopt;
         }
@@ -368,11 +375,8 @@ private:
     void checkPlacements(std::uint32_t index)
     {
         std::uint32_t instLines = 0;
-        const auto isInst = [](const LineSection& section) {
-            return section.kind == LineKind::Content && section.section == Keyword::Inst;
-        };
         if (!readPlacements(index, Reading::First, [&](std::uint32_t, const LineSection& section, std::string_view) {
-                instLines += isInst(section) ? 1 : 0;
+                instLines += isInstLine(section) ? 1 : 0;
             })) {
             return;
         }
@@ -381,7 +385,7 @@ private:
         (void)readPlacements(
             index, Reading::Again, [&](std::uint32_t lineNumber, const LineSection& section, std::string_view line) {
                 definitions_.checkPlacementLine(index, lineNumber, section, line, instIndex, instLines, found);
-                instIndex += isInst(section) ? 1 : 0;
+                instIndex += isInstLine(section) ? 1 : 0;
                 for (const Finding& finding : found) {
                     say(finding);
                 }
@@ -393,11 +397,11 @@ private:
     {
         ++counts_[static_cast<std::size_t>(finding.kind)];
         if (commandLine_.csv && asTheyAre_) {
-            out(findingRows(finding, shown_));
+            findingRows(finding, shown_, out);
         } else if (commandLine_.csv) {
             Finding shown = finding;
             shown.name = escapedForConsole(finding.name);
-            out(findingRows(shown, shown_));
+            findingRows(shown, shown_, out);
         } else {
             outLine(escapedForConsole(findingPlace(finding, shown_) + ": " +
                                       findingText(finding, shown_, commandLine_.maximum)));
@@ -415,27 +419,36 @@ private:
 
 } // namespace
 
+namespace {
+
+// Where an other-name's placed model is defined: "MODEL is defined at FILE:LINE as ID N".
+std::string nameHint(const Finding& finding, const std::vector<std::string>& files)
+{
+    return finding.name + " is defined at " + placeText(finding.nameDefined->first, files) + " as ID " +
+           decimalText(finding.nameDefined->second);
+}
+
+} // namespace
+
 std::string findingText(const Finding& finding, const std::vector<std::string>& files, std::int32_t maximum)
 {
     const std::string id = decimalText(finding.id);
     switch (finding.kind) {
     case FindingKind::Clash:
-        return "the ID " + id + " is also defined at " + placesText(finding.others, files);
-    case FindingKind::NameTwice: {
-        std::string others;
-        for (std::size_t i = 0; i < finding.others.size(); ++i) {
-            others +=
-                (i == 0 ? "" : ", ") + decimalText(finding.otherIds[i]) + " at " + placeText(finding.others[i], files);
-        }
+        return "the ID " + id + " is also defined at " +
+               placesText(finding.others, [&](std::size_t i) { return placeText(finding.others.place(i), files); });
+    case FindingKind::NameTwice:
         return "the model " + finding.name + " of the ID " + id + " is also defined under " +
-               (finding.others.size() == 1 ? "the ID " : "other IDs: ") + others;
-    }
+               (finding.others.size() == 1 ? "the ID " : "other IDs: ") +
+               placesText(finding.others, [&](std::size_t i) {
+                   return decimalText(finding.others.id(i)) + " at " + placeText(finding.others.place(i), files);
+               });
     case FindingKind::Undefined:
         return "the placed ID " + id + (finding.name.empty() ? "" : " (" + finding.name + ")") + " is defined nowhere";
     case FindingKind::OtherName:
         return "the placed model " + finding.name + " is not " + finding.otherName + ", which its ID " + id +
-               " is defined with at " + placeText(finding.others.front(), files) + "; the game places " +
-               finding.otherName;
+               " is defined with at " + placeText(finding.others.place(0), files) + "; the game places " +
+               finding.otherName + (finding.nameDefined ? " (" + nameHint(finding, files) + ")" : "");
     case FindingKind::EffectUndefined:
         return "the ID " + id + " of this 2dfx line is defined nowhere";
     case FindingKind::PastMax:
@@ -444,7 +457,7 @@ std::string findingText(const Finding& finding, const std::vector<std::string>& 
         const std::string index = decimalText(finding.lodIndex);
         if (finding.record && finding.lodIndex >= 0) {
             return "its LOD index " + index + " is past the last inst line of " +
-                   placeText(finding.others.front(), files) +
+                   placeText(finding.others.place(0), files) +
                    (finding.instLines == 0 ? " (it has none)"
                                            : " (index " + std::to_string(finding.instLines - 1) + ")");
         }
@@ -454,6 +467,8 @@ std::string findingText(const Finding& finding, const std::vector<std::string>& 
                    : "its LOD index " + index + " is past the last inst line of the file (index " +
                          std::to_string(finding.instLines - 1) + ")";
     }
+    case FindingKind::OutsideSection:
+        return "this placement of the ID " + id + " (" + finding.name + ") lies outside any section: the game skips it";
     case FindingKind::UnreadableId:
         return finding.mapValue       ? "its value '" + finding.name + "' is not an ID the tool can update"
                : finding.outOfRange   ? "its ID " + finding.name + " lies beyond the 32-bit range the game reads"
@@ -463,20 +478,28 @@ std::string findingText(const Finding& finding, const std::vector<std::string>& 
     return {};
 }
 
-std::string findingRows(const Finding& finding, const std::vector<std::string>& files)
+void findingRows(const Finding& finding, const std::vector<std::string>& files,
+                 const std::function<void(std::string_view)>& each)
 {
     const std::string start = std::string(kindName(finding.kind)) + "," + csvField(files[finding.place.file]) + "," +
                               (finding.record ? "record " : "") + std::to_string(finding.place.line) + "," +
                               (finding.kind == FindingKind::UnreadableId ? "" : decimalText(finding.id)) + "," +
                               csvField(finding.name) + ",";
+    std::string end = ",";
+    if (finding.nameDefined) {
+        end += csvField(nameHint(finding, files));
+    }
+    end += "\r\n";
     if (finding.others.empty()) {
-        return start + "\r\n";
+        each(start + end);
+        return;
     }
-    std::string rows;
-    for (const IdPlace& place : finding.others) {
-        rows += start + csvField(placeText(place, files)) + "\r\n";
+    for (std::size_t i = 0; i < finding.others.size(); ++i) {
+        std::string row = start;
+        row += csvField(placeText(finding.others.place(i), files));
+        row += end;
+        each(row);
     }
-    return rows;
 }
 
 std::string findingSummary(const std::array<std::uint64_t, kFindingKinds>& counts)

@@ -332,6 +332,39 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
 
 } // namespace
 
+std::uint64_t placementsToUpdate(const Numbering& numbering, const std::string& name)
+{
+    // What would be said of each placement is not said: the file is not updated.
+    struct Silent final : PlacementReport, BinaryPlacementReport, MapReport {
+        void warned(std::uint64_t /*line*/, const RewriteResult& /*result*/) override {}
+        void warned(const MapValue& /*value*/, const RewriteResult& /*result*/) override {}
+        void notAnId(const MapValue& /*value*/) override {}
+    } silent;
+    LineReader reader;
+    LineWriter nowhere; // never opened: it takes every byte and keeps none
+    std::uint64_t size = 0;
+    if (isArchiveFileName(name) || !reader.openForReading(name) || !reader.sizeOfFile(size)) {
+        return 0;
+    }
+    reader.setLineEnds(LineEnds::Kept);
+    std::uint64_t updated = 0;
+    bool changed = false;
+    if (reader.nextBytesAre(kBinaryPlacementMagic)) {
+        BinaryPlacementPass pass(size, numbering.objects, silent);
+        std::string_view bytes;
+        while (reader.nextBytes(bytes)) {
+            pass.put(bytes, nowhere);
+        }
+        updated = pass.finish(nowhere).empty() ? pass.updated() : 0;
+    } else if (isMapFileName(name)) {
+        const MapUpdate update = updateMapFile(reader, nowhere, numbering.objects, silent);
+        updated = update.problem ? 0 : update.updated;
+    } else {
+        updated = updatePlacementLines(reader, nowhere, numbering.objects, silent, changed);
+    }
+    return reader.failure().empty() ? updated : 0;
+}
+
 std::string binaryHeaderProblem(LineReader& reader)
 {
     std::uint64_t size = 0;

@@ -49,6 +49,10 @@ std::string mapFileProblem(LineReader& reader);
 // changes nothing either.
 void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& scripts);
 
+// How many placements of the text, binary or map file `name` would follow a renumbered object, read without a word
+// said and nothing written; 0 for an archive, or a file that can't be read or is not what its name says.
+std::uint64_t placementsToUpdate(const Numbering& numbering, const std::string& name);
+
 // The steps of updatePlacements, for a run in place, whose group holds every file of the run.
 // Each placement file's new content joined to `group` (none in a dry run); `updated` gets each one's count, and
 // `changed` is set when a byte of one would change.

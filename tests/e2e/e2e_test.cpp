@@ -767,7 +767,7 @@ TEST(ThrownException, IsSaidWithTheFileAndLeavesNoFileOfTheRunHalfDone)
         std::vector<std::string> arguments;
         std::string answers;
     } rows[] = {
-        {"a batch", {"--keep-sections", "--start", "1", "--output", "out.ide", "big.ide"}, ""},
+        {"a batch", {"--keep-sections", "--start", "1", "--max", "2147483647", "--output", "out.ide", "big.ide"}, ""},
         {"the dialogue", {"--keep-sections"}, "big.ide\nout.ide\n1\nexit\n"},
     };
     for (const auto& row : rows) {

@@ -1017,8 +1017,9 @@ TEST_F(FailingWorld, TwoRunsReplacingOneFileEachPutTheirWholeContentInPlace)
     }
     // Starts a run and stops it once its log shows the renumbering well under way.
     const auto startAndStop = [&](Run& run) {
-        run.tool = std::make_unique<LiveTool>(run.dir, Launch{.args = "--start " + run.start + " --output " +
-                                                                      shellQuoted(shared / "out.ide") + " big.ide"});
+        run.tool =
+            std::make_unique<LiveTool>(run.dir, Launch{.args = "--start " + run.start + " --max 2147483647 --output " +
+                                                               shellQuoted(shared / "out.ide") + " big.ide"});
         ASSERT_TRUE(run.tool->started());
         const Clock::time_point deadline = Clock::now() + kPatience;
         for (;;) {

@@ -1634,9 +1634,9 @@ Scenario idsOfAFolderNamedWithBackslashes()
 }
 
 // A mod with each kind of finding once (a name defined twice is found at both its places), a note without sections
-// and a binary placement file of the yard's area with an undefined ID and a LOD index past the yard's inst lines;
-// the game it is checked against has a clash and an unreadable ID of its own, not
-// told, while the mod's clash with it is.
+// and a binary placement file of the yard's area with an undefined ID and a LOD index past the yard's inst lines,
+// the yard's old placement left before its inst section; the game it is checked against has a clash and an unreadable
+// ID of its own, not told, while the mod's clash with it is.
 const std::vector<FileBytes> kCheckTree = {
     {"game/props.ide", "objs\n1200, barrel, props, 1, 100\n1200, barrel_again, props, 1, 100\nxyz, junk\nend\n"},
     {"mod/a.ide", "objs\n1200, crane, cr, 1, 100\n1300, lamp, l, 1, 100\n25000, tower, t, 1, 100\n99999999999, big\n"
@@ -1644,10 +1644,31 @@ const std::vector<FileBytes> kCheckTree = {
     {"mod/b.ide", "objs\n1301, LAMP, l, 1, 100\nend\n"},
     {"mod/notes.ide", "IDs: 1300-1301\n"},
     {"mod/yard_stream0.ipl", support::BinaryFile{.records = {{1300, 0}, {8888, 3}, {1301, -1}}, .padTo = 2048}.bytes()},
-    {"mod/yard.ipl", "inst\n1300, lamp, 0, 1, 2, 3, 0, 0, 0, 1, -1\n7777, ghost, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
-                     "1301, crane, 0, 1, 2, 3, 0, 0, 0, 1, 2\nend\n"},
+    {"mod/yard.ipl", "1300, lamp_old, 0, 1, 2, 3\ninst\n1300, lamp, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
+                     "7777, ghost, 0, 1, 2, 3, 0, 0, 0, 1, -1\n1301, crane, 0, 1, 2, 3, 0, 0, 0, 1, 2\nend\n"},
 };
 const std::string kCheckTreeSkipped = "mod/notes.ide has no sections: not an item definition file, not counted\n";
+
+const std::string kNoFindings = "Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                                "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 0 in all\n";
+
+// A check's last line with the count of the warnings it said on standard error above it.
+std::string warningsAbove(const std::string& findings, int warnings)
+{
+    return findings.substr(0, findings.size() - 1) + "; " + std::to_string(warnings) +
+           (warnings == 1 ? " warning above\n" : " warnings above\n");
+}
+
+// A check of the files, which it leaves as they are: its status and what it says on standard error (the files it
+// could not read, first), then on standard output.
+Scenario checkScenario(const std::string& name, std::vector<FileBytes> files, std::vector<std::string> arguments,
+                       int status, const std::string& out, const std::string& err = "")
+{
+    Scenario s{.name = name, .filesBefore = std::move(files), .arguments = std::move(arguments), .status = status};
+    Dialogue().err(err).out(out).into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
 
 // The check of that tree, with the findings of its definition files and those of its placement files.
 Scenario checkOfTheTree(const std::string& name, std::vector<std::string> arguments, const std::string& definitions,
@@ -1670,32 +1691,35 @@ Scenario checkFindsEveryKind()
         "mod/a.ide:5: its ID 99999999999 lies beyond the 32-bit range the game reads\n"
         "mod/a.ide:8: the ID 4444 of this 2dfx line is defined nowhere\n"
         "mod/b.ide:2: the model LAMP of the ID 1301 is also defined under the ID 1300 at mod/a.ide:3\n",
-        "mod/yard.ipl:3: the placed ID 7777 (ghost) is defined nowhere\n"
-        "mod/yard.ipl:4: the placed model crane is not LAMP, which its ID 1301 is defined with at mod/b.ide:2; "
-        "the game places LAMP\n"
-        "mod/yard.ipl:4: its LOD index 2 is the line itself\n"
+        "mod/yard.ipl:1: this placement of the ID 1300 (lamp_old) lies outside any section: the game skips it\n"
+        "mod/yard.ipl:4: the placed ID 7777 (ghost) is defined nowhere\n"
+        "mod/yard.ipl:5: the placed model crane is not LAMP, which its ID 1301 is defined with at mod/b.ide:2; "
+        "the game places LAMP (crane is defined at mod/a.ide:2 as ID 1200)\n"
+        "mod/yard.ipl:5: its LOD index 2 is the line itself\n"
         "mod/yard_stream0.ipl: inst record 2: the placed ID 8888 is defined nowhere\n"
         "mod/yard_stream0.ipl: inst record 2: its LOD index 3 is past the last inst line of mod/yard.ipl (index 2)\n"
         "Findings: 1 clash, 2 name-twice, 2 undefined, 1 other-name, 1 2dfx-undefined, 1 past-max, 2 lod-index, "
-        "1 unreadable-id; 11 in all; 1 warning above\n");
+        "1 unreadable-id, 1 outside-section; 12 in all; 1 warning above\n");
 }
 
 // The same as CSV, a row per other place, no summary; --max moves the highest ID.
 Scenario checkAsCsv()
 {
     return checkOfTheTree("CheckAsCsvWithAMaximum", {"--check", "--csv", "--max", "30000", "--against", "game", "mod"},
-                          "kind,file,line,id,name,other\r\n"
-                          "clash,mod/a.ide,2,1200,crane,game/props.ide:2\r\n"
-                          "clash,mod/a.ide,2,1200,crane,game/props.ide:3\r\n"
-                          "name-twice,mod/a.ide,3,1300,lamp,mod/b.ide:2\r\n"
-                          "unreadable-id,mod/a.ide,5,,99999999999,\r\n"
-                          "2dfx-undefined,mod/a.ide,8,4444,,\r\n"
-                          "name-twice,mod/b.ide,2,1301,LAMP,mod/a.ide:3\r\n",
-                          "undefined,mod/yard.ipl,3,7777,ghost,\r\n"
-                          "other-name,mod/yard.ipl,4,1301,crane,mod/b.ide:2\r\n"
-                          "lod-index,mod/yard.ipl,4,1301,crane,\r\n"
-                          "undefined,mod/yard_stream0.ipl,record 2,8888,,\r\n"
-                          "lod-index,mod/yard_stream0.ipl,record 2,8888,,mod/yard.ipl\r\n");
+                          "kind,file,line,id,name,other,hint\r\n"
+                          "clash,mod/a.ide,2,1200,crane,game/props.ide:2,\r\n"
+                          "clash,mod/a.ide,2,1200,crane,game/props.ide:3,\r\n"
+                          "name-twice,mod/a.ide,3,1300,lamp,mod/b.ide:2,\r\n"
+                          "unreadable-id,mod/a.ide,5,,99999999999,,\r\n"
+                          "2dfx-undefined,mod/a.ide,8,4444,,,\r\n"
+                          "name-twice,mod/b.ide,2,1301,LAMP,mod/a.ide:3,\r\n",
+                          "outside-section,mod/yard.ipl,1,1300,lamp_old,,\r\n"
+                          "undefined,mod/yard.ipl,4,7777,ghost,,\r\n"
+                          "other-name,mod/yard.ipl,5,1301,crane,mod/b.ide:2,crane is defined at mod/a.ide:2 as ID "
+                          "1200\r\n"
+                          "lod-index,mod/yard.ipl,5,1301,crane,,\r\n"
+                          "undefined,mod/yard_stream0.ipl,record 2,8888,,,\r\n"
+                          "lod-index,mod/yard_stream0.ipl,record 2,8888,,mod/yard.ipl,\r\n");
 }
 
 // A clean mod, its references resolved by the game it is checked against: status 0.
@@ -1711,7 +1735,7 @@ Scenario checkOfACleanTree()
                .status = 0};
     Dialogue()
         .out("Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-             "0 unreadable-id; 0 in all\n")
+             "0 unreadable-id, 0 outside-section; 0 in all\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -1734,10 +1758,85 @@ Scenario checkFindsTheAreaBesideABinaryFile()
     s.rawFiles = {"mod/b/yard_stream0.ipl", "mod/c/yard.ipl", "mod/c/yard_stream0.ipl"};
     Dialogue()
         .out("Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-             "0 unreadable-id; 0 in all\n")
+             "0 unreadable-id, 0 outside-section; 0 in all\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
+}
+
+// A folder checked and given to --against too, and the folder above it: each file is read once, as a checked one, so
+// no definition clashes with itself. Nothing is wrong here.
+Scenario checkOfAFolderAlsoCheckedAgainst()
+{
+    return checkScenario("CheckOfAFolderAlsoGivenToAgainst",
+                         {{"data/game.ide", "objs\n1, ground, g, 1, 100\nend\n"},
+                          {"data/mod/m.ide", "objs\n5, crane, cr, 1, 100\nend\n"},
+                          {"data/mod/m.ipl", "inst\n1, ground, 0, 1, 2, 3, 0, 0, 0, 1, -1\n"
+                                             "5, crane, 0, 1, 2, 3, 0, 0, 0, 1, -1\nend\n"}},
+                         {"--check", "--against", "data/mod", "--against", "data", "data/mod"}, 0, kNoFindings);
+}
+
+// One ID defined 12 times: each line names the first 10 of its 11 other places and counts the last.
+Scenario checkCutsALongList()
+{
+    std::string definitions = "objs\n";
+    std::string findings;
+    for (int line = 2; line <= 13; ++line) {
+        definitions += "7, crane, cr, 1, 100\n";
+        findings += "mod/a.ide:" + std::to_string(line) + ": the ID 7 is also defined at ";
+        for (int other = 2, named = 0; other <= 13 && named < 10; ++other) {
+            if (other != line) {
+                findings += (named++ == 0 ? "mod/a.ide:" : ", mod/a.ide:") + std::to_string(other);
+            }
+        }
+        findings += ", \u2026, and 1 more\n";
+    }
+    return checkScenario("CheckCutsALongListOfPlaces", {{"mod/a.ide", definitions + "end\n"}}, {"--check", "mod"}, 1,
+                         findings + "Findings: 12 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                                    "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 12 in all\n");
+}
+
+// The LOD indices count the inst lines alone, not the lines of the sections after them: index 2 is past both the
+// text file's two inst lines and those of the area of the binary file beside it.
+Scenario checkCountsOnlyInstLines()
+{
+    const std::string inst = "1, ground, 0, 1, 2, 3, 0, 0, 0, 1, ";
+    Scenario s = checkScenario(
+        "CheckCountsOnlyTheInstLinesForTheLodIndices",
+        {{"mod/a.ide", "objs\n1, ground, g, 1, 100\nend\n"},
+         {"mod/yard.ipl",
+          "inst\n" + inst + "1\n" + inst + "2\nend\ncull\n1, 2, 3, 4\n5, 6, 7, 8\nend\npick\n1, 2, 3\nend\n"},
+         {"mod/yard_stream0.ipl", support::BinaryFile{.records = {{1, 2}}}.bytes()}},
+        {"--check", "mod"}, 1,
+        "mod/yard.ipl:3: its LOD index 2 is past the last inst line of the file (index 1)\n"
+        "mod/yard_stream0.ipl: inst record 1: its LOD index 2 is past the last inst line of mod/yard.ipl (index 1)\n"
+        "Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 2 lod-index, "
+        "0 unreadable-id, 0 outside-section; 2 in all\n");
+    s.rawFiles = {"mod/yard_stream0.ipl"};
+    return s;
+}
+
+// An item definition file that fails at a line past 16 MiB, after two definitions, defines nothing: the ID 5 of the
+// other file clashes with none of them, and a placement of the other ID is of an ID defined nowhere. A file that
+// could not be read makes the status 1 even when nothing is found.
+Scenario checkPastAFileCutShort(const std::string& name, bool withPlacement)
+{
+    const std::string big = "objs\n5, early, e, 1, 100\n6, early_too, e, 1, 100\n7" +
+                            std::string((std::size_t{16} << 20) + 1, 'x') + "\nend\n";
+    std::vector<FileBytes> files = {{"mod/big.ide", big}, {"mod/b.ide", "objs\n5, again, a, 1, 100\nend\n"}};
+    if (withPlacement) {
+        files.push_back({"mod/c.ipl", "inst\n6, early_too, 0, 1, 2, 3, 0, 0, 0, 1, -1\nend\n"});
+    }
+    return checkScenario(name, std::move(files), {"--check", "mod"}, 1,
+                         warningsAbove(withPlacement
+                                           ? "mod/c.ipl:2: the placed ID 6 (early_too) is defined nowhere\n"
+                                             "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 "
+                                             "2dfx-undefined, 0 past-max, 0 lod-index, 0 unreadable-id, 0 "
+                                             "outside-section; 1 in all\n"
+                                           : kNoFindings,
+                                       1),
+                         "Could not read mod/big.ide: a line is longer than 16 MiB, so it is not an item definition "
+                         "file; it is not checked.\n");
 }
 
 // A file that can't be read is named with the system's reason, and the check goes on: status 1 without findings.
@@ -1754,7 +1853,7 @@ Scenario checkPastAnUnreadableFile()
         .err("Could not open mod/locked.ipl: Permission denied; it is not checked.\n")
         .out("mod/z.ipl:2: the placed ID 6 (b) is defined nowhere\n"
              "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-             "0 unreadable-id; 1 in all; 1 warning above\n")
+             "0 unreadable-id, 0 outside-section; 1 in all; 1 warning above\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -1878,11 +1977,23 @@ Scenario startIdWithTrouble(const std::string& name, std::vector<std::string> ar
     return s;
 }
 
+// A start ID of the user's whose block would make a clash or pass the maximum: refused before anything is written.
+Scenario startIdRefused(const std::string& name, std::vector<std::string> arguments, const std::string& said)
+{
+    Scenario s{.name = name, .filesBefore = kDataTree, .arguments = std::move(arguments), .status = 2};
+    s.filesBefore.push_back({"maps.ide", kMaps});
+    Dialogue().err(said).into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
 // A mod's tree: 5121 is crane_base in the mod and nowhere else, so its placement named crane_arm follows it by
 // its ID once --avoid tells that no other definition has it; 5120, crane_hook in the mod, is old_hook in the data
 // folder too, so its placement of another model stays. Without --avoid the model name decides both. A binary
 // placement file names no model: without --avoid none of its records changes, with it the one of 5121 does.
-Scenario placementsById(const std::string& name, bool avoid)
+// With `besideAnother`, the folder of the placements, given to --placement, holds another definition of 5121: the
+// placements of 5121 stay by its ID too.
+Scenario placementsById(const std::string& name, bool avoid, bool besideAnother = false)
 {
     const std::string mod = "objs\n5120, crane_hook\n5121, crane_base\nend\n";
     const std::string yard = "inst\n5121, crane_arm, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\n5120, hook_b, 0\n"
@@ -1900,34 +2011,44 @@ Scenario placementsById(const std::string& name, bool avoid)
     if (avoid) {
         s.arguments.insert(s.arguments.begin(), {"--avoid", "data"});
     }
+    if (besideAnother) {
+        s.filesBefore.push_back({"mods/parts/top.ide", "objs\n5121, crane_top\nend\n"});
+        s.arguments = {"--avoid", "data", "--start", "7000", "--placement", "mods", "mods/crane.ide"};
+    }
+    const bool byId = avoid && !besideAnother;
     const std::string differs =
         "mods/yard.ipl:3: its ID 5120 belongs to crane_hook, not hook_b, in the renumbered files; left as it is\n";
-    // Without --avoid no record changes: the binary file gets no line.
-    const std::string updated = avoid ? "mods/yard.ipl: 2 placements updated\nmods/yard_stream0.ipl: 1 placement "
-                                        "updated\n"
-                                      : "mods/yard.ipl: 1 placement updated\n";
+    // Where no record follows by its ID, the binary file changes nothing and gets no line.
+    const std::string updated = byId ? "mods/yard.ipl: 2 placements updated\nmods/yard_stream0.ipl: 1 placement "
+                                       "updated\n"
+                                     : "mods/yard.ipl: 1 placement updated\n";
+    const std::string elsewhere = " is also defined outside the renumbered files; left as it is\n";
     Dialogue()
         .out(batchLine("mods/crane.ide", "mods/crane.ide(mod).ide", 2))
-        .err(avoid ? "mods/yard.ipl:2: its model crane_arm is not the crane_base its ID 5121 is defined with; "
-                     "updated by its ID, as the game places it\n" +
-                         differs +
-                         "mods/yard_stream0.ipl: inst record 2: its ID 5120 is also defined outside the renumbered "
-                         "files; left as it is\n"
-                   : "mods/yard.ipl:2: its ID 5121 belongs to crane_base, not crane_arm, in the renumbered files; "
-                     "left as it is\n" +
-                         differs +
-                         "mods/yard_stream0.ipl: 2 binary placements of renumbered IDs are left as they are: without "
-                         "--avoid the tool can't know that no other definition has their IDs; name the game's data "
-                         "with --avoid\n")
+        .err(byId ? "mods/yard.ipl:2: its model crane_arm is not the crane_base its ID 5121 is defined with; "
+                    "updated by its ID, as the game places it\n" +
+                        differs + "mods/yard_stream0.ipl: inst record 2: its ID 5120" + elsewhere
+                  : "mods/yard.ipl:2: its ID 5121 belongs to crane_base, not crane_arm, in the renumbered files; "
+                    "left as it is\n" +
+                        differs +
+                        (avoid ? "mods/yard_stream0.ipl: inst record 1: its ID 5121" + elsewhere +
+                                     "mods/yard_stream0.ipl: inst record 2: its ID 5120" + elsewhere
+                               : "mods/yard_stream0.ipl: 2 binary placements of renumbered IDs are left as they are: "
+                                 "without --avoid the tool can't know that no other definition has their IDs; name "
+                                 "the game's data with --avoid\n"))
         .out(updated)
-        .totals({.files = avoid ? 3 : 2, .ids = 2, .text = avoid ? 2 : 1, .binary = avoid ? 1 : 0, .warnedFiles = 2,
-                 .warnings = 3})
+        .totals({.files = byId ? 3 : 2,
+                 .ids = 2,
+                 .text = byId ? 2 : 1,
+                 .binary = byId ? 1 : 0,
+                 .warnedFiles = 2,
+                 .warnings = avoid && !byId ? 4 : 3})
         .into(s);
     const std::string yardAfter =
-        std::string(avoid ? "7001" : "5121") +
+        std::string(byId ? "7001" : "5121") +
         ", crane_arm, 0, 1.5, 2, 3, 0, 0, 0, 1, -1\n5120, hook_b, 0\n7000, crane_hook, 0\nend\n";
     support::BinaryFile streamAfter = stream;
-    streamAfter.records[0].id = avoid ? 7001 : 5121;
+    streamAfter.records[0].id = byId ? 7001 : 5121;
     s.filesAfter = {
         {"mods/crane.ide(mod).ide", processedText("mods/crane.ide", "7000, crane_hook\n7001, crane_base\n")},
         {"mods/yard.ipl", "inst\n" + yardAfter},
@@ -1936,6 +2057,42 @@ Scenario placementsById(const std::string& name, bool avoid)
                                logHeading("mods/crane.ide") + logChange(5120, ", crane_hook", 7000) +
                                logChange(5121, ", crane_base", 7001) + logFileEnding(2) + updated + logClosing()}};
     keepFilesInFolders(s);
+    return s;
+}
+
+// Seven IDs onto seven of another file's: the first five clashes are named, then how many more.
+Scenario startIdOntoManyDefinitions()
+{
+    std::string other = "objs\n";
+    std::string mine = "objs\n";
+    std::string said = "Start ID 100: the batch's IDs 100 to 106 meet 7 IDs defined elsewhere (the first 100, at "
+                       "other.ide:2); nothing is written. Use --start free, another start ID, or --force to write "
+                       "them as given.\n";
+    for (int i = 0; i < 7; ++i) {
+        other += std::to_string(100 + i) + ", old_" + std::to_string(i) + "\n";
+        mine += std::to_string(5000 + i) + ", new_" + std::to_string(i) + "\n";
+        if (i < 5) {
+            said += "mine.ide:" + std::to_string(i + 2) + ": new_" + std::to_string(i) + " would get the ID " +
+                    std::to_string(100 + i) + ", which is defined at other.ide:" + std::to_string(i + 2) + "\n";
+        }
+    }
+    Scenario s{.name = "StartIdOntoManyDefinitionsNamesTheFirstFive",
+               .filesBefore = {{"other.ide", other + "end\n"}, {"mine.ide", mine + "end\n"}},
+               .arguments = {"--start", "100", "--avoid", "other.ide", "mine.ide"},
+               .status = 2};
+    Dialogue().err(said + "and 2 more\n").into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// Files where folders may be: --avoid, --ids and --check (and its --against) read a file named there itself.
+Scenario filesWhereFoldersMayBe(const std::string& name, const std::vector<std::string>& arguments, int status,
+                                const std::string& out)
+{
+    Scenario s{.name = name, .filesBefore = kDataTree, .arguments = arguments, .status = status};
+    s.filesBefore.push_back({"maps.ide", kMaps});
+    Dialogue().out(out).into(s);
+    s.filesAfter = s.filesBefore;
     return s;
 }
 
@@ -1948,12 +2105,22 @@ std::vector<Scenario> idBoundsAndPlacementsById()
                                       {"--start", "free", "--avoid", "data", "mine.ide"}, 4),
         startFreeBesideTheReservedIds("StartFreeWithoutReservedIds",
                                       {"--start", "free", "--avoid", "data", "--reserve", "none", "mine.ide"}, 2),
-        startIdWithTrouble("StartIdPastTheMaximum", {"--start", "19999", "maps.ide"},
+        startIdRefused("StartIdPastTheMaximumIsRefused", {"--start", "19999", "maps.ide"},
+                       "Start ID 19999: the batch's IDs 19999 to 20000 pass the highest ID 19999; nothing is "
+                       "written. Use --start free, another start ID, or --force to write them as given.\n"),
+        startIdWithTrouble("StartIdPastTheMaximumForced", {"--start", "19999", "--force", "maps.ide"},
                            "Start ID 19999: the batch's IDs 19999 to 20000 pass the highest ID 19999; it goes on "
                            "with them, as given.\n",
                            19999),
-        startIdWithTrouble("StartIdMeetingAnAvoidedDefinitionAndAReservedId",
-                           {"--start", "1199", "--avoid", "data", "--reserve", "1199-1199", "maps.ide"},
+        startIdRefused("StartIdMeetingAnAvoidedDefinitionIsRefused",
+                       {"--start", "1199", "--avoid", "data", "--reserve", "1199-1199", "maps.ide"},
+                       kNotesSaid +
+                           "Start ID 1199: the batch's IDs 1199 to 1200 meet the reserved ID 1199 and meet the ID "
+                           "1200 defined at data/maps/PROPS.IDE:2; nothing is written. Use --start free, another "
+                           "start ID, or --force to write them as given.\n"
+                           "maps.ide:4: crate would get the ID 1200, which is defined at data/maps/PROPS.IDE:2\n"),
+        startIdWithTrouble("StartIdMeetingAnAvoidedDefinitionForced",
+                           {"--start", "1199", "--avoid", "data", "--reserve", "1199-1199", "--force", "maps.ide"},
                            kNotesSaid +
                                "Start ID 1199: the batch's IDs 1199 to 1200 meet the reserved ID 1199 and "
                                "meet the ID 1200 defined at data/maps/PROPS.IDE:2; it goes on with them, as given.\n",
@@ -1961,6 +2128,36 @@ std::vector<Scenario> idBoundsAndPlacementsById()
         startIdWithTrouble("StartIdWithinTheBoundsSaysNothing", {"--start", "1199", "--max", "1200", "maps.ide"}, "",
                            1199),
         placementsById("PlacementFollowsItsObjectByIdWithAvoid", true),
+        placementsById("PlacementByIdBesideADefinitionBelowThePlacementFolder", true, true),
+        startIdOntoManyDefinitions(),
+        filesWhereFoldersMayBe("IdsOfFiles", {"--ids", "data/default.ide", "data/maps/PROPS.IDE"}, 0,
+                               "used      1-2            data/default.ide\n"
+                               "used      1200-1201      data/maps/PROPS.IDE\n"
+                               "reserved  3              1 ID\n"
+                               "reserved  290-319        30 IDs\n"
+                               "reserved  374-399        26 IDs\n"
+                               "free      4-289          286 IDs\n"
+                               "free      320-373        54 IDs\n"
+                               "free      400-1199       800 IDs\n"
+                               "free      1202-19999     18798 IDs\n"),
+        filesWhereFoldersMayBe("CheckOfAFileAgainstAFile",
+                               {"--check", "--against", "data/maps/PROPS.IDE", "data/maps/harbour.ide"}, 1,
+                               "data/maps/harbour.ide:3: the ID 1201 is also defined at data/maps/PROPS.IDE:3\n"
+                               "Findings: 1 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                               "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 1 in all\n"),
+        filesWhereFoldersMayBe("StartFreeAvoidingAFile",
+                               {"--dry-run", "--start", "free", "--avoid", "data/maps/PROPS.IDE", "maps.ide"}, 0,
+                               "Dry run: nothing is written.\nStart ID 4: 4 to 5 are free\n"
+                               "maps.ide -> maps.ide(mod).ide: 2 object IDs changed\n" +
+                                   totalsLine({.files = 1, .ids = 2, .dryRun = true})),
+        fileRefused("PlacementFileAsInputIsRefused", {"--start", "5", "yard.ipl"},
+                    "the input 'yard.ipl' is a placement file, not an item definition file: give it with --placement",
+                    {{"yard.ipl", "# a yard\ninst\n1200, barrel, 0, 1, 2, 3\nend\n"}}),
+        fileRefused("BinaryPlacementFileFoundAsInputIsRefused", {"--start", "5", "mod"},
+                    "the input 'mod/yard.ide' is a placement file, not an item definition file: give it with "
+                    "--placement",
+                    {{"mod/a.ide", "objs\n7, tree\nend\n"},
+                     {"mod/yard.ide", support::BinaryFile{.records = {{7, -1}}}.bytes()}}),
         placementsById("PlacementByModelWithoutAvoid", false),
         usageError("MinimumAboveTheMaximum", {"--ids", "--min", "20000", "data"},
                    "the minimum 20000 is above the maximum 19999 (--max)"),
@@ -2225,9 +2422,10 @@ Scenario modWorkflowChecksBefore()
         "mod/data/maps/yard/yard.ide:4: the ID 1201 is also defined at game/data/maps/props.ide:3\n"
         "mod/data/maps/yard/yard.ide:7: the ID 1202 is also defined at game/data/maps/props.ide:4\n"
         "mod/data/maps/yard/yard.ipl:5: the placed model crane_arm is not crane_base, which its ID 1201 is defined "
-        "with at mod/data/maps/yard/yard.ide:4; the game places crane_base\n"
+        "with at mod/data/maps/yard/yard.ide:4; the game places crane_base (crane_arm is defined at "
+        "mod/data/maps/yard/yard.ide:3 as ID 1200)\n"
         "Findings: 3 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-        "0 unreadable-id; 4 in all; 1 warning above\n");
+        "0 unreadable-id, 0 outside-section; 4 in all; 1 warning above\n");
 }
 
 // 5. Check after the run: the clashes are gone; the placement the run left as it was now places the game's crate.
@@ -2236,9 +2434,10 @@ Scenario modWorkflowChecksAfter()
     return modWorkflowCheck(
         "ModWorkflowChecksAfter", modTreeMoved(),
         "mod/data/maps/yard/yard.ipl:5: the placed model crane_arm is not crate, which its ID 1201 is defined with at "
-        "game/data/maps/props.ide:3; the game places crate\n"
+        "game/data/maps/props.ide:3; the game places crate (crane_arm is defined at mod/data/maps/yard/yard.ide:5 as "
+        "ID 9)\n"
         "Findings: 0 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-        "0 unreadable-id; 1 in all; 1 warning above\n");
+        "0 unreadable-id, 0 outside-section; 1 in all; 1 warning above\n");
 }
 
 // The same command again, the results not moved: they are found beside their inputs, and nothing is written.
@@ -2328,8 +2527,9 @@ std::string backupLine(const std::string& folder)
     return "The old files are kept in " + folder + "; to undo this run: ide-kvoren --undo " + folder + "\n";
 }
 
-const std::vector<std::string> kModInPlace = {"--in-place",  "--start", "free",  "--avoid", "game",
-                                              "--placement", "mod",     "--map", "ids.csv", "mod"};
+// The mod's folder brings the placement files below it: one command renumbers the whole tree.
+const std::vector<std::string> kModInPlace = {"--in-place", "--start", "free",    "--avoid",
+                                              "game",       "--map",   "ids.csv", "mod"};
 const std::string kDocksInPlace =
     "objs\n6, dock_a, docks, 200, 0\n7, dock_b, docks, 200, 0\nend\nanim\n8, dock_gate, docks, gate_anim, 200, 0\n"
     "end\n";
@@ -2354,6 +2554,18 @@ std::vector<FileBytes> modTreeInPlace()
     return tree;
 }
 
+// The log of the mod's run in place, `placements` the lines of its placement files.
+std::string modInPlaceLog(const std::string& placements)
+{
+    return kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
+           logChange(5000, ", dock_a, docks, 200, 0", 6) + logChange(5001, ", dock_b, docks, 200, 0", 7) +
+           logChange(5002, ", dock_gate, docks, gate_anim, 200, 0", 8) + logFileEnding(3) + logOpened(kYardName) +
+           logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading(kYardName) +
+           logChange(1200, ", crane_arm, cranes, 150, 0", 9) + logChange(1201, ", crane_base, cranes, 150, 0", 10) +
+           logChange(1202, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 1200 --> 9\n" + logFileEnding(6) +
+           placements + logClosing();
+}
+
 // 3'. Run in place: the same job, each file keeping every byte but its IDs, the old ones kept in a backup folder.
 Scenario modWorkflowRunsInPlace()
 {
@@ -2375,15 +2587,7 @@ Scenario modWorkflowRunsInPlace()
     s.filesAfter = after;
     keepInBackup(s, before, kReplacedInPlace);
     s.rawFiles.push_back("ids.csv");
-    s.filesAfter.push_back(
-        {"IDE_Kvoren.log",
-         kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
-             logChange(5000, ", dock_a, docks, 200, 0", 6) + logChange(5001, ", dock_b, docks, 200, 0", 7) +
-             logChange(5002, ", dock_gate, docks, gate_anim, 200, 0", 8) + logFileEnding(3) + logOpened(kYardName) +
-             logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading(kYardName) +
-             logChange(1200, ", crane_arm, cranes, 150, 0", 9) + logChange(1201, ", crane_base, cranes, 150, 0", 10) +
-             logChange(1202, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 1200 --> 9\n" +
-             logFileEnding(6) + kModPlacementsUpdated + logClosing()});
+    s.filesAfter.push_back({"IDE_Kvoren.log", modInPlaceLog(kModPlacementsUpdated)});
     return s;
 }
 
@@ -2424,6 +2628,137 @@ std::vector<FileBytes> withBackupTime(std::vector<FileBytes> tree)
         }
     }
     return tree;
+}
+
+// The mod's folder given to --placement as well: the same files, each once.
+Scenario modWorkflowInPlaceTakesItsPlacements()
+{
+    Scenario s = modWorkflowRunsInPlace();
+    s.name = "ModWorkflowInPlaceWithThePlacementFolderNamedToo";
+    s.arguments = {"--in-place", "--start", "free", "--avoid", "game", "--placement", "mod", "--map", "ids.csv", "mod"};
+    return s;
+}
+
+// A second mod beside the game and the first one, renumbered in place: its IDs clear of both (two --avoid).
+Scenario secondModClearOfTheFirst()
+{
+    const std::vector<FileBytes> before = [] {
+        std::vector<FileBytes> tree = treeLeftInPlace(modWorkflowRunsInPlace());
+        std::erase_if(tree, [](const FileBytes& file) { return file.name.starts_with(kGivenBackup); });
+        tree.insert(tree.end(), {{"pier/pier.ide", "objs\n1200, pier_a, pier, 100, 0\n6, pier_b, pier, 100, 0\nend\n"},
+                                 {"pier/pier.ipl", "inst\n1200, pier_a, 0, 5.0, 5.0, 0.0, 0, 0, 0, 1, -1\n"
+                                                   "6, pier_b, 0, 9.0, 5.0, 0.0, 0, 0, 0, 1, -1\nend\n"}});
+        return tree;
+    }();
+    Scenario s{.name = "SecondModRunsClearOfTheGameAndTheFirst",
+               .filesBefore = before,
+               .arguments = {"--in-place", "--start", "free", "--avoid", "game", "--avoid", "mod", "pier"},
+               .status = 0};
+    Dialogue()
+        .err("mod/readme.ide has no sections: not an item definition file, not counted\n")
+        .out("Start ID 12: 12 to 13 are free\n")
+        .out(batchLine("pier/pier.ide", "pier/pier.ide", 2))
+        .out("pier/pier.ipl: 2 placements updated\n")
+        .totals({.files = 2, .ids = 2, .text = 2})
+        .out(backupLine(kBackup))
+        .into(s);
+    s.filesAfter = before;
+    for (FileBytes& file : s.filesAfter) {
+        file.bytes = file.name == "pier/pier.ide"   ? "objs\n12, pier_a, pier, 100, 0\n13, pier_b, pier, 100, 0\nend\n"
+                     : file.name == "pier/pier.ipl" ? "inst\n12, pier_a, 0, 5.0, 5.0, 0.0, 0, 0, 0, 1, -1\n"
+                                                      "13, pier_b, 0, 9.0, 5.0, 0.0, 0, 0, 0, 1, -1\nend\n"
+                                                    : file.bytes;
+    }
+    keepInBackup(s, before, {"pier/pier.ide", "pier/pier.ipl"});
+    s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("pier/pier.ide") +
+                                                  logOpened("IDE_Process.txt") + logHeading("pier/pier.ide") +
+                                                  logChange(1200, ", pier_a, pier, 100, 0", 12) +
+                                                  logChange(6, ", pier_b, pier, 100, 0", 13) + logFileEnding(2) +
+                                                  "pier/pier.ipl: 2 placements updated\n" + logClosing()});
+    return s;
+}
+
+// With --no-placements the placement files stay as they were, each that names a renumbered object said.
+Scenario modWorkflowInPlaceWithoutPlacements()
+{
+    const std::vector<FileBytes> before = modTree();
+    Scenario s{.name = "ModWorkflowInPlaceWithoutPlacementsSaysWhatItLeaves",
+               .filesBefore = before,
+               .arguments = {"--in-place", "--no-placements", "--start", "free", "--avoid", "game", "mod"},
+               .status = 0};
+    Dialogue()
+        .err(kModSkipped)
+        .out("Start ID 6: 6 to 11 are free\n")
+        .out(batchLine(kDocksName, kDocksName, 3))
+        .out(batchLine(kYardName, kYardName, 3))
+        .err(kDocksIplName + ": 4 placements name renumbered objects and are not updated; add --placement " +
+             kDocksIplName + "\n")
+        .err(kDocksStreamName + ": 3 placements name renumbered objects and are not updated; add --placement " +
+             kDocksStreamName + "\n")
+        .err(kYardIplName + ": 3 placements name renumbered objects and are not updated; add --placement " +
+             kYardIplName + "\n")
+        .totals({.files = 2, .ids = 6, .warnedFiles = 3, .warnings = 3})
+        .out(backupLine(kBackup))
+        .into(s);
+    s.filesAfter = modTreeInPlace();
+    for (FileBytes& file : s.filesAfter) {
+        const auto old =
+            std::find_if(before.begin(), before.end(), [&](const FileBytes& b) { return b.name == file.name; });
+        if (file.name != kDocksName && file.name != kYardName && old != before.end()) {
+            file.bytes = old->bytes;
+        }
+    }
+    std::erase_if(s.filesAfter, [](const FileBytes& file) { return file.name == "ids.csv"; });
+    keepInBackup(s, before, {kDocksName, kYardName});
+    s.rawFiles = {kYardIplName, kDocksIplName, kDocksStreamName};
+    s.filesAfter.push_back({"IDE_Kvoren.log", modInPlaceLog("")});
+    return s;
+}
+
+// One part of the mod renumbered onto the IDs another part below the --placement folder defines: refused, the
+// clashes named, nothing written.
+Scenario modPartOntoAnotherPartIsRefused()
+{
+    Scenario s{
+        .name = "ModPartOntoAnotherPartIsRefused",
+        .filesBefore = modTree(),
+        .arguments = {"--in-place", "--start", "5000", "--avoid", "game", "--placement", "mod", "mod/data/maps/yard"},
+        .status = 2};
+    Dialogue()
+        .err("mod/readme.ide has no sections: not an item definition file, not counted\n"
+             "Start ID 5000: the batch's IDs 5000 to 5002 meet 3 IDs defined elsewhere (the first 5000, at " +
+             kDocksName +
+             ":2); nothing is written. Use --start free, another start ID, or --force to write them as given.\n" +
+             kYardName + ":3: crane_arm would get the ID 5000, which is defined at " + kDocksName + ":2\n" + kYardName +
+             ":4: crane_base would get the ID 5001, which is defined at " + kDocksName + ":3\n" + kYardName +
+             ":7: lamp_night would get the ID 5002, which is defined at " + kDocksName + ":6\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
+}
+
+// A dry run in place of the yard alone, the whole mod its --placement folder: `start` is what it says of its start
+// ID, on standard output (--start free) or on standard error (a start ID of the user's, forced).
+Scenario modPartRun(const std::string& name, std::vector<std::string> startArguments, const std::string& start,
+                    bool startIsOut)
+{
+    std::vector<std::string> arguments = {"--dry-run", "--in-place"};
+    arguments.insert(arguments.end(), startArguments.begin(), startArguments.end());
+    arguments.insert(arguments.end(), {"--avoid", "game", "--placement", "mod", "mod/data/maps/yard"});
+    Scenario s{.name = name, .filesBefore = modTree(), .arguments = arguments, .status = 0};
+    Dialogue said;
+    said.out(kDryRunLine).err("mod/readme.ide has no sections: not an item definition file, not counted\n");
+    (startIsOut ? said.out(start) : said.err(start))
+        .err(kDocksStreamWarning)
+        .err("mod/data/maps/yard/yard.ipl:5: its ID 1201 belongs to crane_base, not crane_arm, in the renumbered "
+             "files; left as it is\n")
+        .out(batchLine(kYardName, kYardName, 3))
+        .out("mod/data/maps/docks/docks.ipl: 1 placement updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n")
+        .totals({.files = 3, .ids = 3, .text = 4, .warnedFiles = 2, .warnings = 2, .dryRun = true})
+        .out("A backup folder would be made.\n")
+        .into(s);
+    s.filesAfter = s.filesBefore;
+    return s;
 }
 
 // The same run again over the files it left, its map and an earlier log: nothing changes, so nothing is written, no
@@ -2878,7 +3213,7 @@ Scenario checkOfAServer()
         .out(kServerMapName + ":7: the placed ID 9999 is defined nowhere\n"
                               "server/objects.ide:3: the ID 5121 is also defined at game/props.ide:3\n"
                               "Findings: 1 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
-                              "past-max, 0 lod-index, 0 unreadable-id; 2 in all\n")
+                              "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 2 in all\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -2898,11 +3233,11 @@ Scenario checkOfAServerWithAValueThatIsNoId(bool csv)
         s.arguments.insert(s.arguments.begin() + 1, "--csv");
         s.rawOut = true;
         Dialogue()
-            .out("kind,file,line,id,name,other\r\n"
+            .out("kind,file,line,id,name,other,hint\r\n"
                  "unreadable-id," +
-                 kServerMapName + ",5,,\"'=5122+1\",\r\nundefined," + kServerMapName +
-                 ",7,9999,,\r\n"
-                 "clash,server/objects.ide,3,5121,crane_lod,game/props.ide:3\r\n")
+                 kServerMapName + ",5,,\"'=5122+1\",,\r\nundefined," + kServerMapName +
+                 ",7,9999,,,\r\n"
+                 "clash,server/objects.ide,3,5121,crane_lod,game/props.ide:3,\r\n")
             .into(s);
     } else {
         Dialogue()
@@ -2910,7 +3245,7 @@ Scenario checkOfAServerWithAValueThatIsNoId(bool csv)
                  ":7: the placed ID 9999 is defined nowhere\n"
                  "server/objects.ide:3: the ID 5121 is also defined at game/props.ide:3\n"
                  "Findings: 1 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 "
-                 "lod-index, 1 unreadable-id; 3 in all\n")
+                 "lod-index, 1 unreadable-id, 0 outside-section; 3 in all\n")
             .into(s);
     }
     s.filesAfter = s.filesBefore;
@@ -2978,27 +3313,52 @@ Scenario archiveRunsInPlace()
     return s;
 }
 
-// The check reads the archive's binary entry: its LOD index past the area's inst lines is a finding.
-Scenario checkOfAnArchive()
+// The check of the archive tree with another archive: its findings, then the summary.
+Scenario checkOfAnArchive(const std::string& name, std::string archive, const std::string& findings)
 {
-    Scenario s{.name = "CheckReadsAnArchivesPlacements",
+    Scenario s{.name = name,
                .filesBefore = archiveTree(),
                .arguments = {"--check", "mod"},
                .status = 1,
                .rawFiles = {kArchiveName}};
-    s.filesBefore[3].bytes = support::versionTwoArchive(
-        {{"docks_stream0.ipl", support::BinaryFile{.records = {{5000, 2}, {7777, -1}}}.bytes()}});
-    Dialogue()
-        .out(kArchiveName +
-             ": docks_stream0.ipl: inst record 1: its LOD index 2 is past the last inst line of "
-             "mod/docks.ipl (index 1)\n" +
-             kArchiveName +
-             ": docks_stream0.ipl: inst record 2: the placed ID 7777 is defined nowhere\n"
-             "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
-             "past-max, 1 lod-index, 0 unreadable-id; 2 in all\n")
-        .into(s);
+    s.filesBefore[3].bytes = std::move(archive);
+    Dialogue().out(findings).into(s);
     s.filesAfter = s.filesBefore;
     return s;
+}
+
+// The check reads the archive's binary entry: its LOD index past the area's inst lines is a finding.
+Scenario checkOfAnArchive()
+{
+    return checkOfAnArchive(
+        "CheckReadsAnArchivesPlacements",
+        support::versionTwoArchive(
+            {{"docks_stream0.ipl", support::BinaryFile{.records = {{5000, 2}, {7777, -1}}}.bytes()}}),
+        kArchiveName +
+            ": docks_stream0.ipl: inst record 1: its LOD index 2 is past the last inst line of "
+            "mod/docks.ipl (index 1)\n" +
+            kArchiveName +
+            ": docks_stream0.ipl: inst record 2: the placed ID 7777 is defined nowhere\n"
+            "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+            "past-max, 1 lod-index, 0 unreadable-id, 0 outside-section; 2 in all\n");
+}
+
+// A directory that lists its entries neither by their places nor by their names: they are checked in the order of
+// their places, the second entry (in the archive's second sector) first.
+Scenario checkOfAnArchiveListedOutOfOrder()
+{
+    const std::string second = support::BinaryFile{.records = {{8002, -1}}}.bytes();
+    const std::string first = support::BinaryFile{.records = {{8001, -1}}}.bytes();
+    const std::string archive =
+        support::paddedTo(support::archiveHeader(2) + support::archiveDirectoryEntry(2, 1, "a_stream0.ipl") +
+                          support::archiveDirectoryEntry(1, 1, "b_stream0.ipl")) +
+        support::paddedTo(first) + support::paddedTo(second);
+    return checkOfAnArchive("CheckOfAnArchiveGoesByThePlacesOfItsEntries", archive,
+                            kArchiveName + ": b_stream0.ipl: inst record 1: the placed ID 8001 is defined nowhere\n" +
+                                kArchiveName +
+                                ": a_stream0.ipl: inst record 1: the placed ID 8002 is defined nowhere\n"
+                                "Findings: 0 clash, 0 name-twice, 2 undefined, 0 other-name, 0 2dfx-undefined, 0 "
+                                "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 2 in all\n");
 }
 
 std::vector<Scenario> archiveScenarios()
@@ -3012,6 +3372,7 @@ std::vector<Scenario> archiveScenarios()
                archiveTree()),
         inPlaceDryRunOf(archiveRunsInPlace()),
         checkOfAnArchive(),
+        checkOfAnArchiveListedOutOfOrder(),
         fileRefused("ArchiveWithOverlappingEntries", {"--start", "5", "--placement", "docks.img", "maps.ide"},
                     "the placement file 'docks.img' has entries 'a_stream0.ipl' and 'b_stream0.ipl' that overlap",
                     {{"docks.img", overlapping}}),
@@ -3261,6 +3622,13 @@ std::vector<Scenario> allScenarios()
         checkOfACleanTree(),
         checkPastAnUnreadableFile(),
         checkFindsTheAreaBesideABinaryFile(),
+        checkOfAFolderAlsoCheckedAgainst(),
+        checkCutsALongList(),
+        checkCountsOnlyInstLines(),
+        {.name = "CheckEndsWithStatus1ForAFileItCouldNotRead",
+         .build = [] { return checkPastAFileCutShort("CheckEndsWithStatus1ForAFileItCouldNotRead", false); }},
+        {.name = "CheckLendsNothingOfAFileThatFailedPartway",
+         .build = [] { return checkPastAFileCutShort("CheckLendsNothingOfAFileThatFailedPartway", true); }},
         modWorkflowSeesTheIds(),
         dryRunOf(modWorkflowRuns()),
         modWorkflowRuns(),
@@ -3271,6 +3639,18 @@ std::vector<Scenario> allScenarios()
         modWorkflowRunsInPlace(),
         inPlaceDryRunOf(modWorkflowRunsInPlace()),
         modWorkflowInPlaceAgainChangesNothing(),
+        modWorkflowInPlaceTakesItsPlacements(),
+        secondModClearOfTheFirst(),
+        modWorkflowInPlaceWithoutPlacements(),
+        modPartOntoAnotherPartIsRefused(),
+        // --start free counts the definitions below the --placement folder: it starts past them.
+        modPartRun("ModPartStartsFreeOfTheDefinitionsBelowThePlacementFolder", {"--start", "free", "--min", "5000"},
+                   "Start ID 5003: 5003 to 5005 are free\n", true),
+        // The refused run with --force: written as given.
+        modPartRun("ModPartOntoAnotherPartForcedIsWrittenAsGiven", {"--force", "--start", "5000"},
+                   "Start ID 5000: the batch's IDs 5000 to 5002 meet 3 IDs defined elsewhere (the first 5000, at " +
+                       kDocksName + ":2); it goes on with them, as given.\n",
+                   false),
         inPlaceRefusesAHardLink(),
         batchRefusesAPlacementFileWithASecondName(),
         inPlaceKnowsItsOwnSecondNames(),
