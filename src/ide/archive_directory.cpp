@@ -134,9 +134,3 @@ std::string readArchiveDirectory(std::string_view directoryBytes, std::uint32_t 
 }
 
 bool isPlacementEntryName(std::string_view name) { return endsWithFolded(name, ".ipl"); }
-
-bool isArchiveFileName(std::string_view name)
-{
-    constexpr std::string_view kExtension = ".img";
-    return name.size() > kExtension.size() && endsWithFolded(name, kExtension);
-}

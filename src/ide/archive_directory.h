@@ -46,5 +46,3 @@ std::string readArchiveDirectory(std::string_view directoryBytes, std::uint32_t 
 
 // Whether an entry's name ends in ".ipl", in any letter case: the placement files of an archive.
 bool isPlacementEntryName(std::string_view name);
-// Whether a file's name ends in ".img", in any letter case: an archive.
-bool isArchiveFileName(std::string_view name);

@@ -26,12 +26,6 @@ template <typename Visit> std::string followLinks(const std::string& name, Visit
     return path;
 }
 
-// The absolute path a name leads to: symbolic links are followed, also to a file that does not exist yet.
-std::string destinationOf(const std::string& name)
-{
-    return os::resolvedPath(followLinks(name, [](const std::string&) { return true; }));
-}
-
 const char* kindOfNonFile(const std::string& name)
 {
     switch (os::nodeAt(name)) {
@@ -51,6 +45,11 @@ const char* kindOfNonFile(const std::string& name)
 }
 
 } // namespace
+
+std::string destinationOf(const std::string& name)
+{
+    return os::resolvedPath(followLinks(name, [](const std::string&) { return true; }));
+}
 
 std::string plantedLinkRefusal(const std::string& name)
 {

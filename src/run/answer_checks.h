@@ -13,6 +13,9 @@ std::string refusalOf(const std::string& name);
 // owner: anyone may plant such a link to send the result into another file. Empty when nothing is in the way.
 std::string plantedLinkRefusal(const std::string& name);
 
+// The absolute path a name leads to: symbolic links are followed, also to a file that does not exist yet.
+std::string destinationOf(const std::string& name);
+
 // A key that is the same for two names exactly when namesTheSameFile holds for them: the file's identity when
 // it exists, else the path it would have. For comparing many names at once.
 std::string fileIdentity(const std::string& name);

@@ -1,4 +1,5 @@
-// An entry is read from its place on: the reader skips what lies between the entries without reading it.
+// An entry is read from its place on: the reader skips what lies between the entries without reading it, unless the
+// archive's checksums are made.
 #include "run/archive_reader.h"
 
 #include <algorithm>
@@ -13,7 +14,16 @@ void readBytes(LineReader& reader, std::size_t count, std::string& out)
     }
 }
 
-std::string readArchiveEntries(LineReader& reader, std::vector<ArchiveEntry>& entries)
+void readThrough(LineReader& reader, std::uint64_t at, ArchiveSums& sums)
+{
+    std::string_view bytes;
+    while (sums.bytesRead() < at && reader.nextBytes(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                                at - sums.bytesRead(), SIZE_MAX)))) {
+        sums.both(bytes);
+    }
+}
+
+std::string readArchiveEntries(LineReader& reader, std::vector<ArchiveEntry>& entries, ArchiveSums* sums)
 {
     std::uint64_t size = 0;
     if (!reader.sizeOfFile(size)) {
@@ -21,11 +31,17 @@ std::string readArchiveEntries(LineReader& reader, std::vector<ArchiveEntry>& en
     }
     std::string bytes;
     readBytes(reader, kArchiveHeaderSize, bytes);
+    if (sums != nullptr) {
+        sums->both(bytes);
+    }
     std::uint32_t count = 0;
     if (std::string problem = readArchiveHeader(bytes, size, count); !problem.empty()) {
         return problem;
     }
     readBytes(reader, std::size_t{count} * kArchiveEntrySize, bytes);
+    if (sums != nullptr) {
+        sums->both(bytes);
+    }
     std::string problem = readArchiveDirectory(bytes, count, size, entries);
     std::sort(entries.begin(), entries.end(),
               [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.offset < b.offset; });
@@ -33,13 +49,16 @@ std::string readArchiveEntries(LineReader& reader, std::vector<ArchiveEntry>& en
 }
 
 void walkEntry(LineReader& reader, const ArchiveEntry& entry, const std::string& magic, InstRecordWalk& walk,
-               ByteSink& out)
+               ByteSink& out, ArchiveSums* sums)
 {
     walk.put(magic, out);
     std::string_view bytes;
     for (std::uint64_t left = entry.size - magic.size();
          left != 0 && reader.nextBytes(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(left, SIZE_MAX)));
          left -= bytes.size()) {
+        if (sums != nullptr) {
+            sums->oldOnly(bytes);
+        }
         walk.put(bytes, out);
     }
 }

@@ -10,8 +10,10 @@
 #include "ide/archive_directory.h"
 #include "ide/sha256.h"
 #include "os/os.h"
+#include "run/answer_checks.h"
 #include "run/file_replacement.h"
 #include "run/line_reader.h"
+#include "run/placement_update.h"
 
 namespace {
 
@@ -107,6 +109,7 @@ bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, st
     entries.clear();
     std::set<std::string> paths;
     std::size_t lineNumber = 0;
+    bool firstVersion = false;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t newline = text.find('\n', start);
         if (newline == std::string_view::npos) {
@@ -117,10 +120,11 @@ bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, st
         start = newline + 1;
         ++lineNumber;
         if (lineNumber == 1 || line.starts_with('#')) {
-            if (lineNumber == 1 && line != kManifestFirstLine) {
+            if (lineNumber == 1 && line != kManifestFirstLine && line != kFirstManifestFirstLine) {
                 problem = "it is no manifest of the tool's";
                 return false;
             }
+            firstVersion = firstVersion || (lineNumber == 1 && line == kFirstManifestFirstLine);
             continue;
         }
         std::vector<std::string_view> fields;
@@ -149,6 +153,7 @@ bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, st
         }
         entry.oldChecksum = fields[1];
         entry.newChecksum = fields[3];
+        entry.archiveRule = firstVersion && isArchiveFileName(entry.path);
         entries.push_back(std::move(entry));
     }
     if (lineNumber == 0) {
@@ -185,7 +190,40 @@ bool isBackupFolder(const std::string& folder)
     std::string firstLine;
     return os::nodeAt(os::joined(folder, kManifestName)) == os::NodeKind::File &&
            manifest.openForReading(os::joined(folder, kManifestName)) && manifest.readLine(firstLine) &&
-           firstLine == kManifestFirstLine;
+           (firstLine == kManifestFirstLine || firstLine == kFirstManifestFirstLine);
+}
+
+std::string BackupFolders::holding(const std::string& name)
+{
+    const std::string parent = os::parentOf(name);
+    auto [folder, isNew] = folders_.try_emplace(parent);
+    if (isNew) {
+        folder->second.first = os::absolutePath(parent.empty() ? "." : parent);
+        folder->second.second = os::resolvedPath(folder->second.first);
+    }
+    // The folders as named come first, so that the one said is the user's name of it.
+    std::string found = above(folder->second.first);
+    if (found.empty()) {
+        found = above(folder->second.second);
+    }
+    if (found.empty() && os::isSymbolicLink(name)) {
+        found = above(os::parentOf(destinationOf(name)));
+    }
+    if (found.empty()) {
+        return {};
+    }
+    const std::string shown = os::pathInWorkingFolder(found);
+    return shown.empty() ? os::withForwardSlashes(found) : shown;
+}
+
+const std::string& BackupFolders::above(const std::string& folder)
+{
+    if (const auto known = above_.find(folder); known != above_.end()) {
+        return known->second;
+    }
+    const std::string up = os::parentOf(folder);
+    std::string found = isBackupFolder(folder) ? folder : up.empty() || up == folder ? std::string() : above(up);
+    return above_.insert_or_assign(folder, std::move(found)).first->second;
 }
 
 std::string backupFolderAbove(const std::string& path)
@@ -234,7 +272,7 @@ bool addBytes(int fd, std::uint64_t at, std::uint64_t count, Sha256& sha, std::s
     return true;
 }
 
-// The archive's part of checksumOf: false with `fits` set when the system can't read, and unset when its directory
+// The archive rule of checksumOf: false with `fits` set when the system can't read, and unset when its directory
 // does not fit (the whole file counts then).
 bool archiveChecksumOf(int fd, std::uint64_t size, Sha256& sha, bool& fits)
 {
@@ -271,11 +309,17 @@ bool archiveChecksumOf(int fd, std::uint64_t size, Sha256& sha, bool& fits)
 
 } // namespace
 
-bool checksumOf(const os::Place& place, bool archive, std::uint64_t& size, std::string& checksum, std::string& reason)
+bool checksumOf(const os::Place& place, bool archiveRule, std::uint64_t& size, std::string& checksum,
+                std::string& reason, os::FileKind* kind)
 {
     const int fd = os::openAt(place, os::OpenFor::Reading, {});
     if (fd < 0) {
         reason = os::reasonFor(os::lastError());
+        return false;
+    }
+    if (kind != nullptr && !(*kind = os::kindOf(fd)).regular) {
+        (void)os::closeFile(fd);
+        reason.clear();
         return false;
     }
     Sha256 sha;
@@ -283,8 +327,8 @@ bool checksumOf(const os::Place& place, bool archive, std::uint64_t& size, std::
     bool done = false;
     if (end >= 0) {
         bool fits = false;
-        done = archive && archiveChecksumOf(fd, static_cast<std::uint64_t>(end), sha, fits);
-        if (!archive || !fits) {
+        done = archiveRule && archiveChecksumOf(fd, static_cast<std::uint64_t>(end), sha, fits);
+        if (!archiveRule || !fits) {
             sha = Sha256();
             done = addBytes(fd, 0, UINT64_MAX, sha);
         }

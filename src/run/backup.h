@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,18 +13,22 @@
 // The start of a backup folder's name; the local time (YYYYMMDD-HHMMSS) follows it, and "-2", "-3", ... when a
 // folder of that name is there already.
 inline constexpr const char* kBackupFolderPrefix = "ide-kvoren-backup-";
-// The manifest in a backup folder, and its first line, by which the tool knows its backup folders.
+// The manifest in a backup folder, and its first line, by which the tool knows its backup folders: the one it
+// writes, and that of the manifests of version 1, which it still reads.
 inline constexpr const char* kManifestName = "ide-kvoren-manifest.txt";
-inline constexpr const char* kManifestFirstLine = "ide-kvoren backup manifest 1";
+inline constexpr const char* kManifestFirstLine = "ide-kvoren backup manifest 2";
+inline constexpr const char* kFirstManifestFirstLine = "ide-kvoren backup manifest 1";
 
 // What the manifest records of one replaced file: its path from the working folder (with "/"), and the size and
-// SHA-256 checksum of its old and of its new content.
+// SHA-256 checksum of its old and of its new content, every byte of it.
 struct ManifestEntry {
     std::string path;
     std::uint64_t oldSize = 0;
     std::string oldChecksum{};
     std::uint64_t newSize = 0;
     std::string newChecksum{};
+    // An archive of a manifest of version 1: its checksums follow the archive rule of checksumOf.
+    bool archiveRule = false;
     bool operator==(const ManifestEntry&) const = default;
 };
 
@@ -32,24 +37,45 @@ struct ManifestEntry {
 // "\\", "\t" and "\xHH".
 std::string manifestText(const std::vector<ManifestEntry>& entries);
 
-// The manifest read back, or in `problem` why it can't be trusted ("line 3: ..."): a first line that is not
-// kManifestFirstLine, a line that is not five fields, a size or checksum that does not read, or a path that could
-// lead out of the folder: empty, absolute, or with a part that is not a plain name (see os::isPlainName).
+// The manifest read back, or in `problem` why it can't be trusted ("line 3: ..."): a first line that is neither
+// kManifestFirstLine nor kFirstManifestFirstLine (whose archives get archiveRule), a line that is not five fields, a
+// size or checksum that does not read, or a path that could lead out of the folder: empty, absolute, or with a part
+// that is not a plain name (see os::isPlainName).
 bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, std::string& problem);
 
 // The name of a backup folder made at `timeStamp` (YYYYMMDD-HHMMSS), the `attempt`th try (from 1) of that second.
 std::string backupFolderName(const std::string& timeStamp, int attempt);
 
-// True when `folder` holds a manifest of the tool's backup folders (its first line is kManifestFirstLine).
+// True when `folder` holds a manifest of the tool's backup folders (its first line is that of either version).
 bool isBackupFolder(const std::string& folder);
 // The backup folder of the tool's among the folders on the way to `path` (from the working folder, with "/"), or
 // empty when there is none.
 std::string backupFolderAbove(const std::string& path);
 
-// The size and SHA-256 checksum of the content of the file at `place`; false with the system's reason. Of an
-// `archive` (see isArchiveFileName) whose directory fits, the checksum covers its size, its directory and its binary
-// placement entries, which are all a run changes of it, and nothing else: its other entries are never read.
-bool checksumOf(const os::Place& place, bool archive, std::uint64_t& size, std::string& checksum, std::string& reason);
+// The tool's backup folders that hold files a run would write, each folder on the way asked of the system once.
+class BackupFolders {
+public:
+    // The backup folder of the tool's among the folders that hold the file `name` names: by its own name (its folders
+    // as written, then resolved) or by where its links lead. Shown from the working folder when it lies there, else as
+    // its absolute path; empty when there is none. A file there is the only copy of an old content that its undo puts
+    // back.
+    std::string holding(const std::string& name);
+
+private:
+    // The backup folder that is `folder` (an absolute path) or holds it, or empty.
+    const std::string& above(const std::string& folder);
+
+    // A folder as named: its absolute path as written, and the one it resolves to (links, "." and "..").
+    std::map<std::string, std::pair<std::string, std::string>> folders_;
+    std::map<std::string, std::string> above_; // an absolute folder: what above() found for it
+};
+
+// The size and SHA-256 checksum of the content of the file at `place`, every byte; false with the system's reason.
+// With the `archiveRule` of a manifest of version 1, the checksum of an archive whose directory fits covers its size,
+// its directory and its binary placement entries, and nothing else. With `kind`, what the file is (from its own
+// descriptor) is set before it is read, and one that is no regular file is not read: false, with no reason.
+bool checksumOf(const os::Place& place, bool archiveRule, std::uint64_t& size, std::string& checksum,
+                std::string& reason, os::FileKind* kind = nullptr);
 
 // One backup folder, made by make() and filled by keep(); seal() writes the manifest and makes it all durable. A
 // backup that is dropped removes everything it made, unless it was kept for good.

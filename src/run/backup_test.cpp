@@ -51,7 +51,7 @@ TEST(Manifest, OneLinePerFileThePathLastAndEscaped)
          "1\t" + a + "\t1\t" + b + "\tmy mod/a\\tb\\\\c\\x0Ad\\x7F.ide\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(manifestText(c.entries), "ide-kvoren backup manifest 1\n"
+        EXPECT_EQ(manifestText(c.entries), "ide-kvoren backup manifest 2\n"
                                            "# old size, old SHA-256, new size, new SHA-256, path\n" +
                                                c.lines)
             << c.what;
@@ -69,6 +69,15 @@ TEST(Manifest, ReadsWhatItWritesAndRefusesWhatCouldLeadOut)
     std::string problem;
     ASSERT_TRUE(readManifest(manifestText(written), read, problem)) << problem;
     EXPECT_EQ(read, written);
+    // A manifest of version 1 still reads; its archives' checksums follow the archive rule, in any letter case.
+    const std::vector<ManifestEntry> withArchives = {
+        {"a.img", 1, a, 1, b}, {"b.IMG", 1, a, 1, b}, {"c.ide", 1, a, 1, b}};
+    std::string first = manifestText(withArchives);
+    ASSERT_TRUE(readManifest(first, read, problem)) << problem;
+    EXPECT_EQ(read, withArchives) << "version 2: every byte";
+    ASSERT_TRUE(readManifest(first.replace(first.find(" 2\n"), 3, " 1\n"), read, problem)) << problem;
+    ASSERT_EQ(read.size(), 3U);
+    EXPECT_TRUE(read[0].archiveRule && read[1].archiveRule && !read[2].archiveRule);
 
     const std::string head = manifestText({});
     const std::string sums = "\t" + a + "\t1\t" + b + "\t";
@@ -77,7 +86,7 @@ TEST(Manifest, ReadsWhatItWritesAndRefusesWhatCouldLeadOut)
         std::string problem;
     } refused[] = {
         {"", "it is empty"},
-        {"ide-kvoren backup manifest 2\n", "it is no manifest of the tool's"},
+        {"ide-kvoren backup manifest 3\n", "it is no manifest of the tool's"},
         {head + "1" + sums + "mod/a.ide", "line 3 has no line end"},
         {head + "1" + sums + "../answers\n", "line 3: the path '../answers' could lead out of the folder"},
         {head + "1" + sums + "mod/../../x\n", "line 3: the path 'mod/../../x' could lead out of the folder"},
@@ -226,8 +235,9 @@ TEST_F(BackupTest, AGroupWithNothingToReplaceMakesNoFolder)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-// An archive's checksum follows its size, its directory and its placement entries, and none of its other bytes; one
-// whose directory does not fit is checksummed whole. Any other file is checksummed whole.
+// By the archive rule of a manifest of version 1, an archive's checksum follows its size, its directory and its
+// placement entries, and none of its other bytes; one whose directory does not fit is checksummed whole. Without the
+// rule every file is checksummed whole.
 TEST_F(BackupTest, AnArchivesChecksumCoversItsDirectoryAndItsPlacementEntries)
 {
     const std::string stream = support::BinaryFile{.records = {{5000}}}.bytes();

@@ -112,7 +112,7 @@ public:
         }
         if (std::any_of(kind_.extensions.begin() + static_cast<std::ptrdiff_t>(kind_.firstScript),
                         kind_.extensions.end(),
-                        [&](std::string_view extension) { return endsWithFolded(argument, extension); })) {
+                        [&](std::string_view extension) { return hasExtension(argument, extension); })) {
             problem = "the placement file " + quotedArgument(argument) +
                       " is a script, which the tool only reads through a folder given to --placement";
             arguments_.commandLineProblem = true;

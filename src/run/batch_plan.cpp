@@ -195,12 +195,6 @@ std::string inPlaceProblem(const std::string& name, std::vector<std::string>& no
     if (path.empty() || target.empty()) {
         return quoted + " lies outside the folder the tool runs in, which holds the backup of a run in place";
     }
-    for (const std::string& inside : {path, target}) {
-        if (const std::string folder = backupFolderAbove(inside); !folder.empty()) {
-            return quoted + " lies in " + quotedArgument(folder) +
-                   ", a backup folder of the tool, which a run in place does not change";
-        }
-    }
     if (!folderTakesNewFiles(name)) {
         return quoted + " can't be replaced in place: its folder takes no new files, and a run in place makes the "
                         "new content there";
@@ -213,17 +207,38 @@ std::string inPlaceProblem(const std::string& name, std::vector<std::string>& no
     return {};
 }
 
-// The files of a run in place, each checked by inPlaceProblem.
-std::string inPlaceProblems(BatchPlan& plan)
+// Every file the batch writes: the processed files (in a run in place the inputs), the map and the placement files.
+std::vector<std::string> writtenFiles(const BatchPlan& plan)
 {
     std::vector<std::string> names(plan.files.size());
     std::transform(plan.files.begin(), plan.files.end(), names.begin(),
-                   [](const PlannedFile& file) { return file.input; });
-    names.insert(names.end(), plan.placements.begin(), plan.placements.end());
+                   [](const PlannedFile& file) { return file.processed; });
     if (plan.map) {
         names.push_back(*plan.map);
     }
-    for (const std::string& name : names) {
+    names.insert(names.end(), plan.placements.begin(), plan.placements.end());
+    return names;
+}
+
+// A file the batch writes that lies in a backup folder of the tool, by its name or through a link: written, it
+// would replace the only copy of an old content that the undo of that run puts back.
+std::string backupProblem(const BatchPlan& plan)
+{
+    BackupFolders backups;
+    for (const std::string& name : writtenFiles(plan)) {
+        if (const std::string folder = backups.holding(name); !folder.empty()) {
+            return quotedArgument(name) + " lies in " + quotedArgument(folder) +
+                   ", a backup folder of the tool, which " + (plan.inPlace ? "a run in place" : "a batch") +
+                   " does not change";
+        }
+    }
+    return {};
+}
+
+// The files of a run in place, each checked by inPlaceProblem.
+std::string inPlaceProblems(BatchPlan& plan)
+{
+    for (const std::string& name : writtenFiles(plan)) {
         if (std::string problem = inPlaceProblem(name, plan.notes); !problem.empty()) {
             return problem;
         }
@@ -326,6 +341,9 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
         problem = placementProblem(plan, arguments.placements, inputs, outputs, mapIdentity, ofCommandLine);
     }
     plan.commandLineProblem = !problem.empty() && ofCommandLine;
+    if (problem.empty()) {
+        problem = backupProblem(plan);
+    }
     if (problem.empty() && plan.inPlace) {
         problem = inPlaceProblems(plan);
     }
@@ -334,14 +352,7 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
 
 Outcome refusePlantedLinks(const BatchPlan& plan)
 {
-    std::vector<std::string> outputs(plan.files.size());
-    std::transform(plan.files.begin(), plan.files.end(), outputs.begin(),
-                   [](const PlannedFile& file) { return file.processed; });
-    if (plan.map) {
-        outputs.push_back(*plan.map);
-    }
-    outputs.insert(outputs.end(), plan.placements.begin(), plan.placements.end());
-    for (const std::string& name : outputs) {
+    for (const std::string& name : writtenFiles(plan)) {
         if (const std::string refusal = plantedLinkRefusal(name); !refusal.empty()) {
             return Outcome::failure(Phase::StartUp, refusal);
         }

@@ -55,11 +55,13 @@ struct BatchPlan {
 // writes would be one it reads later (or has read: the same input twice), two files would be written to one, a
 // file would have to be rewritten in place where it can't be replaced whole, the map is one of the files, or a
 // placement file is one of them, given twice or can't be updated. Files are compared by identity, so any spelling
-// of a name counts. A run in place also refuses a file of the run (an input, a placement file, the map) that lies
-// outside the working folder or in a folder that takes no new files, and one that has a second name (a hard link),
-// unless each of its other names is the tool's own: in a backup folder of an earlier run (said in `notes` with the
-// command that undoes that run) or a second name of a group beside it (said too). The protection at the moment a file
-// is opened stays with the opening: this plan can't vouch for a file opened later.
+// of a name counts. A file the batch writes (a processed file, the map, a placement file) may not lie in a backup
+// folder of the tool, by its name or through a link (see BackupFolders). A run in place also refuses a file of the run
+// (an input, a placement file, the map) that lies outside the working folder or in a folder that takes no new files,
+// and one that has a second name (a hard link), unless each of its other names is the tool's own: in a backup folder of
+// an earlier run (said in `notes` with the command that undoes that run) or a second name of a group beside it (said
+// too). The protection at the moment a file is opened stays with the opening: this plan can't vouch for a file opened
+// later.
 bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& problem);
 
 // A link planted by another user where the batch would write: said before anything is written.

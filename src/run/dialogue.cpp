@@ -8,6 +8,7 @@
 
 #include "os/os.h"
 #include "run/answer_checks.h"
+#include "run/backup.h"
 #include "run/console.h"
 #include "run/exit_cleanup.h"
 #include "run/file_renumbering.h"
@@ -104,7 +105,12 @@ Outcome askProcessedFile(WorkingFiles& files, FileJob& job)
         if (job.processedName.empty()) {
             job.processedName = defaultProcessedName(job.inputName);
         }
-        const std::string refusal = refusalOfProcessed(job.processedName, job.inputName);
+        std::string refusal = refusalOfProcessed(job.processedName, job.inputName);
+        if (const std::string folder = refusal.empty() ? BackupFolders().holding(job.processedName) : std::string();
+            !folder.empty()) {
+            refusal = job.processedName + " lies in " + folder +
+                      ", a backup folder of the tool, which the dialogue does not change";
+        }
         if (refusal.empty()) {
             break;
         }

@@ -20,7 +20,8 @@
 
 namespace {
 
-bool hasExtension(std::string_view name, std::string_view extension)
+// hasExtension of a name in a folder, its own name alone.
+bool nameHasExtension(std::string_view name, std::string_view extension)
 {
     if (name.size() <= extension.size()) {
         return false;
@@ -92,8 +93,9 @@ public:
                     walk(path);
                 }
             } else if (entry.kind != os::NodeKind::Missing || entry.isLink) {
-                const auto extension = std::find_if(extensions_.begin(), extensions_.end(),
-                                                    [&](std::string_view e) { return hasExtension(entry.name, e); });
+                const auto extension = std::find_if(extensions_.begin(), extensions_.end(), [&](std::string_view e) {
+                    return nameHasExtension(entry.name, e);
+                });
                 if (extension == extensions_.end()) {
                     continue;
                 }
@@ -183,6 +185,11 @@ std::string backupFolderSkipped(const std::string& folder)
 bool FolderScan::failed() const
 {
     return std::any_of(problems.begin(), problems.end(), [](const ScanProblem& p) { return !p.failure.empty(); });
+}
+
+bool hasExtension(const std::string& path, std::string_view extension)
+{
+    return nameHasExtension(os::leafOf(path), extension);
 }
 
 std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders, std::string_view extension,

@@ -41,6 +41,11 @@ struct FoundFile {
     std::size_t extension = 0; // the index of its extension among those looked for
 };
 
+// Whether the file `path` names is of the kind `extension` (".ide", in small letters) stands for: its own name, not
+// its folders', ends in it in any letter case and is longer than it. A file whose whole name is the extension
+// (".img") is none, named or found through a folder.
+bool hasExtension(const std::string& path, std::string_view extension);
+
 // The files below the folders whose names end in `extension` (".ide", ".ipl") in any letter case, sorted by their
 // paths compared byte by byte: sub-folders are entered, links to folders are not (nor is a folder reached again),
 // each file is taken once by identity under the path found first, and the tool's own files are skipped. Besides

@@ -166,9 +166,10 @@ bool LineReader::readLine(std::string& line)
         const std::size_t avail = readEnd_ - readPos_;
         const auto* newline = static_cast<const char*>(std::memchr(start, '\n', avail));
         const std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : avail;
-        if (length > kMaxLineLength - line.size()) {
-            fail("read", std::string("a line is longer than 16 MiB, so it is not ") + kindOfFile_);
-            return false;
+        // The bytes before the line end count, a CR of a CR LF not: one that ends the bytes read so far may be one.
+        const bool crBefore = newline != nullptr && (length > 0 ? start[length - 1] == '\r' : line.ends_with('\r'));
+        if (line.size() + length > kMaxLineLength + (newline == nullptr || crBefore ? 1 : 0)) {
+            return tooLong();
         }
         if (newline != nullptr) {
             line.append(start, lineEnds_ == LineEnds::Kept ? length + 1 : length);
@@ -186,5 +187,11 @@ bool LineReader::readLine(std::string& line)
         markFailed();
         return false;
     }
-    return true;
+    return line.size() <= kMaxLineLength || tooLong();
+}
+
+bool LineReader::tooLong()
+{
+    fail("read", std::string("a line is longer than 16 MiB, so it is not ") + kindOfFile_);
+    return false;
 }

@@ -23,7 +23,8 @@ enum class LineEnds {
     Kept
 };
 
-// The longest line the tool reads; a longer one means the file is not an item definition file.
+// The longest line the tool reads, in bytes before its line end (LF, or CR LF: the CR does not count); a longer one
+// means the file is not an item definition file.
 inline constexpr std::size_t kMaxLineLength = std::size_t{16} << 20;
 
 // A stream that is only read. Opened for update, as the input is, it still writes nothing: its file is left as it
@@ -217,6 +218,8 @@ private:
     }
     // A line that goes on past what was read so far, or a read that has to fail.
     bool readLineAroundBuffer(std::string_view& line);
+    // Fails the stream for a line longer than kMaxLineLength; false.
+    bool tooLong();
 
     LineEnds lineEnds_ = LineEnds::AnyPlatform;
     const char* kindOfFile_ = "an item definition file";

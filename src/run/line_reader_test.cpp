@@ -254,6 +254,49 @@ TEST_F(LineReaderTest, ClosedAndFailedStreamsReadNothingUntilReopened)
     EXPECT_EQ(get("in.ide"), "1, a\n2, b\n");
 }
 
+// A line may hold 16 MiB before its line end, LF or CR LF alike; one byte more is refused, and so is a CR that ends
+// no line. Each case is read after a short first line, and after one that makes the long line's last byte before
+// its LF end a read of the buffer (256 KiB), so that the CR is seen before its LF.
+TEST_F(LineReaderTest, LinesUpToTheLimitAreTakenAndOneByteMoreIsNot)
+{
+    struct Case {
+        const char* what;
+        std::size_t extra; // bytes beyond 16 MiB
+        const char* end;   // the long line's line end
+        bool taken;
+    };
+    const Case cases[] = {
+        {"16 MiB and an LF", 0, "\n", true},
+        {"16 MiB and a CR LF", 0, "\r\n", true},
+        {"16 MiB at the end of the file", 0, "", true},
+        {"one byte more and an LF", 1, "\n", false},
+        {"one byte more and a CR LF", 1, "\r\n", false},
+        {"one byte more at the end of the file", 1, "", false},
+        {"16 MiB and a CR that ends no line", 0, "\r", false},
+    };
+    const std::size_t buffer = std::size_t{1} << 18;
+    for (const Case& c : cases) {
+        for (const std::string& first : {std::string("1, a"), std::string(buffer - 2 - c.extra, 'a')}) {
+            const std::string longLine = std::string(kMaxLineLength + c.extra, 'x');
+            const std::string last = std::string_view(c.end).ends_with('\n') ? "3, c\n" : "";
+            LineReader stream;
+            std::string bytes = first;
+            bytes.append("\n").append(longLine).append(c.end).append(last);
+            stream.openInMemory(std::move(bytes));
+            std::string line;
+            ASSERT_TRUE(stream.readLine(line));
+            EXPECT_EQ(stream.readLine(line), c.taken) << c.what << ", after " << first.size() << " bytes";
+            if (c.taken) {
+                EXPECT_TRUE(line == longLine) << c.what;
+                EXPECT_EQ(stream.readLine(line), !last.empty()) << c.what;
+            } else {
+                EXPECT_EQ(stream.failureReason(), "a line is longer than 16 MiB, so it is not an item definition file")
+                    << c.what;
+            }
+        }
+    }
+}
+
 #ifndef _WIN32
 TEST_F(LineReaderTest, ReadFailuresNameTheFileAndTheReason)
 {

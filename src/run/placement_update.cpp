@@ -13,6 +13,7 @@
 #include "run/answer_checks.h"
 #include "run/archive_reader.h"
 #include "run/console.h"
+#include "run/folder_scan.h"
 #include "run/tool_log.h"
 
 namespace {
@@ -155,11 +156,12 @@ std::string updateBinary(LineReader& reader, ByteSink& out, const Numbering& num
 // Warnings about the records of an archive's entry, as RecordWarnings says them with "ARCHIVE: ENTRY" as the name;
 // the entry's bytes as the pass leaves them come through it, and the spans from a changed record's first byte to the
 // last changed ID before a gap of 256 KiB, 1 MiB of span or the entry's end are written to `stream` at their place in
-// the archive, so that one write carries the changes of many records.
+// the archive, so that one write carries the changes of many records. With `sums`, every byte that comes through goes
+// to the new content's checksum.
 class ArchiveRecords final : public BinaryPlacementReport, public ByteSink {
 public:
-    ArchiveRecords(RecordWarnings& warnings, LineWriter* stream, std::uint64_t entryAt)
-        : warnings_(warnings), stream_(stream), entryAt_(entryAt)
+    ArchiveRecords(RecordWarnings& warnings, LineWriter* stream, std::uint64_t entryAt, ArchiveSums* sums)
+        : warnings_(warnings), stream_(stream), entryAt_(entryAt), sums_(sums)
     {
     }
     void warned(std::uint64_t record, const RewriteResult& result) override { warnings_.warned(record, result); }
@@ -181,6 +183,9 @@ public:
     void putBytes(std::string_view head, std::string_view tail) override
     {
         for (const std::string_view part : {head, tail}) {
+            if (sums_ != nullptr) {
+                sums_->newOnly(part);
+            }
             if (open_) {
                 const std::uint64_t before = spanAt_ > position_ ? spanAt_ - position_ : 0;
                 span_ += part.substr(static_cast<std::size_t>(std::min<std::uint64_t>(before, part.size())));
@@ -209,6 +214,7 @@ private:
     RecordWarnings& warnings_;
     LineWriter* stream_;
     std::uint64_t entryAt_;
+    ArchiveSums* sums_;
     std::uint64_t position_ = 0; // the entry's bytes that came through
     bool open_ = false;          // a span is in hand
     std::uint64_t spanAt_ = 0;
@@ -218,12 +224,13 @@ private:
 
 // The archive open on `reader`, its new content made in `stream` (none in a dry run) as the old one with the changed
 // records written over it: the blocks it shares with the old file, where the file system shares blocks, are
-// never written.
+// never written. With `sums`, the whole archive is read, and the checksums of its old and new content made.
 std::string updateArchive(LineReader& reader, LineWriter* stream, const Numbering& numbering, const std::string& name,
-                          PlacementCount& count, bool& changed)
+                          PlacementCount& count, bool& changed, ArchiveSums* sums)
 {
     std::vector<ArchiveEntry> entries;
-    if (std::string problem = readArchiveEntries(reader, entries); !problem.empty() || !reader.failure().empty()) {
+    if (std::string problem = readArchiveEntries(reader, entries, sums);
+        !problem.empty() || !reader.failure().empty()) {
         return problem.empty() ? std::string() : "Could not read " + name + ": the archive " + problem;
     }
     os::CloneWay way = os::CloneWay::Copied;
@@ -232,24 +239,30 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
     }
     count.entries = 0;
     std::string problem;
-    eachBinaryEntry(reader, entries, [&](const ArchiveEntry& entry, const std::string& magic) {
-        const FileWarnings said(numbering, name, name + ": " + entry.name);
-        RecordWarnings warnings(said);
-        ArchiveRecords records(warnings, stream, entry.offset);
-        BinaryPlacementPass pass(entry.size, numbering.objects, records);
-        walkEntry(reader, entry, magic, pass, records);
-        const std::string entryProblem = pass.finish(records);
-        records.writeSpan();
-        if (!entryProblem.empty() && reader.failure().empty()) {
-            problem = "Could not read " + name + ": its entry '" + entry.name + "': " + entryProblem;
-            return false;
-        }
-        said.sayLeftWithoutAvoid(pass.unknownElsewhere(), "binary placement");
-        count.updated += pass.updated();
-        *count.entries += pass.updated() != 0 ? 1 : 0;
-        changed = changed || pass.changed();
-        return reader.failure().empty() && (stream == nullptr || stream->failure().empty());
-    });
+    eachBinaryEntry(
+        reader, entries,
+        [&](const ArchiveEntry& entry, const std::string& magic) {
+            const FileWarnings said(numbering, name, name + ": " + entry.name);
+            RecordWarnings warnings(said);
+            ArchiveRecords records(warnings, stream, entry.offset, sums);
+            BinaryPlacementPass pass(entry.size, numbering.objects, records);
+            walkEntry(reader, entry, magic, pass, records, sums);
+            const std::string entryProblem = pass.finish(records);
+            records.writeSpan();
+            if (!entryProblem.empty() && reader.failure().empty()) {
+                problem = "Could not read " + name + ": its entry '" + entry.name + "': " + entryProblem;
+                return false;
+            }
+            said.sayLeftWithoutAvoid(pass.unknownElsewhere(), "binary placement");
+            count.updated += pass.updated();
+            *count.entries += pass.updated() != 0 ? 1 : 0;
+            changed = changed || pass.changed();
+            return reader.failure().empty() && (stream == nullptr || stream->failure().empty());
+        },
+        sums);
+    if (sums != nullptr && problem.empty()) {
+        readThrough(reader, UINT64_MAX, *sums);
+    }
     return problem;
 }
 
@@ -303,9 +316,12 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
                  : reader.nextBytesAre(kBinaryPlacementMagic) ? PlacementKind::Binary
                  : isMapFileName(name)                        ? PlacementKind::Map
                                                               : PlacementKind::Text;
+    // The checksums of an archive kept in a backup are made in its one read here.
+    ArchiveSums sums;
+    const bool summed = group != nullptr && group->keepsBackup() && count.kind == PlacementKind::Archive;
     if (count.kind == PlacementKind::Archive) {
-        if (std::string problem =
-                updateArchive(reader, group == nullptr ? nullptr : &stream, numbering, name, count, changed);
+        if (std::string problem = updateArchive(reader, group == nullptr ? nullptr : &stream, numbering, name, count,
+                                                changed, summed ? &sums : nullptr);
             !problem.empty()) {
             return placementsKept(problem);
         }
@@ -327,7 +343,18 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
         }
     }
     reader.close();
-    return group == nullptr ? Outcome::done() : joined(*group, stream, name, phase);
+    if (group == nullptr) {
+        return Outcome::done();
+    }
+    if (!summed) {
+        return joined(*group, stream, name, phase);
+    }
+    const ManifestEntry made{.path = name,
+                             .oldSize = sums.bytesRead(),
+                             .oldChecksum = sums.oldChecksum(),
+                             .newSize = sums.bytesWritten(),
+                             .newChecksum = sums.newChecksum()};
+    return joined(*group, stream, name, phase, &made);
 }
 
 } // namespace
@@ -401,11 +428,9 @@ std::string archiveProblem(LineReader& reader)
     return problem;
 }
 
-bool isMapFileName(const std::string& name)
-{
-    constexpr std::string_view kExtension = ".map";
-    return name.size() > kExtension.size() && endsWithFolded(name, kExtension);
-}
+bool isArchiveFileName(const std::string& name) { return hasExtension(name, ".img"); }
+
+bool isMapFileName(const std::string& name) { return hasExtension(name, ".map"); }
 
 std::string mapFileProblem(LineReader& reader)
 {

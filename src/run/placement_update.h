@@ -36,7 +36,9 @@ std::string archiveProblem(LineReader& reader);
 // readBinaryHeader), or empty; its header is read away. A failure to read is left in the stream.
 std::string binaryHeaderProblem(LineReader& reader);
 
-// Whether the placement file `name` is a map file (.map, any letter case), which is read as markup.
+// Whether the placement file `name` is an archive (.img) or a map file (.map, read as markup), by its own name (see
+// hasExtension): a file named ".img" alone is a placement file of lines, and so is a file of "p/.img".
+bool isArchiveFileName(const std::string& name);
 bool isMapFileName(const std::string& name);
 // Why the map file open on `reader`, at its first byte, is not well-formed where the tool reads it ("line 7: a tag
 // that does not end"), or empty; the file is read to its end. A failure to read is left in the stream.

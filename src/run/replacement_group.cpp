@@ -4,32 +4,35 @@
 
 #include <set>
 
-#include "ide/archive_directory.h"
 #include "os/os.h"
+#include "run/placement_update.h"
 
 ReplacementGroup::Joined ReplacementGroup::add(LineWriter& stream, const std::string& name, const std::string& path,
-                                               std::string& failure, const std::string& heldNow)
+                                               std::string& failure, const KnownContent& known)
 {
     std::unique_ptr<FileReplacement> replacement = stream.closeKeepingReplacement(durable_);
     if (!replacement) {
         return Joined::Failed;
     }
     ManifestEntry entry{.path = path};
-    if (backup_) {
+    if (backup_ && known.sums != nullptr) {
+        entry = *known.sums;
+        entry.path = path;
+    } else if (backup_) {
         std::string reason;
-        if (!checksumOf(replacement->target(), isArchiveFileName(name), entry.oldSize, entry.oldChecksum, reason)) {
+        if (!checksumOf(replacement->target(), false, entry.oldSize, entry.oldChecksum, reason)) {
             failure = "Could not read " + name + ": " + reason;
             return Joined::Failed;
         }
-        if (!checksumOf(replacement->temporary(), isArchiveFileName(name), entry.newSize, entry.newChecksum, reason)) {
+        if (!checksumOf(replacement->temporary(), false, entry.newSize, entry.newChecksum, reason)) {
             failure = "Could not read the new content of " + name + " back: " + reason;
             return Joined::Failed;
         }
-        if (entry.oldChecksum == entry.newChecksum && entry.oldSize == entry.newSize) {
-            return Joined::Unchanged;
-        }
     }
-    members_.push_back({name, std::move(replacement), std::move(entry), heldNow});
+    if (backup_ && entry.oldChecksum == entry.newChecksum && entry.oldSize == entry.newSize) {
+        return Joined::Unchanged;
+    }
+    members_.push_back({name, std::move(replacement), std::move(entry), known.heldNow, known.archiveRule});
     return Joined::Yes;
 }
 
@@ -41,7 +44,7 @@ std::string ReplacementGroup::changedSince(const Member& member)
     std::uint64_t size = 0;
     std::string checksum;
     std::string reason;
-    if (!checksumOf(member.replacement->target(), isArchiveFileName(member.name), size, checksum, reason)) {
+    if (!checksumOf(member.replacement->target(), member.archiveRule, size, checksum, reason)) {
         return "Could not read " + member.name + ": " + reason;
     }
     return checksum == member.heldNow ? std::string() : member.name + " changed meanwhile";
@@ -69,7 +72,7 @@ bool ReplacementGroup::keepBackupOfAll(std::string& failure)
         std::uint64_t size = 0;
         std::string checksum;
         std::string reason;
-        if (!checksumOf(member.replacement->target(), isArchiveFileName(member.name), size, checksum, reason)) {
+        if (!checksumOf(member.replacement->target(), false, size, checksum, reason)) {
             failure = "Could not read " + member.name + ": " + reason;
             return false;
         }
@@ -155,7 +158,8 @@ bool ReplacementGroup::putInPlace(std::string& failure, std::vector<std::string>
     return true;
 }
 
-Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase)
+Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
+               const ManifestEntry* sums)
 {
     const std::string path = group.keepsBackup() ? os::pathInWorkingFolder(name) : std::string();
     if (group.keepsBackup() && path.empty()) {
@@ -163,7 +167,8 @@ Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& n
         return Outcome::failure(phase, name + " lies outside the working folder, where its backup would be kept");
     }
     std::string failure;
-    if (group.add(stream, name, path, failure) == ReplacementGroup::Joined::Failed) {
+    const KnownContent known{.sums = sums};
+    if (group.add(stream, name, path, failure, known) == ReplacementGroup::Joined::Failed) {
         return Outcome::failure(phase, failure.empty() ? "Could not " + stream.failure() : failure);
     }
     return Outcome::done();

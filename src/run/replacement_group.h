@@ -11,6 +11,16 @@
 #include "run/line_writer.h"
 #include "run/outcome.h"
 
+// What is known of a file as it joins a ReplacementGroup. `heldNow`: the file must still hold content of that
+// checksum (by the archive rule of a manifest of version 1 with `archiveRule`) just before it is replaced, or the
+// group is not put in place. `sums`: the sizes and checksums of its old and new content, made as it was read (an
+// archive's).
+struct KnownContent {
+    std::string heldNow{};
+    bool archiveRule = false;
+    const ManifestEntry* sums = nullptr;
+};
+
 // A file joins the group once its new content is whole: its stream is closed then, and the group keeps only the
 // replacement, so that a large group holds neither buffers nor descriptors. A group dropped before it is put in
 // place leaves every file as it was.
@@ -35,11 +45,10 @@ public:
         Failed,    // the new content is not whole: the stream's failure says why
     };
     // Closes `stream`, which replaces the file `name`, and keeps its replacement. With a backup, `path` is the
-    // file's path from the working folder, where the backup keeps it; a failure to read the old or the new content
-    // back is said in `failure`. With `heldNow`, the file must still hold content of that checksum just before it
-    // is replaced, or the group is not put in place.
+    // file's path from the working folder, where the backup keeps it; the old and the new content are read back for
+    // their checksums unless `known` has them, and a failure to read them is said in `failure`.
     Joined add(LineWriter& stream, const std::string& name, const std::string& path, std::string& failure,
-               const std::string& heldNow = {});
+               const KnownContent& known = {});
     // Puts every file in place, all or none: each one's old content is first kept under a second name of the run's
     // own beside it (and in the backup, whose manifest is written and which is made durable with the new files),
     // then the files take their new content in the order they joined; when one can't, those before it get their
@@ -61,6 +70,7 @@ private:
         std::unique_ptr<FileReplacement> replacement;
         ManifestEntry entry;
         std::string heldNow;
+        bool archiveRule = false;
     };
     // Why the member's file can't be replaced now: it no longer holds what it should; empty when it can.
     static std::string changedSince(const Member& member);
@@ -77,4 +87,6 @@ private:
 
 // `stream`, whose new content is whole, joined to `group`, with the file's path from the working folder when the
 // group keeps a backup; the run ends in `phase` when it can't join. A file whose content stays is left alone.
-Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase);
+// `sums`: as KnownContent's.
+Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
+               const ManifestEntry* sums = nullptr);

@@ -32,7 +32,8 @@ enum class Holds {
 struct UndoFile {
     ManifestEntry entry;
     Holds holds = Holds::Missing;
-    std::string checksum; // what it holds now
+    std::string checksum;    // what it holds now
+    bool secondName = false; // a hard link made since the run: the other name would keep the run's content
 };
 
 Outcome refused(const std::string& what) { return Outcome::failure(Phase::InPlace, what); }
@@ -82,10 +83,12 @@ bool readWhole(const std::string& name, std::string& text, std::string& reason)
     return true;
 }
 
-// One file of the manifest: the folders on the way, its backup against the manifest, and what the file holds now.
+// One file of the manifest: the folders on the way, what the file holds now, and its backup against the manifest.
+// A backup that is gone while its file holds the old content already is no loss: an undo that removed it stopped.
 Outcome checkEntry(const std::string& folder, const std::string& manifest, UndoFile& file)
 {
     const std::string& path = file.entry.path;
+    const bool rule = file.entry.archiveRule;
     const std::string kept = folder + "/" + path;
     std::string link = linkOnTheWay(folder, path);
     link = link.empty() ? linkOnTheWay({}, path) : link;
@@ -98,25 +101,35 @@ Outcome checkEntry(const std::string& folder, const std::string& manifest, UndoF
     os::Place place;
     std::string reason;
     std::uint64_t size = 0;
+    // What a name leads to is asked of its own descriptor before a byte is read: a pipe or a device is never read.
+    os::FileKind kind;
+    if (os::nodeAt(path) != os::NodeKind::Missing || os::isSymbolicLink(path)) {
+        // A link as the last part is followed, as the run followed it, but only to a regular file of the folder.
+        if (!placeOf(path, place, reason)) {
+            return refused("Could not read " + path + ": " + reason);
+        }
+        if (os::pathInWorkingFolder(place.path).empty()) {
+            return refused(path + " leads outside the folder the undo works in");
+        }
+        if (!checksumOf(place, rule, size, file.checksum, reason, &kind)) {
+            return refused(reason.empty() ? path + " is no regular file, which the undo neither reads nor replaces"
+                                          : "Could not read " + path + ": " + reason);
+        }
+        file.holds = file.checksum == file.entry.newChecksum && size == file.entry.newSize   ? Holds::New
+                     : file.checksum == file.entry.oldChecksum && size == file.entry.oldSize ? Holds::Old
+                                                                                             : Holds::Other;
+        // A file that holds its old content still (a run stopped before it) has the backup as its second name.
+        file.secondName = !kind.oneName && file.holds != Holds::Old;
+    }
+    if (file.holds == Holds::Old && !os::isSymbolicLink(kept) && os::nodeAt(kept) == os::NodeKind::Missing) {
+        return Outcome::done();
+    }
     std::string checksum;
     if (os::isSymbolicLink(kept) || !placeOf(kept, place, reason) || place.path != kept ||
-        !checksumOf(place, isArchiveFileName(path), size, checksum, reason) || size != file.entry.oldSize ||
+        !checksumOf(place, rule, size, checksum, reason, &kind) || size != file.entry.oldSize ||
         checksum != file.entry.oldChecksum) {
         return refused(kept + " does not hold the old content that " + manifest + " records");
     }
-    if (os::nodeAt(path) == os::NodeKind::Missing) {
-        return Outcome::done();
-    }
-    // A link as the last part is followed, as the run followed it, but only to a file of the folder.
-    if (!placeOf(path, place, reason) || !checksumOf(place, isArchiveFileName(path), size, file.checksum, reason)) {
-        return refused("Could not read " + path + ": " + reason);
-    }
-    if (os::pathInWorkingFolder(place.path).empty()) {
-        return refused(path + " leads outside the folder the undo works in");
-    }
-    file.holds = file.checksum == file.entry.newChecksum && size == file.entry.newSize   ? Holds::New
-                 : file.checksum == file.entry.oldChecksum && size == file.entry.oldSize ? Holds::Old
-                                                                                         : Holds::Other;
     return Outcome::done();
 }
 
@@ -155,18 +168,30 @@ Outcome refuseChangedFiles(const std::vector<UndoFile>& files, bool force)
 {
     bool anyChanged = false;
     bool anyMissing = false;
+    bool anySecondName = false;
     for (const UndoFile& file : files) {
         if (file.holds == Holds::Missing) {
             anyMissing = true;
             errLine(escapedForConsole(file.entry.path + " is missing: there is no file to put its old content in"));
-        } else if (file.holds == Holds::Other && !force) {
+            continue;
+        }
+        if (file.holds == Holds::Other && !force) {
             anyChanged = true;
             errLine(escapedForConsole(
                 file.entry.path + " holds neither what the run left nor its old content: it changed since the run"));
         }
+        if (file.secondName && !force) {
+            anySecondName = true;
+            errLine(escapedForConsole(file.entry.path +
+                                      " has a second name (a hard link) since the run: putting it back would leave "
+                                      "the other name with the run's content"));
+        }
     }
     if (anyMissing) {
         return Outcome::endsWith("Nothing is put back: a file of the run is missing.");
+    }
+    if (anySecondName) {
+        return Outcome::endsWith("Nothing is put back; --force puts back these files all the same.");
     }
     if (anyChanged) {
         return Outcome::endsWith("Nothing is put back; --force puts back the files that changed since the run all "
@@ -205,16 +230,20 @@ Outcome joinOldContent(ReplacementGroup& group, const std::string& folder, const
         return refused(failure.empty() ? "Could not read " + folder + "/" + name : "Could not " + failure);
     }
     std::string failure;
-    if (group.add(stream, name, {}, failure, file.checksum) == ReplacementGroup::Joined::Failed) {
+    const KnownContent known{.heldNow = file.checksum, .archiveRule = file.entry.archiveRule};
+    if (group.add(stream, name, {}, failure, known) == ReplacementGroup::Joined::Failed) {
         return refused(failure.empty() ? "Could not " + stream.failure() : failure);
     }
     return Outcome::done();
 }
 
-// A name of the backup removed where it is, never through a link: `remove` is removeAt or removeFolderAt. False
-// with `problem` set when it can't be.
+// A name of the backup removed where it is, never through a link: `remove` is removeAt or removeFolderAt. One that
+// is gone already counts as removed. False with `problem` set when it can't be.
 template <class Remove> bool removeOwnName(const std::string& name, Remove remove, std::string& problem)
 {
+    if (!os::isSymbolicLink(name) && os::nodeAt(name) == os::NodeKind::Missing) {
+        return true;
+    }
     os::Place place;
     std::string reason;
     if (!placeOf(name, place, reason)) {
@@ -233,30 +262,37 @@ template <class Remove> bool removeOwnName(const std::string& name, Remove remov
     return true;
 }
 
-// The backup folder removed: the files the manifest names, the manifest, then the folders, deepest first. False,
-// with the first name that could not be removed in `problem`; what is left stays.
+// The backup folder removed: the files the manifest names, the folders in it, deepest first, the manifest, and the
+// folder itself. The manifest goes last, so that an undo stopped on the way leaves a folder that the next one knows
+// and finishes. The fatal signals are held meanwhile. False, with the first name that could not be removed in
+// `problem`; what is left stays.
 bool removeBackup(const std::string& folder, const std::vector<UndoFile>& files, std::string& problem)
 {
+    const os::FatalSignalsHeld held;
     std::set<std::string> folders;
-    std::vector<std::string> names;
+    bool removed = true;
     for (const UndoFile& file : files) {
-        names.push_back(folder + "/" + file.entry.path);
+        removed = removeOwnName(folder + "/" + file.entry.path, os::removeAt, problem) && removed;
         for (std::size_t slash = file.entry.path.find('/'); slash != std::string::npos;
              slash = file.entry.path.find('/', slash + 1)) {
             folders.insert(folder + "/" + file.entry.path.substr(0, slash));
         }
     }
-    names.push_back(folder + "/" + kManifestName);
-    bool removed = true;
-    for (const std::string& name : names) {
-        removed = removeOwnName(name, os::removeAt, problem) && removed;
+    for (auto name = folders.rbegin(); removed && name != folders.rend(); ++name) {
+        removed = removeOwnName(*name, os::removeFolderAt, problem);
     }
-    std::vector<std::string> deepestFirst(folders.rbegin(), folders.rend());
-    deepestFirst.push_back(folder);
-    for (const std::string& name : deepestFirst) {
-        removed = removed && removeOwnName(name, os::removeFolderAt, problem);
-    }
-    return removed;
+    removed = removed && removeOwnName(folder + "/" + kManifestName, os::removeAt, problem);
+    return removed && removeOwnName(folder, os::removeFolderAt, problem);
+}
+
+// True for a folder of the tool's backup folders' name that holds nothing: an undo that removed all of it but the
+// folder itself was stopped.
+bool isLeftEmpty(const std::string& folder)
+{
+    std::vector<os::FolderEntry> entries;
+    std::string reason;
+    return folder.starts_with(kBackupFolderPrefix) && !os::isSymbolicLink(folder) &&
+           os::nodeAt(folder) == os::NodeKind::Folder && os::listFolder(folder, entries, &reason) && entries.empty();
 }
 
 // What became of one file, on standard output and, when it was put back, in the log.
@@ -278,6 +314,19 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
 {
     if (Outcome o = startUp(working, false); !o.isDone()) {
         return o;
+    }
+    if (isLeftEmpty(folder)) {
+        std::string problem;
+        if (working.dryRun) {
+            outLine(escapedForConsole(folder + " would be removed."));
+        } else if (!removeOwnName(folder, os::removeFolderAt, problem)) {
+            return refused("Could not remove " + problem);
+        } else {
+            outLine(escapedForConsole(folder + " held nothing more, as an undo stopped at its end leaves it; it is "
+                                               "removed."));
+        }
+        closeLog(working);
+        return Outcome::done();
     }
     std::vector<UndoFile> files;
     if (Outcome o = readBackup(folder, files); !o.isDone()) {

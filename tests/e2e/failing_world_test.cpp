@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1392,6 +1393,141 @@ TEST_F(FailingWorld, ProcessedFileOnAReadOnlyMountSaysSo)
     EXPECT_EQ(run.ending.status, 1) << run.ending;
     EXPECT_TRUE(run.err.ends_with("\nCould not open or create ro/out.ide: Read-only file system; the run ends here.\n"))
         << run.err;
+}
+
+// Two files of two file systems that have the same number there are two files: the folder scan takes both, a
+// batch that names both renumbers both, and a placement file is not the input it shares a number with. Each row
+// mounts two small disks, and puts its first file on each first, which a fresh tmpfs numbers alike.
+TEST_F(FailingWorld, FilesOfTwoDisksWithOneInodeNumberAreTwoFiles)
+{
+    if (const std::string reason = mountSkipReason(folder("probe")); !reason.empty()) {
+        GTEST_SKIP() << "Skipped here: " << reason << ".";
+    }
+    struct Row {
+        std::string name;
+        std::string first; // on one/; then the second, on two/
+        std::string second;
+        std::string args;
+        std::string out;
+    };
+    const std::string yard = "inst\n1200, barrel, 0\nend\n";
+    const Row rows[] = {
+        {"Folders", "maps.ide", "maps.ide", "--start 500 one two",
+         "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\n"
+         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n"},
+        {"NamedInputs", "maps.ide", "maps.ide", "--start 500 one/maps.ide two/maps.ide",
+         "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\n"
+         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n"},
+        {"PlacementFileAndInput", "maps.ide", "yard.ipl", "--start 500 --placement two/yard.ipl one/maps.ide",
+         "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\ntwo/yard.ipl: 1 placements updated\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path dir = folder(row.name);
+        const SmallDisk one(folder(row.name + "/one"), "size=1m");
+        const SmallDisk two(folder(row.name + "/two"), "size=1m");
+        ASSERT_TRUE(one.mounted() && two.mounted());
+        writeFile(dir / "one" / row.first, kMaps);
+        writeFile(dir / "two" / row.second, row.second.ends_with(".ipl") ? yard : kMaps);
+        struct stat first {};
+        struct stat second {};
+        ASSERT_EQ(::stat((dir / "one" / row.first).c_str(), &first), 0);
+        ASSERT_EQ(::stat((dir / "two" / row.second).c_str(), &second), 0);
+        if (first.st_ino != second.st_ino) {
+            GTEST_SKIP() << "Skipped here: the two disks gave their first files different numbers.";
+        }
+        const Finished run = runTool(dir, "", {.args = row.args});
+        EXPECT_EQ(run.ending.status, 0) << run.ending << "\n" << run.err;
+        EXPECT_EQ(run.out, row.out);
+    }
+}
+
+// An undo killed at any call of its removal of the backup folder leaves a folder the next undo knows: run again, it
+// finishes (its files hold their old content already, some backups are gone) and leaves nothing of the backup.
+TEST_F(FailingWorld, UndoKilledWhileItRemovesTheBackupFinishesWhenRunAgain)
+{
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    if (std::system("strace -V > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Skipped here: strace is missing.";
+    }
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: strace follows no wine process.";
+    }
+    const std::map<std::string, std::string> before = {
+        {"a.ide", "objs\n1, a\nend\n"},
+        {"sub/b.ide", "objs\n2, b\nend\n"},
+        {"sub/deeper/p.ipl", "inst\n1, a, 0, 0, 0, 0, 0, 0, 0, 1, -1\n"}};
+    const fs::path ran = folder("ran");
+    for (const auto& [name, bytes] : before) {
+        fs::create_directories((ran / name).parent_path());
+        writeFile(ran / name, bytes);
+    }
+    const Finished run =
+        runTool(ran, "", {.args = "--in-place --start 500 --placement sub/deeper/p.ipl a.ide sub/b.ide"});
+    ASSERT_EQ(run.ending.status, 0) << run.ending << "\n" << run.err;
+    fs::remove(ran / "IDE_Kvoren.log");
+    std::string backup;
+    for (const auto& entry : fs::directory_iterator(ran)) {
+        const std::string name = entry.path().filename().string();
+        backup = name.starts_with("ide-kvoren-backup-") ? name : backup;
+    }
+    ASSERT_FALSE(backup.empty());
+    const auto everythingIn = [](const fs::path& base) {
+        std::vector<std::string> names;
+        std::transform(
+            fs::recursive_directory_iterator(base), fs::recursive_directory_iterator(), std::back_inserter(names),
+            [&](const fs::directory_entry& entry) { return entry.path().lexically_relative(base).generic_string(); });
+        std::sort(names.begin(), names.end());
+        return joined(names);
+    };
+    const std::string environment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+    const auto copyOfTheRun = [&](const std::string& name) {
+        fs::path base = folder(name);
+        fs::copy(ran, base, fs::copy_options::recursive);
+        return base;
+    };
+    // Where the removal starts: after the undo's renames and the second names of its group it removes.
+    const fs::path traced = copyOfTheRun("traced");
+    const Finished reference = runTool(
+        traced, "",
+        {.args = "--undo " + backup, .environment = environment, .wrapper = "strace -o trace -e trace=unlinkat"});
+    ASSERT_EQ(reference.ending.status, 0) << reference.ending << "\n" << reference.err;
+    const std::string trace = readFile(traced / "trace");
+    int calls = 0;
+    int first = 0;
+    for (std::size_t at = trace.find("unlinkat("); at != std::string::npos; at = trace.find("unlinkat(", at + 1)) {
+        ++calls;
+        first = trace.compare(trace.find(", \"", at) + 3, 12, ".ide-kvoren-") == 0 ? calls + 1 : first;
+    }
+    // Each backup, the two folders in it, the manifest and the folder.
+    ASSERT_EQ(calls - first + 1, 7) << trace;
+    // SIGKILL stops the removal where it is; SIGTERM waits until the removal is done, as the signals are held.
+    const std::string whole = "IDE_Kvoren.log, a.ide, sub, sub/b.ide, sub/deeper, sub/deeper/p.ipl";
+    for (const char* signal : {"SIGKILL", "SIGTERM"}) {
+        for (int killedAt = first; killedAt <= calls; ++killedAt) {
+            SCOPED_TRACE(std::string(signal) + " at the call " + std::to_string(killedAt));
+            const fs::path base = copyOfTheRun(std::string(signal) + " at " + std::to_string(killedAt));
+            const Finished killed = runTool(
+                base, "",
+                {.args = "--undo " + backup,
+                 .environment = environment,
+                 .wrapper = "strace -o /dev/null -e trace=unlinkat -e inject=unlinkat:signal=" + std::string(signal) +
+                            ":when=" + std::to_string(killedAt)});
+            EXPECT_NE(killed.ending.status, 0) << killed.ending;
+            if (std::string_view(signal) == "SIGTERM") {
+                EXPECT_EQ(everythingIn(base), whole);
+                continue;
+            }
+            EXPECT_TRUE(fs::exists(base / backup));
+            const Finished again = runTool(base, "", {.args = "--undo " + backup});
+            EXPECT_EQ(again.ending.status, 0) << again.ending << "\n" << again.err;
+            EXPECT_NE(again.out.find(" is removed."), std::string::npos) << again.out;
+            EXPECT_EQ(everythingIn(base), whole);
+            for (const auto& [name, bytes] : before) {
+                EXPECT_EQ(readFile(base / name), bytes) << name;
+            }
+        }
+    }
 }
 
 } // namespace

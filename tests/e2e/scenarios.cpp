@@ -315,9 +315,12 @@ Scenario idsWrapAtTheTop()
         {.input = "wrap.ide", .processedAnswer = "wrap-out.ide", .startId = "2147483646"});
 }
 
+const std::string kMapsWithCrLf =
+    "# props\r\nobjs\r\n1200, barrel, props, 1, 100\r\n1201, crate, props, 1, 100\r\nend\r\n";
+
 Scenario crlfFileAndAnswers()
 {
-    const std::string input = "# props\r\nobjs\r\n1200, barrel, props, 1, 100\r\n1201, crate, props, 1, 100\r\nend\r\n";
+    const std::string& input = kMapsWithCrLf;
     Scenario s{.name = "CrlfFileAndCrlfAnswers",
                .filesBefore = {{"maps.ide", input}},
                .answers = "maps.ide\r\n\r\n500\r\nexit\r\n"};
@@ -955,21 +958,45 @@ Scenario placementFailurePartway()
 }
 
 // A byte-order mark before a placement file's first keyword is passed over, and kept.
-Scenario placementFileWithAByteOrderMark()
+// Placement files of lines, each given to --placement and updated from `before` to `after`.
+Scenario placementFilesOfLines(const std::string& name, const std::vector<std::string>& files,
+                               const std::string& before, const std::string& after)
 {
-    const std::string yard = "\xEF\xBB\xBFinst\r\n1200, barrel, 0\r\nend\r\n";
-    Scenario s{.name = "PlacementFileWithAByteOrderMark",
-               .filesBefore = {{"maps.ide", kMaps}, {"yard.ipl", yard}},
-               .arguments = {"--start", "500", "--placement", "yard.ipl", "maps.ide"},
-               .status = 0,
-               .rawFiles = {"yard.ipl"}};
-    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).out("yard.ipl: 1 placement updated\n").totals({.files = 2, .ids = 2, .text = 1}).into(s);
+    Scenario s{.name = name, .filesBefore = {{"maps.ide", kMaps}}, .arguments = {"--start", "500"}, .status = 0};
+    Dialogue d;
+    d.out(batchLine("maps.ide", "maps.ide(mod).ide", 2));
+    std::string updated;
+    for (const std::string& file : files) {
+        s.filesBefore.push_back({file, before});
+        s.arguments.insert(s.arguments.end(), {"--placement", file});
+        s.rawFiles.push_back(file);
+        updated += file + ": 1 placement updated\n";
+    }
+    s.arguments.push_back("maps.ide");
+    const int count = static_cast<int>(files.size());
+    d.out(updated).totals({.files = 1 + count, .ids = 2, .text = count}).into(s);
     s.filesAfter = kMapsDoneByDefault;
     s.filesAfter.back().bytes = kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
-                                logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
-                                "yard.ipl: 1 placement updated\n" + logClosing();
-    s.filesAfter.push_back({"yard.ipl", "\xEF\xBB\xBFinst\r\n500, barrel, 0\r\nend\r\n"});
+                                logHeading("maps.ide") + kMapsChanges + logFileEnding(2) + updated + logClosing();
+    for (const std::string& file : files) {
+        s.filesAfter.push_back({file, after});
+    }
     return s;
+}
+
+Scenario placementFileWithAByteOrderMark()
+{
+    return placementFilesOfLines("PlacementFileWithAByteOrderMark", {"yard.ipl"},
+                                 "\xEF\xBB\xBFinst\r\n1200, barrel, 0\r\nend\r\n",
+                                 "\xEF\xBB\xBFinst\r\n500, barrel, 0\r\nend\r\n");
+}
+
+// A file whose whole name is an extension is no file of that kind, whatever its folder: these are text placement
+// files, not an archive or a map file.
+Scenario filesNamedByAnExtensionAlone()
+{
+    return placementFilesOfLines("FilesNamedByAnExtensionAloneAreTextPlacementFiles", {".img", "p/.img", "p/.map"},
+                                 "inst\n1200, barrel, 0\nend\n", "inst\n500, barrel, 0\nend\n");
 }
 
 // A file that fails stops the batch there: the files before it are done, the ones after it are not touched.
@@ -2467,7 +2494,7 @@ std::string checksumOf(const std::string& bytes)
     return sha.finishHex();
 }
 
-// The manifest's checksum of an archive: its size, its directory and its placement entries.
+// The checksum of an archive in a manifest of version 1: its size, its directory and its placement entries.
 std::string archiveChecksumOf(const std::string& archive)
 {
     Sha256 sha;
@@ -2494,16 +2521,24 @@ std::string fileOf(const std::vector<FileBytes>& tree, const std::string& name)
     return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; })->bytes;
 }
 
-// One manifest line of a file replaced in place, from its old and new bytes (of an archive, its checksum).
-std::string manifestLine(const std::string& path, const std::string& before, const std::string& after)
+// The bytes of the file `name` of `tree`, to change.
+std::string& bytesOf(std::vector<FileBytes>& tree, const std::string& name)
 {
-    const auto sum = path.ends_with(".img") ? archiveChecksumOf : checksumOf;
+    return std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; })->bytes;
+}
+
+// One manifest line of a file replaced in place, from its old and new bytes; `firstVersion`: as a manifest of version 1
+// has it, an archive by its checksum.
+std::string manifestLine(const std::string& path, const std::string& before, const std::string& after,
+                         bool firstVersion = false)
+{
+    const auto sum = firstVersion && path.ends_with(".img") ? archiveChecksumOf : checksumOf;
     return std::to_string(before.size()) + "\t" + sum(before) + "\t" + std::to_string(after.size()) + "\t" +
            sum(after) + "\t" + path + "\n";
 }
 
 const std::string kManifestStart =
-    "ide-kvoren backup manifest 1\n# old size, old SHA-256, new size, new SHA-256, path\n";
+    "ide-kvoren backup manifest 2\n# old size, old SHA-256, new size, new SHA-256, path\n";
 
 // What a run in place keeps of the `replaced` files (of `before`), in the order it joins them, beside the files the
 // scenario leaves: each old file in the backup folder at its path, and the manifest, all compared byte for byte.
@@ -2591,13 +2626,17 @@ Scenario modWorkflowRunsInPlace()
     return s;
 }
 
-// The dry run of it says that a backup folder would be made, and makes none.
+// The dry run of it says that a backup folder would be made (or that none would, where nothing changes), and makes
+// none.
 Scenario inPlaceDryRunOf(Scenario run)
 {
     Scenario s = dryRunOf(std::move(run));
-    const std::string last = backupLine(kBackup);
-    s.out.replace(s.out.find(last), last.size(), "A backup folder would be made.\n");
-    s.console.replace(s.console.find(last), last.size(), "A backup folder would be made.\n");
+    const bool changes = s.out.find(backupLine(kBackup)) != std::string::npos;
+    const std::string last = changes ? backupLine(kBackup) : "No file changed: no backup folder was made.\n";
+    const std::string would =
+        changes ? "A backup folder would be made.\n" : "No file would change: no backup folder would be made.\n";
+    s.out.replace(s.out.find(last), last.size(), would);
+    s.console.replace(s.console.find(last), last.size(), would);
     return s;
 }
 
@@ -2844,6 +2883,27 @@ Scenario inPlaceKnowsItsOwnSecondNames()
     return s;
 }
 
+// A file of CR LF line ends renumbered in place keeps them; its log records hold its lines without their CR.
+Scenario crlfFileInPlace()
+{
+    Scenario s{.name = "CrlfFileRenumberedInPlace",
+               .filesBefore = {{"maps.ide", kMapsWithCrLf}},
+               .arguments = {"--in-place", "--start", "500", "maps.ide"},
+               .status = 0};
+    Dialogue()
+        .out(batchLine("maps.ide", "maps.ide", 2))
+        .totals({.files = 1, .ids = 2})
+        .out(backupLine(kBackup))
+        .into(s);
+    s.filesAfter = {
+        {"maps.ide", "# props\r\nobjs\r\n500, barrel, props, 1, 100\r\n501, crate, props, 1, 100\r\nend\r\n"}};
+    keepInBackup(s, s.filesBefore, {"maps.ide"});
+    s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("maps.ide") + logOpened("IDE_Process.txt") +
+                                                  logHeading("maps.ide") + kMapsChanges + logFileEnding(2) +
+                                                  logClosing()});
+    return s;
+}
+
 // A file of a run in place outside the folder the tool runs in, whose backup would have no place there.
 Scenario inPlaceRefusesAFileOutside()
 {
@@ -2865,11 +2925,80 @@ Scenario inPlaceRefusesALinkToAFileOutside()
     return s;
 }
 
-Scenario inPlaceRefusesAFileOfABackup()
+// A backup folder bk of an earlier run, which keeps the old content of maps.ide and of a placement file, the only
+// copies its undo can put back, and `via`, a link to it.
+const std::vector<FileBytes> kBackupOfARun = {{"bk/ide-kvoren-manifest.txt", kManifestStart},
+                                              {"bk/maps.ide", kMaps},
+                                              {"bk/yard.ipl", "inst\n1200, barrel, 0\nend\n"}};
+
+// A file a batch would write inside that backup folder, named there, through a folder link or through a link to
+// the file (given, or found through a --placement folder): refused before anything is written.
+Scenario refusedInABackup(const std::string& name, const std::vector<std::string>& arguments, const std::string& file,
+                          const std::vector<FileBytes>& links = {})
 {
-    return fileRefused("InPlaceRefusesAFileOfABackupFolder", {"--in-place", "--start", "500", "bk/maps.ide"},
-                       "'bk/maps.ide' lies in 'bk', a backup folder of the tool, which a run in place does not change",
-                       {{"bk/ide-kvoren-manifest.txt", kManifestStart}, {"bk/maps.ide", kMaps}});
+    const bool inPlace = arguments.front() == "--in-place";
+    // A folder link is named as the user reached the backup folder.
+    const std::string folder = file.starts_with("via/") ? "via" : "bk";
+    Scenario s = fileRefused(name, arguments,
+                             "'" + file + "' lies in '" + folder + "', a backup folder of the tool, which " +
+                                 (inPlace ? "a run in place" : "a batch") + " does not change",
+                             kBackupOfARun, links);
+    s.folderLinksBefore = {{"via", "bk"}};
+    for (const FileBytes& link : links) {
+        if (const std::size_t slash = link.name.rfind('/'); slash != std::string::npos) {
+            s.directoriesBefore.push_back(link.name.substr(0, slash));
+        }
+        s.filesAfter.push_back({link.name, fileOf(kBackupOfARun, link.bytes.substr(link.bytes.find("bk/")))});
+    }
+    return s;
+}
+
+std::vector<Scenario> refusedInBackups()
+{
+    const std::vector<std::string> start = {"--start", "5"};
+    const auto batch = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), start.begin(), start.end());
+        options.push_back("maps.ide");
+        return options;
+    };
+    return {
+        refusedInABackup("InPlaceRefusesAFileOfABackupFolder", {"--in-place", "--start", "500", "bk/maps.ide"},
+                         "bk/maps.ide"),
+        refusedInABackup("InPlaceRefusesALinkToAFileOfABackupFolder", {"--in-place", "--start", "500", "x.ide"},
+                         "x.ide", {{"x.ide", "bk/maps.ide"}}),
+        refusedInABackup("BatchRefusesAPlacementFileOfABackupFolder", batch({"--placement", "bk/yard.ipl"}),
+                         "bk/yard.ipl"),
+        refusedInABackup("BatchRefusesAMapInABackupFolder", batch({"--map", "bk/ids.csv"}), "bk/ids.csv"),
+        refusedInABackup("BatchRefusesAnOutputInABackupFolder", batch({"--output", "bk/maps.ide"}), "bk/maps.ide"),
+        refusedInABackup("BatchRefusesAnOutputThroughALinkToABackupFolder", batch({"--output", "via/maps.ide"}),
+                         "via/maps.ide"),
+        refusedInABackup("BatchRefusesAMapThroughALinkToABackupFolder", batch({"--map", "via/ids.csv"}), "via/ids.csv"),
+        [&] {
+            // A link to a folder inside the backup folder, whose own folders hold no manifest.
+            Scenario s = refusedInABackup("BatchRefusesAPlacementFileThroughALinkIntoABackupFolder",
+                                          batch({"--placement", "deep/yard.ipl"}), "deep/yard.ipl");
+            s.filesBefore.push_back({"bk/sub/yard.ipl", "inst\nend\n"});
+            s.filesAfter.push_back({"bk/sub/yard.ipl", "inst\nend\n"});
+            s.folderLinksBefore.push_back({"deep", "bk/sub"});
+            s.notOnWindows = "the Windows seam resolves no folder link in a path (resolvedPath), so a link into a "
+                             "folder inside a backup folder is not seen there";
+            return s;
+        }(),
+        refusedInABackup("BatchRefusesALinkToAPlacementFileOfABackupFolder", batch({"--placement", "yard.ipl"}),
+                         "yard.ipl", {{"yard.ipl", "bk/yard.ipl"}}),
+        refusedInABackup("BatchRefusesALinkIntoABackupFolderFoundThroughAFolder", batch({"--placement", "maps"}),
+                         "maps/yard.ipl", {{"maps/yard.ipl", "../bk/yard.ipl"}}),
+        [] {
+            const std::string inBackup = ", a backup folder of the tool, which the dialogue does not change";
+            Scenario s = refusedAnswers(
+                "ProcessedFilesInABackupFolderAreRefused", {},
+                {{"bk/maps.ide", " lies in bk" + inBackup}, {"via/maps.ide", " lies in via" + inBackup}});
+            s.filesBefore.insert(s.filesBefore.end(), kBackupOfARun.begin(), kBackupOfARun.end());
+            s.folderLinksBefore = {{"via", "bk"}};
+            s.filesAfter.insert(s.filesAfter.end(), kBackupOfARun.begin(), kBackupOfARun.end());
+            return s;
+        }(),
+    };
 }
 
 // ---- The undo of a run in place.
@@ -3174,6 +3303,32 @@ Scenario undoOf(const std::string& name, const Scenario& run, const std::vector<
     return s;
 }
 
+// The map file names the crane 05120, and the run gives each object its own ID again: no ID changes, so the map
+// file's value stays as written, nothing is written (the log neither) and no backup folder is made; the dry run
+// says that none would be.
+Scenario serverMapOfLeadingZerosInPlace()
+{
+    std::vector<FileBytes> before = serverTree();
+    std::erase_if(before, [](const FileBytes& file) { return file.name.starts_with("server/scripts/"); });
+    bytesOf(before, kServerMapName) = serverMap("05120", "5122");
+    before.push_back({"IDE_Kvoren.log", "the log of an earlier run\n"});
+    Scenario s{
+        .name = "ServerMapValueOfLeadingZerosInPlace",
+        .filesBefore = before,
+        .arguments = {"--in-place", "--force", "--start", "5120", "--avoid", "game", "--placement", "server", "server"},
+        .status = 0};
+    Dialogue()
+        .err(
+            "Start ID 5120: the batch's IDs 5120 to 5122 meet the ID 5121 defined at game/props.ide:3; it goes on with "
+            "them, as given.\n")
+        .err(kServerMapName + ":4: its ID 5121 is also defined outside the renumbered files; left as it is\n")
+        .totals({.warnedFiles = 1, .warnings = 1})
+        .out("No file changed: no backup folder was made.\n")
+        .into(s);
+    s.filesAfter = before;
+    return s;
+}
+
 // Without --avoid nothing tells that no other definition has an ID: the map file keeps every model, said once. With
 // --verbose, the map file in which nothing changes gets its line all the same.
 Scenario serverWithoutAvoid()
@@ -3259,8 +3414,11 @@ const std::string kArchiveName = "mod/models/docks.img";
 std::string docksArchive(std::int32_t dockA, std::int32_t dockB)
 {
     const support::BinaryFile stream{.records = {{dockA, 0}, {dockB, 1}, {1200, -1}}};
-    return support::versionTwoArchive(
-        {{"dock.dff", "a model's bytes"}, {"docks_stream0.ipl", stream.bytes()}, {"docks_stream1.ipl", "# text\n"}});
+    // docks_stream2.ipl places no renumbered object: it is no entry the run updates.
+    return support::versionTwoArchive({{"dock.dff", "a model's bytes"},
+                                       {"docks_stream0.ipl", stream.bytes()},
+                                       {"docks_stream1.ipl", "# text\n"},
+                                       {"docks_stream2.ipl", support::BinaryFile{.records = {{1, -1}}}.bytes()}});
 }
 
 std::vector<FileBytes> archiveTree()
@@ -3361,6 +3519,229 @@ Scenario checkOfAnArchiveListedOutOfOrder()
                                 "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 2 in all\n");
 }
 
+// ---- The undo over a world changed since the run in place.
+
+// A file of `tree` by name, to change.
+FileBytes& fileIn(std::vector<FileBytes>& tree, const std::string& name)
+{
+    return *std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; });
+}
+
+// The same bytes with the first `from` changed to `to`, of the same size.
+std::string withBytesChanged(std::string bytes, const std::string& from, const std::string& to)
+{
+    return bytes.replace(bytes.find(from), from.size(), to);
+}
+
+// The tree `run` left, with `name` taken out of it, for something else to take its place.
+std::vector<FileBytes> treeWithout(const Scenario& run, const std::string& name)
+{
+    std::vector<FileBytes> tree = treeLeftInPlace(run);
+    tree.erase(std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; }));
+    return tree;
+}
+
+// The undo of `run` refused over the tree `before`: `lines` on standard error, then `said` (the end of its last line
+// added when it ends a refusal of one file); nothing is changed.
+Scenario undoRefused(const std::string& name, const Scenario& run, std::vector<FileBytes> before,
+                     const std::string& lines, const std::string& said)
+{
+    Scenario s{.name = name,
+               .filesBefore = std::move(before),
+               .arguments = {"--undo", kGivenBackup},
+               .status = 1,
+               .rawFiles = run.rawFiles};
+    Dialogue()
+        .err(lines)
+        .said(said.starts_with("Nothing") ? said : said + "; no file is changed and the run ends here.")
+        .into(s);
+    s.filesAfter = withBackupTime(s.filesBefore);
+    s.filesAfter.push_back({"IDE_Kvoren.log", logCreatedItself() + logHeader()});
+    return s;
+}
+
+const std::string kKeptYardIpl = kGivenBackup + "/" + kYardIplName;
+const std::string kKeptArchive = kGivenBackup + "/" + kArchiveName;
+
+std::string notTheOldContent(const std::string& kept)
+{
+    return kBackup + kept.substr(kGivenBackup.size()) + " does not hold the old content that " + kBackup +
+           "/ide-kvoren-manifest.txt records";
+}
+
+// Each refused before anything is read past the first fault, and nothing is changed: an edit anywhere in an archive,
+// a backup changed in its bytes but not its size, a folder on the way that became a link, what is no regular file in
+// place of a file or of its backup (read, a device or a pipe would never end), a file that gained a second name.
+std::vector<Scenario> undoWorlds()
+{
+    const Scenario mod = modWorkflowRunsInPlace();
+    const Scenario archive = archiveRunsInPlace();
+    const std::string model = "a model's bytes";
+    const std::string otherModel = "a model's BYTES";
+    std::vector<FileBytes> archiveEdited = treeLeftInPlace(archive);
+    fileIn(archiveEdited, kArchiveName).bytes =
+        withBytesChanged(fileIn(archiveEdited, kArchiveName).bytes, model, otherModel);
+    std::vector<FileBytes> archiveBackupDamaged = treeLeftInPlace(archive);
+    fileIn(archiveBackupDamaged, kKeptArchive).bytes =
+        withBytesChanged(fileIn(archiveBackupDamaged, kKeptArchive).bytes, model, otherModel);
+    std::vector<FileBytes> keptEdited = treeLeftInPlace(mod);
+    fileIn(keptEdited, kKeptYardIpl).bytes = withBytesChanged(fileIn(keptEdited, kKeptYardIpl).bytes, "inst", "INST");
+    // The yard's folder moved, a link to it in its place: inside the folder, but not where the run wrote.
+    std::vector<FileBytes> yardMoved = treeLeftInPlace(mod);
+    for (FileBytes& file : yardMoved) {
+        if (file.name.starts_with("mod/data/maps/yard/")) {
+            file.name = "moved/" + file.name.substr(std::string("mod/data/maps/").size());
+        }
+    }
+    const std::string yardIpl = kYardIplName + " holds neither what the run left nor its old content: it changed "
+                                               "since the run\n";
+    const std::string secondName = kYardIplName + " has a second name (a hard link) since the run: putting it back "
+                                                  "would leave the other name with the run's content\n";
+    const std::string archiveChanged = kArchiveName + " holds neither what the run left nor its old content: it "
+                                                      "changed since the run\n";
+    const std::string forceChanged =
+        "Nothing is put back; --force puts back the files that changed since the run all the same.";
+    std::vector<Scenario> worlds = {
+        undoRefused("UndoRefusesAnArchiveEditedOutsideItsPlacements", archive, archiveEdited, archiveChanged,
+                    forceChanged),
+        [&] {
+            Scenario s = undoOf("UndoForcedPutsBackAnArchiveEditedOutsideItsPlacements", archive,
+                                {"mod/docks.ide", "mod/docks.ipl", kArchiveName}, archiveTree());
+            s.filesBefore = archiveEdited;
+            s.arguments.push_back("--force");
+            s.out = withBytesChanged(s.out, "Put back " + kArchiveName + "\n",
+                                     "Put back " + kArchiveName + ", over what it held since the run\n");
+            s.console = withBytesChanged(s.console, "Put back " + kArchiveName + "\n",
+                                         "Put back " + kArchiveName + ", over what it held since the run\n");
+            return s;
+        }(),
+        undoRefused("UndoRefusesABackupArchiveDamagedOutsideItsPlacements", archive, archiveBackupDamaged, "",
+                    notTheOldContent(kKeptArchive)),
+        undoRefused("UndoRefusesABackupChangedInItsBytesNotItsSize", mod, keptEdited, "",
+                    notTheOldContent(kKeptYardIpl)),
+        [&] {
+            Scenario s =
+                undoRefused("UndoRefusesAFolderOnTheWayThatBecameALink", mod, yardMoved, "",
+                            "mod/data/maps/yard is a symbolic link, which the undo does not follow to " + kYardName);
+            s.folderLinksBefore = {{"mod/data/maps/yard", "../../../moved/yard"}};
+            return s;
+        }(),
+        [&] {
+            Scenario s =
+                undoRefused("UndoRefusesAPipeInPlaceOfAFileForcedOrNot", mod, treeWithout(mod, kYardIplName), "",
+                            kYardIplName + " is no regular file, which the undo neither reads nor replaces");
+            s.pipesBefore = {kYardIplName};
+            s.arguments.push_back("--force");
+            return s;
+        }(),
+        [&] {
+            Scenario s =
+                undoRefused("UndoRefusesALinkToADeviceInPlaceOfAFileForcedOrNot", mod, treeWithout(mod, kYardIplName),
+                            "", kYardIplName + " leads outside the folder the undo works in");
+            s.linksBefore = {{kYardIplName, "/dev/zero"}};
+            s.arguments.push_back("--force");
+            return s;
+        }(),
+        [&] {
+            // The dry run reads what the undo reads.
+            Scenario s = undoRefused("DryRunUndoRefusesAPipeInPlaceOfABackup", mod, treeWithout(mod, kKeptYardIpl), "",
+                                     notTheOldContent(kKeptYardIpl));
+            s.pipesBefore = {kKeptYardIpl};
+            s.arguments.insert(s.arguments.begin(), "--dry-run");
+            s.out = kDryRunLine + s.out;
+            s.console = kDryRunLine + s.console;
+            s.filesAfter.pop_back();
+            return s;
+        }(),
+        [&] {
+            Scenario s = undoRefused("UndoRefusesALinkToADeviceInPlaceOfABackup", mod, treeWithout(mod, kKeptYardIpl),
+                                     "", notTheOldContent(kKeptYardIpl));
+            s.linksBefore = {{kKeptYardIpl, "/dev/zero"}};
+            return s;
+        }(),
+        [&] {
+            Scenario s = undoRefused("UndoRefusesAFileThatGainedASecondName", mod, treeLeftInPlace(mod), secondName,
+                                     "Nothing is put back; --force puts back these files all the same.");
+            s.hardLinksBefore = {{"deployed.ipl", kYardIplName}};
+            s.filesAfter.push_back({"deployed.ipl", fileOf(mod.filesAfter, kYardIplName)});
+            s.rawFiles.push_back("deployed.ipl");
+            return s;
+        }(),
+        [&] {
+            // Both at once: each said, the second name's ending last.
+            std::vector<FileBytes> tree = treeLeftInPlace(mod);
+            fileIn(tree, kYardIplName).bytes = "# edited after the run\n";
+            Scenario s = undoRefused("UndoRefusesAnEditedFileWithASecondName", mod, tree, yardIpl + secondName,
+                                     "Nothing is put back; --force puts back these files all the same.");
+            s.hardLinksBefore = {{"deployed.ipl", kYardIplName}};
+            s.filesAfter.push_back({"deployed.ipl", "# edited after the run\n"});
+            return s;
+        }(),
+        [&] {
+            Scenario s = modWorkflowUndo(false, true);
+            s.name = "UndoForcedPutsBackAFileWithASecondName";
+            s.hardLinksBefore = {{"deployed.ipl", kYardIplName}};
+            s.filesAfter.push_back({"deployed.ipl", fileOf(mod.filesAfter, kYardIplName)});
+            s.rawFiles.push_back("deployed.ipl");
+            return s;
+        }(),
+        [&] {
+            // A manifest of version 1 checks an archive by its old rule: its placement entries and directory.
+            Scenario s = undoOf("ArchiveUndoOfAManifestOfVersion1", archive,
+                                {"mod/docks.ide", "mod/docks.ipl", kArchiveName}, archiveTree());
+            std::string manifest = "ide-kvoren backup manifest 1\n# old size, old SHA-256, new size, new SHA-256, "
+                                   "path\n";
+            for (const FileBytes& file : archiveTree()) {
+                if (file.name.starts_with("mod/")) {
+                    manifest += manifestLine(file.name, file.bytes, fileOf(archive.filesAfter, file.name), true);
+                }
+            }
+            fileIn(s.filesBefore, kGivenBackup + "/ide-kvoren-manifest.txt").bytes = manifest;
+            return s;
+        }(),
+        [&] {
+            // An undo stopped as it removed the backup: its files hold their old content, some backups are gone.
+            Scenario s = modWorkflowUndo(false, false);
+            s.name = "UndoFinishesWhenItsBackupIsPartlyRemoved";
+            std::vector<FileBytes> tree;
+            const std::string keptDocks = kGivenBackup + "/" + kDocksName;
+            for (const FileBytes& file : s.filesBefore) {
+                if (file.name == kKeptYardIpl || file.name == keptDocks) {
+                    continue;
+                }
+                const auto kept = std::find_if(s.filesBefore.begin(), s.filesBefore.end(), [&](const FileBytes& k) {
+                    return k.name == kGivenBackup + "/" + file.name;
+                });
+                tree.push_back({file.name, kept == s.filesBefore.end() ? file.bytes : kept->bytes});
+            }
+            s.filesBefore = tree;
+            Dialogue d;
+            for (const std::string& name : kReplacedInPlace) {
+                d.out(name + " holds its old content already: left as it is\n");
+            }
+            s.out.clear();
+            s.console.clear();
+            d.undoTotals(0, static_cast<int>(kReplacedInPlace.size()))
+                .out("Every file is back as it was before the run; " + kBackup + " is removed.\n")
+                .into(s);
+            fileIn(s.filesAfter, "IDE_Kvoren.log").bytes = logCreatedItself() + logHeader() + logClosing();
+            return s;
+        }(),
+        [&] {
+            Scenario s{.name = "UndoRemovesTheEmptyFolderAStoppedUndoLeft",
+                       .directoriesBefore = {kGivenBackup},
+                       .arguments = {"--undo", kGivenBackup},
+                       .status = 0};
+            Dialogue()
+                .out(kBackup + " held nothing more, as an undo stopped at its end leaves it; it is removed.\n")
+                .into(s);
+            s.filesAfter = {{"IDE_Kvoren.log", logCreatedItself() + logHeader() + logClosing()}};
+            return s;
+        }(),
+    };
+    return worlds;
+}
+
 std::vector<Scenario> archiveScenarios()
 {
     const std::string overlapping = support::archiveHeader(2) + support::archiveDirectoryEntry(1, 2, "a_stream0.ipl") +
@@ -3404,6 +3785,8 @@ std::vector<Scenario> serverScenarios()
                                                     "it is\n",
                            .updated = 1}),
         serverWithoutAvoid(),
+        serverMapOfLeadingZerosInPlace(),
+        inPlaceDryRunOf(serverMapOfLeadingZerosInPlace()),
         checkOfAServer(),
         checkOfAServerWithAValueThatIsNoId(false),
         checkOfAServerWithAValueThatIsNoId(true),
@@ -3507,6 +3890,7 @@ std::vector<Scenario> allScenarios()
         placementFilesFollowTheBatch(),
         {.name = "PlacementFailurePartwayChangesNoPlacementFile", .build = placementFailurePartway},
         placementFileWithAByteOrderMark(),
+        filesNamedByAnExtensionAlone(),
         usageError("UnknownOption", {"--frobnicate", "maps.ide"}, "unknown option '--frobnicate'"),
         // An option given where another one's value should be is that option, not the value.
         typedInCmd(usageError("UndoWithAnOptionWhereItsFolderGoes",
@@ -3654,9 +4038,9 @@ std::vector<Scenario> allScenarios()
         inPlaceRefusesAHardLink(),
         batchRefusesAPlacementFileWithASecondName(),
         inPlaceKnowsItsOwnSecondNames(),
+        crlfFileInPlace(),
         inPlaceRefusesAFileOutside(),
         inPlaceRefusesALinkToAFileOutside(),
-        inPlaceRefusesAFileOfABackup(),
         modWorkflowUndo(false, false),
         modWorkflowUndo(true, false),
         modWorkflowUndo(true, true),
@@ -3701,6 +4085,14 @@ std::vector<Scenario> allScenarios()
         usageError("FolderWithoutAnItemDefinitionFile", {"--start", "5", "maps.ide", "mod"},
                    "the folder 'mod' holds no item definition file (.ide) to renumber",
                    {{"mod/readme.txt", "objs\n1, a\nend\n"}}),
+        usageError("FolderWhoseFileIsNamedByTheExtensionAlone", {"--start", "5", "maps.ide", "mod"},
+                   "the folder 'mod' holds no item definition file (.ide) to renumber",
+                   {{"mod/.ide", "objs\n1, a\nend\n"}}),
+        usageError("PlacementFolderWhoseFilesAreNamedByExtensionsAlone",
+                   {"--start", "5", "--placement", "p", "maps.ide"},
+                   "the folder 'p' holds no placement file (.ipl, .map, .img) to update or script (.pwn, .inc, "
+                   ".lua) to read",
+                   {{"p/.ipl", "inst\nend\n"}, {"p/.img", ""}, {"p/.map", "<"}, {"p/.pwn", ""}}),
         fileRefused("BinaryPlacementFileThroughAFolderWithRecordsPastItsEnd",
                     {"--start", "5", "--placement", "maps", "maps.ide"},
                     "the placement file 'maps/stream.ipl' is a binary placement file whose header does not fit it: its "
@@ -3727,7 +4119,11 @@ std::vector<Scenario> allScenarios()
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = archiveScenarios();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more = undoWorlds();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = serverScenarios();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more = refusedInBackups();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = idBoundsAndPlacementsById();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
