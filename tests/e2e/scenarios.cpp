@@ -811,6 +811,35 @@ Scenario keepSectionsInABatch()
     return s;
 }
 
+// A batch leaves an ID that stays as written, in its object line, its 2dfx line and its placement, and counts it
+// nowhere: the map has a row only for the ID that changed, its index still the line's place among the renumbered.
+Scenario batchLeavesIdsThatStayAsWritten()
+{
+    const std::string input = "objs\n01200, a\n+1201, b\n7, c\nend\n2dfx\n01200, 1\n7, 2\nend\n";
+    const std::string yard = "inst\n01200, a, 0\n7, c, 0\nend\n";
+    Scenario s{.name = "BatchLeavesIdsThatStayAsWritten",
+               .filesBefore = {{"keep.ide", input}, {"yard.ipl", yard}},
+               .arguments = {"--keep-sections", "--map", "ids.csv", "--start", "1200", "--placement", "yard.ipl",
+                             "keep.ide"},
+               .status = 0,
+               .rawFiles = {"ids.csv", "yard.ipl"}};
+    Dialogue()
+        .out(batchLine("keep.ide", "keep.ide(mod).ide", 1))
+        .out("yard.ipl: 1 placement updated\n")
+        .totals({.files = 2, .ids = 1, .text = 1})
+        .into(s);
+    s.filesAfter = {
+        {"keep.ide", input},
+        {"keep.ide(mod).ide",
+         keptSectionsText("keep.ide", "objs\n01200, a\n+1201, b\n1202, c\nend\n2dfx\n01200, 1\n1202, 2\nend\n")},
+        {"yard.ipl", "inst\n01200, a, 0\n1202, c, 0\nend\n"},
+        {"ids.csv", "file,index,old_id,new_id\r\nkeep.ide,3,7,1202\r\n"},
+        {"IDE_Kvoren.log", kFreshLogStart + logCreated("keep.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                               logHeading("keep.ide") + logChange(7, ", c", 1202) + "2dfx reference 7 --> 1202\n" +
+                               logFileEnding(1) + "yard.ipl: 1 placement updated\n" + logClosing()}};
+    return s;
+}
+
 // A 2dfx line whose ID two renumbered objects had stays as it is, with a warning: on standard error in a batch,
 // in the log in both; the dialogue's texts stay as they are.
 const std::string kEffectOfTwo = "objs\n7, stump\nend\n2dfx\n7, 1\nend\n";
@@ -3877,6 +3906,7 @@ std::vector<Scenario> allScenarios()
         batchOfOneFile(),
         batchWithOutput(),
         batchOfSeveralFilesWithMap(),
+        batchLeavesIdsThatStayAsWritten(),
         namesBeyondAsciiInABatch(),
         answersThatAreNoUtf8(),
         batchStopsAtAMissingFile(),
