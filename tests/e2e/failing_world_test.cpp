@@ -1414,12 +1414,15 @@ TEST_F(FailingWorld, FilesOfTwoDisksWithOneInodeNumberAreTwoFiles)
     const Row rows[] = {
         {"Folders", "maps.ide", "maps.ide", "--start 500 one two",
          "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\n"
-         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n"},
+         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n" +
+             totalsLine({.files = 2, .ids = 4})},
         {"NamedInputs", "maps.ide", "maps.ide", "--start 500 one/maps.ide two/maps.ide",
          "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\n"
-         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n"},
+         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n" +
+             totalsLine({.files = 2, .ids = 4})},
         {"PlacementFileAndInput", "maps.ide", "yard.ipl", "--start 500 --placement two/yard.ipl one/maps.ide",
-         "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\ntwo/yard.ipl: 1 placements updated\n"},
+         "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\ntwo/yard.ipl: 1 placement updated\n" +
+             totalsLine({.files = 2, .ids = 2, .text = 1})},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
