@@ -135,6 +135,9 @@ void Sha256::addBlock(const unsigned char* block)
 
 void Sha256::add(std::string_view bytes)
 {
+    if (bytes.empty()) {
+        return; // an empty view may have no data at all, which no copy may be given
+    }
     totalBytes_ += bytes.size();
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t left = bytes.size();

@@ -48,6 +48,7 @@ TEST(Sha256, PiecesOfAnySizeGiveTheChecksumOfTheWhole)
             Sha256 sum;
             for (std::size_t pos = 0; pos < whole.size(); pos += piece) {
                 sum.add(std::string_view(whole).substr(pos, piece));
+                sum.add(std::string_view()); // no bytes, and no data pointer either
             }
             EXPECT_EQ(sum.finishHex(), expected) << length << " bytes in pieces of " << piece;
         }
