@@ -176,8 +176,9 @@ TEST(KeepSections, InPlaceOnlyTheIdsChange)
     } cases[] = {
         {"sign and zeros go, white space stays", "objs\n\t+0012, b\n  -07 ,c\nend\n", 11,
          "objs\n\t11, b\n  12 ,c\nend\n", "12 -> 11\n-7 -> 12\n"},
-        {"an ID that stays is left as written, and its 2dfx line too", "objs\n\t+0012, b\n7, c\nend\n2dfx\n012, 1\nend\n",
-         12, "objs\n\t+0012, b\n13, c\nend\n2dfx\n012, 1\nend\n", "7 -> 13\n"},
+        {"an ID that stays is left as written, and its 2dfx line too",
+         "objs\n\t+0012, b\n7, c\nend\n2dfx\n012, 1\nend\n", 12, "objs\n\t+0012, b\n13, c\nend\n2dfx\n012, 1\nend\n",
+         "7 -> 13\n"},
         {"CRLF and a mix of line ends", "objs\r\n5, a\r\n6, b\nend\r\n", 100, "objs\r\n100, a\r\n101, b\nend\r\n",
          "5 -> 100\n6 -> 101\n"},
         {"no last line end", "objs\n5, a\nend", 7, "objs\n7, a\nend", "5 -> 7\n"},

@@ -22,9 +22,9 @@ public:
 // Reads `placements` to its end, each line with its line end ("\n", "\r\n", or none for a last line), and writes
 // each to `out`: an inst line that fits exactly one object of `objects` with its new ID, every other line byte for
 // byte; one whose object keeps its ID stays as written. A UTF-8 byte-order mark at the very start is not part of
-// the first line, and is copied too. Returns how many lines got another ID; `changed` is set when a byte of the output differs from the input. Source is a
-// LineSource or a class with its nextLine or forEachLine, Sink a ByteSink or a class with its putBytes: a final
-// class of the tool is then called directly, line by line.
+// the first line, and is copied too. Returns how many lines got another ID; `changed` is set when a byte of the output
+// differs from the input. Source is a LineSource or a class with its nextLine or forEachLine, Sink a ByteSink or a
+// class with its putBytes: a final class of the tool is then called directly, line by line.
 template <class Source, class Sink>
 std::uint64_t updatePlacementLines(Source& placements, Sink& out, const RenumberedObjects& objects,
                                    PlacementReport& report, bool& changed)

@@ -34,7 +34,10 @@ public:
 
 // What becomes of a line whose ID is the one the run hands it: its ID written anew, in decimal, and reported as
 // renumbered (the dialogue); or the line left as written, reported as kept and counted nowhere (a batch).
-enum class SameIds { Rewritten, KeptAsWritten };
+enum class SameIds {
+    Rewritten,
+    KeptAsWritten
+};
 
 enum class LineOutcome {
     Renumbered, // the change holds the line's change
@@ -102,10 +105,10 @@ LineOutcome renumberOneLine(std::string_view line, DecimalCounter& counter, Sink
 }
 
 // Reads `intermediate` to its end; each line with an ID gets `nextId`, which then moves on, and goes to
-// `processed`. Returns how many lines were renumbered (with SameIds::KeptAsWritten: got another ID). Source is a LineSource or a class with its nextLine, or
-// with forEachLine(each), which calls each(line) for every line; Sink and Report as for renumberOneLine. Whatever
-// they inline goes into one loop (flatten): that is the tool's time per line, and the compiler's own weighing
-// leaves calls in it.
+// `processed`. Returns how many lines were renumbered (with SameIds::KeptAsWritten: got another ID). Source is a
+// LineSource or a class with its nextLine, or with forEachLine(each), which calls each(line) for every line; Sink and
+// Report as for renumberOneLine. Whatever they inline goes into one loop (flatten): that is the tool's time per line,
+// and the compiler's own weighing leaves calls in it.
 template <class Source, class Sink, class Report>
 [[gnu::flatten]] std::uint32_t renumberObjects(Source& intermediate, Sink& processed, Report& report,
                                                std::int32_t& nextId, SameIds same = SameIds::Rewritten)

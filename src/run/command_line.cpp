@@ -38,10 +38,10 @@ namespace {
 // Every option's name, so that the value an option takes from the next argument is not another option given in the
 // wrong order ("--undo --dry-run FOLDER").
 constexpr auto kOptionNames = std::to_array<std::string_view>(
-    {"--start",   "--output",    "--map",   "--avoid",         "--against", "--min", "--max",
-     "--reserve", "--placement", "--undo",  "--ids",           "--check",   "--csv", "--keep-sections",
-     "--dry-run", "--in-place",  "--force", "--no-placements", "--verbose", "--help", "-h",
-     "--version", "--"});
+    {"--start",   "--output",        "--map",       "--avoid",    "--against", "--min",
+     "--max",     "--reserve",       "--placement", "--undo",     "--ids",     "--check",
+     "--csv",     "--keep-sections", "--dry-run",   "--in-place", "--force",   "--no-placements",
+     "--verbose", "--help",          "-h",          "--version",  "--"});
 
 // The whole argument must be the number: no white space before it (the reader would skip it), nothing after it.
 bool readStartId(std::string_view text, std::int32_t& value)

@@ -312,7 +312,7 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
     reader.setLineEnds(LineEnds::Kept);
     reader.setKindOfFile("a placement file");
     std::uint64_t& updated = count.updated;
-    count.kind = isArchiveFileName(name)                    ? PlacementKind::Archive
+    count.kind = isArchiveFileName(name)                      ? PlacementKind::Archive
                  : reader.nextBytesAre(kBinaryPlacementMagic) ? PlacementKind::Binary
                  : isMapFileName(name)                        ? PlacementKind::Map
                                                               : PlacementKind::Text;

@@ -9,7 +9,12 @@
 #include <string_view>
 
 // The kinds of placement file, in the order the totals line names them.
-enum class PlacementKind { Text, Binary, Archive, Map };
+enum class PlacementKind {
+    Text,
+    Binary,
+    Archive,
+    Map
+};
 
 // The warnings said on standard error about the files of a run (see sayWarning), and the files they name.
 struct WarningTally {

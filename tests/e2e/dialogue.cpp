@@ -102,7 +102,8 @@ Dialogue& Dialogue::inputEnded()
 std::string totalsLine(const Totals& counts)
 {
     const auto count = [](int n, const std::string& one) { return decimal(n) + " " + one + (n == 1 ? "" : "s"); };
-    return (counts.dryRun ? "Would do: " : "Done: ") + count(counts.files, "file") + " changed, " + count(counts.ids, "object ID") + " changed, " +
+    return (counts.dryRun ? "Would do: " : "Done: ") + count(counts.files, "file") + " changed, " +
+           count(counts.ids, "object ID") + " changed, " +
            count(counts.text + counts.binary + counts.archive + counts.map, "placement") + " updated (" +
            decimal(counts.text) + " text, " + decimal(counts.binary) + " binary, " + decimal(counts.archive) +
            " archive, " + decimal(counts.map) + " map), " + count(counts.warnedFiles, "file") +

@@ -817,12 +817,12 @@ Scenario batchLeavesIdsThatStayAsWritten()
 {
     const std::string input = "objs\n01200, a\n+1201, b\n7, c\nend\n2dfx\n01200, 1\n7, 2\nend\n";
     const std::string yard = "inst\n01200, a, 0\n7, c, 0\nend\n";
-    Scenario s{.name = "BatchLeavesIdsThatStayAsWritten",
-               .filesBefore = {{"keep.ide", input}, {"yard.ipl", yard}},
-               .arguments = {"--keep-sections", "--map", "ids.csv", "--start", "1200", "--placement", "yard.ipl",
-                             "keep.ide"},
-               .status = 0,
-               .rawFiles = {"ids.csv", "yard.ipl"}};
+    Scenario s{
+        .name = "BatchLeavesIdsThatStayAsWritten",
+        .filesBefore = {{"keep.ide", input}, {"yard.ipl", yard}},
+        .arguments = {"--keep-sections", "--map", "ids.csv", "--start", "1200", "--placement", "yard.ipl", "keep.ide"},
+        .status = 0,
+        .rawFiles = {"ids.csv", "yard.ipl"}};
     Dialogue()
         .out(batchLine("keep.ide", "keep.ide(mod).ide", 1))
         .out("yard.ipl: 1 placement updated\n")
@@ -894,7 +894,11 @@ Scenario keepSectionsLeaveCarsOutOfTheObjects()
                .arguments = {"--keep-sections", "--start", "500", "--placement", "yard.ipl", "maps.ide"},
                .status = 0,
                .rawFiles = {"yard.ipl"}};
-    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 1)).out("yard.ipl: 1 placement updated\n").totals({.files = 2, .ids = 1, .text = 1}).into(s);
+    Dialogue()
+        .out(batchLine("maps.ide", "maps.ide(mod).ide", 1))
+        .out("yard.ipl: 1 placement updated\n")
+        .totals({.files = 2, .ids = 1, .text = 1})
+        .into(s);
     s.filesAfter = {
         {"maps.ide", input},
         {"maps.ide(mod).ide",
@@ -1884,12 +1888,11 @@ Scenario checkPastAFileCutShort(const std::string& name, bool withPlacement)
         files.push_back({"mod/c.ipl", "inst\n6, early_too, 0, 1, 2, 3, 0, 0, 0, 1, -1\nend\n"});
     }
     return checkScenario(name, std::move(files), {"--check", "mod"}, 1,
-                         warningsAbove(withPlacement
-                                           ? "mod/c.ipl:2: the placed ID 6 (early_too) is defined nowhere\n"
-                                             "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 "
-                                             "2dfx-undefined, 0 past-max, 0 lod-index, 0 unreadable-id, 0 "
-                                             "outside-section; 1 in all\n"
-                                           : kNoFindings,
+                         warningsAbove(withPlacement ? "mod/c.ipl:2: the placed ID 6 (early_too) is defined nowhere\n"
+                                                       "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 "
+                                                       "2dfx-undefined, 0 past-max, 0 lod-index, 0 unreadable-id, 0 "
+                                                       "outside-section; 1 in all\n"
+                                                     : kNoFindings,
                                        1),
                          "Could not read mod/big.ide: a line is longer than 16 MiB, so it is not an item definition "
                          "file; it is not checked.\n");
