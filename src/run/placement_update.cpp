@@ -447,7 +447,9 @@ std::string scriptCallText(const Numbering& numbering, const std::string& name, 
                            const ScriptModel& call)
 {
     const Lookup lookup = numbering.objects.byOldId(call.id);
-    if (lookup.match != Match::One && lookup.match != Match::Ambiguous) {
+    // A call of an ID that its one object keeps needs no change.
+    if ((lookup.match != Match::One && lookup.match != Match::Ambiguous) ||
+        (lookup.match == Match::One && lookup.newId == call.id)) {
         return {};
     }
     std::string text = name + ":" + std::to_string(lineNumber) + ": the script names the ";
@@ -468,12 +470,13 @@ std::string scriptCallText(const Numbering& numbering, const std::string& name, 
 void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& scripts)
 {
     std::vector<ScriptModel> found;
+    WarningTally* const tally = numbering.totals == nullptr ? nullptr : &numbering.totals->warnings;
     for (const std::string& name : scripts) {
         LineReader script;
         script.setKindOfFile("a script");
         if (!script.openForReading(name)) {
-            errLine(escapedForConsole("Could not open " + name + ": " + script.failureReason() +
-                                      "; its calls are not told."));
+            sayWarning(tally, name,
+                       "Could not open " + name + ": " + script.failureReason() + "; its calls are not told.");
             continue;
         }
         std::uint64_t lineNumber = 0;
@@ -483,13 +486,13 @@ void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& 
             findScriptModels(line, found);
             for (const ScriptModel& call : found) {
                 if (const std::string said = scriptCallText(numbering, name, lineNumber, call); !said.empty()) {
-                    sayWarning(numbering.totals == nullptr ? nullptr : &numbering.totals->warnings, name, said);
+                    sayWarning(tally, name, said);
                 }
             }
         });
         script.close();
         if (!script.failure().empty()) {
-            errLine(escapedForConsole("Could not " + script.failure() + "; its calls are not all told."));
+            sayWarning(tally, name, "Could not " + script.failure() + "; its calls are not all told.");
         }
     }
 }

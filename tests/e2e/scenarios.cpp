@@ -3336,12 +3336,11 @@ Scenario undoOf(const std::string& name, const Scenario& run, const std::vector<
 }
 
 // The map file names the crane 05120, and the run gives each object its own ID again: no ID changes, so the map
-// file's value stays as written, nothing is written (the log neither) and no backup folder is made; the dry run
-// says that none would be.
+// file's value stays as written, the scripts' calls need no change, nothing is written (the log neither) and no
+// backup folder is made; the dry run says that none would be.
 Scenario serverMapOfLeadingZerosInPlace()
 {
     std::vector<FileBytes> before = serverTree();
-    std::erase_if(before, [](const FileBytes& file) { return file.name.starts_with("server/scripts/"); });
     bytesOf(before, kServerMapName) = serverMap("05120", "5122");
     before.push_back({"IDE_Kvoren.log", "the log of an earlier run\n"});
     Scenario s{
