@@ -26,13 +26,19 @@ public:
         : numbering_(numbering), file_(file), shown_(shown)
     {
     }
-    void say(const std::string& where, const RewriteResult& result) const
+    // "SHOWN" + `where` + `number` + ": " + why: `where` is ":" before a line, ": inst record " before a record.
+    void say(std::string_view where, std::uint64_t number, const RewriteResult& result) const
     {
-        sayText(where, whyKept(result, numbering_.objectFiles));
+        sayText(where, number, whyKept(result, numbering_.objectFiles));
     }
-    void sayText(const std::string& where, const std::string& text) const
+    void sayText(std::string_view where, std::uint64_t number, const std::string& text) const
     {
-        sayWarning(tally(), file_, shown_ + where + ": " + text);
+        std::string line = shown_;
+        line += where;
+        line += std::to_string(number);
+        line += ": ";
+        line += text;
+        sayWarning(tally(), file_, line);
     }
     // The placements by ID alone that were left because the IDs outside the run are not known, said once.
     void sayLeftWithoutAvoid(std::uint64_t count, const char* what) const
@@ -64,7 +70,7 @@ public:
     explicit PlacementWarnings(const FileWarnings& warnings) : warnings_(warnings) {}
     void warned(std::uint64_t lineNumber, const RewriteResult& result) override
     {
-        warnings_.say(":" + std::to_string(lineNumber), result);
+        warnings_.say(":", lineNumber, result);
     }
 
 private:
@@ -77,7 +83,7 @@ public:
     explicit RecordWarnings(const FileWarnings& warnings) : warnings_(warnings) {}
     void warned(std::uint64_t record, const RewriteResult& result) override
     {
-        warnings_.say(": inst record " + std::to_string(record), result);
+        warnings_.say(": inst record ", record, result);
     }
 
 private:
@@ -88,13 +94,10 @@ private:
 class MapWarnings final : public MapReport {
 public:
     explicit MapWarnings(const FileWarnings& warnings) : warnings_(warnings) {}
-    void warned(const MapValue& value, const RewriteResult& result) override
-    {
-        warnings_.say(":" + std::to_string(value.line), result);
-    }
+    void warned(const MapValue& value, const RewriteResult& result) override { warnings_.say(":", value.line, result); }
     void notAnId(const MapValue& value) override
     {
-        warnings_.sayText(":" + std::to_string(value.line),
+        warnings_.sayText(":", value.line,
                           "its value '" + valueAsShown(value) + "' is not an ID the tool can update; left as it is");
     }
 
