@@ -159,6 +159,9 @@ void BinaryPlacementPass::onRecord(std::uint64_t number, char* record)
     const std::int32_t oldId = int32At({record, kInstRecordSize}, kInstIdAt);
     // Most records follow their objects: the full lookup is made for those that don't.
     if (const std::optional<std::int32_t> newId = objects_.newIdByIdAlone(oldId)) {
+        if (*newId == oldId) {
+            return; // its object keeps its ID: nothing to count
+        }
         putInt32(record + kInstIdAt, *newId);
         changed_ = changed_ || *newId != oldId;
         ++updated_;

@@ -121,6 +121,24 @@ TEST(BinaryPlacements, GivesTheRecordsOfRenumberedObjectsTheirNewIds)
     }
 }
 
+// A record whose object keeps its ID is not counted, and the file does not change.
+TEST(BinaryPlacements, ARecordWhoseObjectKeepsItsIdIsNotCounted)
+{
+    RenumberedObjects objects;
+    objects.add(5120, "crane_arm", 5120, {0, 2});
+    objects.setIdsDefinedElsewhere({});
+    const std::string input = BinaryFile{.records = {{5120}, {5120, -1}}}.bytes();
+    Warnings warnings;
+    BinaryPlacementPass pass(input.size(), objects, warnings);
+    unit::KeptLines out;
+    pass.put(input, out);
+    EXPECT_EQ(pass.finish(out), "");
+    EXPECT_EQ(out.written, input);
+    EXPECT_EQ(pass.updated(), 0U);
+    EXPECT_FALSE(pass.changed());
+    EXPECT_EQ(warnings.text, "");
+}
+
 TEST(BinaryPlacements, LeavesEveryRecordWhileTheIdsOutsideTheRunAreNotKnown)
 {
     const RenumberedObjects objects = runObjects();

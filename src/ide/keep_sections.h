@@ -85,7 +85,7 @@ private:
 // The second pass over the lines of `intermediate`, written through `out` (a LineOutput or a ByteOutput).
 template <class Source, class Output, class Report>
 std::uint32_t renumberSections(Source& intermediate, Output& out, Report& report, std::int32_t& nextId,
-                               const RenumberedObjects& objects)
+                               const RenumberedObjects& objects, SameIds same)
 {
     SectionTracker sections;
     std::uint32_t renumbered = 0;
@@ -98,13 +98,15 @@ std::uint32_t renumberSections(Source& intermediate, Output& out, Report& report
         const std::string_view content = out.content();
         const LineSection section = sections.next(content);
         if (section.isRenumbered()) {
-            if (renumberOneLine(content, counter, out, report) == LineOutcome::Renumbered) {
-                ++renumbered;
+            const LineOutcome outcome = renumberOneLine(content, counter, out, report, same);
+            if (outcome == LineOutcome::Renumbered || outcome == LineOutcome::KeptItsId) {
+                renumbered += outcome == LineOutcome::Renumbered ? 1 : 0;
                 return;
             }
         } else if (section.isEffect()) {
             const RewriteResult result = rewriteEffectLine(content, objects, rewritten);
-            if (result.outcome == LineRewrite::Replaced) {
+            const bool sameId = same == SameIds::KeptAsWritten && result.newId == result.oldId;
+            if (result.outcome == LineRewrite::Replaced && !sameId) {
                 std::string_view rest;
                 std::int32_t oldId = 0;
                 (void)readLeadingInt(content, oldId, rest);
@@ -180,13 +182,14 @@ void filterLinesNotingObjects(LineSource& input, LineSink& intermediate, Renumbe
 // The second pass, after copyLinesNotingObjects gave the same lines and `nextId`: each objs, tobj and anim line
 // with a readable ID gets `nextId`, which then moves on (a line without one is written unchanged and reported as
 // skipped); a 2dfx line whose leading ID is that of exactly one object in `objects` gets that object's new ID;
-// every other line is written unchanged. Returns how many lines were renumbered.
+// every other line is written unchanged. With SameIds::KeptAsWritten, an object line or a 2dfx line whose ID stays
+// is written unchanged too. Returns how many lines were renumbered (got another ID).
 template <class Source, class Sink, class Report>
 std::uint32_t renumberKeepingSections(Source& intermediate, Sink& processed, Report& report, std::int32_t& nextId,
-                                      const RenumberedObjects& objects)
+                                      const RenumberedObjects& objects, SameIds same = SameIds::Rewritten)
 {
     keep_sections_detail::LineOutput<Sink> output(processed);
-    return keep_sections_detail::renumberSections(intermediate, output, report, nextId, objects);
+    return keep_sections_detail::renumberSections(intermediate, output, report, nextId, objects, same);
 }
 
 // A run in place reads and writes lines with their line ends ("\n", "\r\n", or none for a last line), so that every
@@ -213,12 +216,14 @@ void copyBytesNotingObjects(Source& input, Sink& intermediate, RenumberedObjects
 // The second pass of a run in place, after copyBytesNotingObjects: as renumberKeepingSections, but every line is
 // written byte for byte, and on a line that gets a new ID (an object's, or a 2dfx line's object's) only the ID's text
 // (its sign, leading zeros and digits) is replaced by the new ID's, the white space before it kept. The report is
-// the one renumberKeepingSections makes, of the lines without their line ends. `changed` is set when a byte of the
-// output differs from the input. Returns how many lines were renumbered.
+// the one renumberKeepingSections makes, of the lines without their line ends; a line whose ID stays is left as
+// written (`01200` given 1200 stays `01200`). `changed` is set when a byte of the output differs from the input.
+// Returns how many lines got another ID.
 template <class Source, class Sink, class Report>
 std::uint32_t renumberInPlace(Source& intermediate, Sink& processed, Report& report, std::int32_t& nextId,
                               const RenumberedObjects& objects, bool& changed)
 {
     keep_sections_detail::ByteOutput<Sink> output(processed, changed);
-    return keep_sections_detail::renumberSections(intermediate, output, report, nextId, objects);
+    return keep_sections_detail::renumberSections(intermediate, output, report, nextId, objects,
+                                                  SameIds::KeptAsWritten);
 }

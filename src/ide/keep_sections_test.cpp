@@ -37,7 +37,8 @@ struct Result {
 
 // Both passes over one file, as the tool runs them, with the objects of the run's earlier files; `file` is the
 // file's index in the run (0: in.ide, 1: second.ide).
-Result keepSections(const std::string& input, std::int32_t firstId, RenumberedObjects& objects, std::uint32_t file = 0)
+Result keepSections(const std::string& input, std::int32_t firstId, RenumberedObjects& objects, std::uint32_t file = 0,
+                    SameIds same = SameIds::Rewritten)
 {
     MemoryLines in(input);
     MemoryLines intermediate;
@@ -46,8 +47,10 @@ Result keepSections(const std::string& input, std::int32_t firstId, RenumberedOb
     MemoryLines processed;
     Events events;
     std::int32_t nextId = firstId;
-    const std::uint32_t renumbered = renumberKeepingSections(between, processed, events, nextId, objects);
-    EXPECT_EQ(nextId, static_cast<std::int32_t>(static_cast<std::uint32_t>(firstId) + renumbered));
+    const std::uint32_t renumbered = renumberKeepingSections(between, processed, events, nextId, objects, same);
+    if (same == SameIds::Rewritten) {
+        EXPECT_EQ(nextId, static_cast<std::int32_t>(static_cast<std::uint32_t>(firstId) + renumbered));
+    }
     return {processed.written(), events.text, nextId};
 }
 
@@ -105,6 +108,17 @@ TEST(KeepSections, KeepsEveryLineInItsSection)
     }
 }
 
+// A batch leaves an object line whose ID stays, and a 2dfx line whose object's does, as written: no change reported.
+TEST(KeepSections, ABatchLeavesIdsThatStayAsWritten)
+{
+    RenumberedObjects objects;
+    const Result result = keepSections("objs\n\t+0100, a\n7, b\nend\n2dfx\n 0100, 1\n7, 2\nend\n", 100, objects, 0,
+                                       SameIds::KeptAsWritten);
+    EXPECT_EQ(result.processed, "objs\n\t+0100, a\n101, b\nend\n2dfx\n 0100, 1\n101, 2\nend\n");
+    EXPECT_EQ(result.events, "7 -> 101\n2dfx 7 -> 101\n");
+    EXPECT_EQ(result.nextId, 102);
+}
+
 TEST(KeepSections, EffectsFollowObjectsOfEarlierFiles)
 {
     RenumberedObjects objects;
@@ -160,8 +174,11 @@ TEST(KeepSections, InPlaceOnlyTheIdsChange)
         std::string processed;
         std::string events;
     } cases[] = {
-        {"sign and zeros go, white space stays", "objs\n\t+0012, b\n  -07 ,c\nend\n", 12,
-         "objs\n\t12, b\n  13 ,c\nend\n", "12 -> 12\n-7 -> 13\n"},
+        {"sign and zeros go, white space stays", "objs\n\t+0012, b\n  -07 ,c\nend\n", 11,
+         "objs\n\t11, b\n  12 ,c\nend\n", "12 -> 11\n-7 -> 12\n"},
+        {"an ID that stays is left as written, and its 2dfx line too",
+         "objs\n\t+0012, b\n7, c\nend\n2dfx\n012, 1\nend\n", 12, "objs\n\t+0012, b\n13, c\nend\n2dfx\n012, 1\nend\n",
+         "7 -> 13\n"},
         {"CRLF and a mix of line ends", "objs\r\n5, a\r\n6, b\nend\r\n", 100, "objs\r\n100, a\r\n101, b\nend\r\n",
          "5 -> 100\n6 -> 101\n"},
         {"no last line end", "objs\n5, a\nend", 7, "objs\n7, a\nend", "5 -> 7\n"},
@@ -184,14 +201,14 @@ TEST(KeepSections, InPlaceOnlyTheIdsChange)
 
 TEST(KeepSections, InPlaceAFileWhoseIdsStayIsUnchanged)
 {
-    // The IDs given are the ones there, in the same text: nothing changes. The same IDs with a sign or a zero do.
+    // The IDs given are the ones there: nothing changes, whatever the form they are written in.
     for (const std::string& input : {std::string("objs\n5, a\n6, b\nend\n2dfx\n6, 1\nend\n"), std::string("x\n")}) {
         const InPlaceResult result = inPlace(input, 5);
         EXPECT_EQ(result.processed, input);
         EXPECT_FALSE(result.changed) << input;
     }
-    EXPECT_TRUE(inPlace("objs\n05, a\nend\n", 5).changed);
-    EXPECT_TRUE(inPlace("objs\n+5, a\nend\n", 5).changed);
+    EXPECT_FALSE(inPlace("objs\n05, a\nend\n", 5).changed);
+    EXPECT_FALSE(inPlace("objs\n+5, a\nend\n", 5).changed);
 }
 
 } // namespace

@@ -687,8 +687,12 @@ public:
     }
 
 private:
-    std::string_view replacedBy(std::int32_t newId, const MapValue& value)
+    // A value whose object keeps its ID stays as written, and is not counted.
+    std::optional<std::string_view> replacedBy(std::int32_t newId, const MapValue& value)
     {
+        if (newId == value.id) {
+            return std::nullopt;
+        }
         ++update_.updated;
         newId_.emplace(newId);
         std::string_view text = newId_->text();

@@ -210,20 +210,30 @@ TEST(MapFiles, CountsValuesWhileTheIdsDefinedElsewhereAreUnknown)
     EXPECT_FALSE(result.changed);
 }
 
-// A value renumbered to the ID it had, as written, changes no byte.
-TEST(MapFiles, ChangedOnlyWhenABytesDiffers)
+// A value whose object keeps its ID stays as written, in any form, and is not counted; one of another ID changes.
+TEST(MapFiles, AValueWhoseIdStaysIsLeftAsWritten)
 {
     RenumberedObjects objects;
     objects.add(5120, "crane_arm", 5120, {0, 2});
+    objects.add(7, "lamp", 8, {0, 3});
     objects.setIdsDefinedElsewhere({});
-    for (const auto& [input, changed] :
-         {std::pair{"<object model=\"5120\"/>", false}, std::pair{"<object model=\"05120\"/>", true}}) {
+    const struct {
+        const char* input;
+        std::uint64_t updated;
+        const char* output;
+    } cases[] = {
+        {"<object model=\"5120\"/>", 0, "<object model=\"5120\"/>"},
+        {"<object model=\"05120\"/>", 0, "<object model=\"05120\"/>"},
+        {"<object model=\"+5120\" lodModel=\"07\"/>", 1, "<object model=\"+5120\" lodModel=\"8\"/>"},
+    };
+    for (const auto& c : cases) {
         std::string output;
         std::string warnings;
-        const MapUpdate result = update(input, objects, output, warnings);
-        EXPECT_EQ(result.updated, 1U) << input;
-        EXPECT_EQ(result.changed, changed) << input;
-        EXPECT_EQ(output, "<object model=\"5120\"/>") << input;
+        const MapUpdate result = update(c.input, objects, output, warnings);
+        EXPECT_EQ(result.updated, c.updated) << c.input;
+        EXPECT_EQ(result.changed, c.updated != 0) << c.input;
+        EXPECT_EQ(output, c.output) << c.input;
+        EXPECT_EQ(warnings, "") << c.input;
     }
 }
 

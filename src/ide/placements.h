@@ -21,10 +21,10 @@ public:
 
 // Reads `placements` to its end, each line with its line end ("\n", "\r\n", or none for a last line), and writes
 // each to `out`: an inst line that fits exactly one object of `objects` with its new ID, every other line byte for
-// byte. A UTF-8 byte-order mark at the very start is not part of the first line, and is copied too. Returns how
-// many lines got a new ID; `changed` is set when a byte of the output differs from the input. Source is a
-// LineSource or a class with its nextLine or forEachLine, Sink a ByteSink or a class with its putBytes: a final
-// class of the tool is then called directly, line by line.
+// byte; one whose object keeps its ID stays as written. A UTF-8 byte-order mark at the very start is not part of
+// the first line, and is copied too. Returns how many lines got another ID; `changed` is set when a byte of the output
+// differs from the input. Source is a LineSource or a class with its nextLine or forEachLine, Sink a ByteSink or a
+// class with its putBytes: a final class of the tool is then called directly, line by line.
 template <class Source, class Sink>
 std::uint64_t updatePlacementLines(Source& placements, Sink& out, const RenumberedObjects& objects,
                                    PlacementReport& report, bool& changed)
@@ -48,10 +48,12 @@ std::uint64_t updatePlacementLines(Source& placements, Sink& out, const Renumber
         const LineSection section = sections.next(body);
         if (section.kind == LineKind::Content && section.section == Keyword::Inst) {
             const RewriteResult result = rewritePlacementLine(body, objects, rewritten);
-            if (isWarning(result.outcome)) {
+            // A placement whose object keeps its ID is left as written, and neither counted nor told.
+            const bool keepsItsId = isRewritten(result.outcome) && result.newId == result.oldId;
+            if (isWarning(result.outcome) && !keepsItsId) {
                 report.warned(lineNumber, result);
             }
-            if (isRewritten(result.outcome)) {
+            if (isRewritten(result.outcome) && !keepsItsId) {
                 out.putBytes(rewritten, hasNewline ? "\n" : "");
                 changed = changed || rewritten != body;
                 ++updated;

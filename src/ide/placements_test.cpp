@@ -114,4 +114,23 @@ TEST(Placements, FollowAnObjectByItsIdWhereNoOtherDefinitionHasIt)
     }
 }
 
+// A placement whose object keeps its ID is left as written, counted nowhere and told nothing of, even where it
+// would follow its object by its ID alone.
+TEST(Placements, APlacementWhoseObjectKeepsItsIdIsLeftAsWritten)
+{
+    RenumberedObjects objects;
+    objects.add(5120, "crane_arm", 5120, {0, 2});
+    objects.add(7, "tree", 8, {0, 3});
+    objects.setIdsDefinedElsewhere({});
+    const std::string yard = "inst\n05120, crane_arm, 0\n+5120, lamp, 0\n007, tree, 0\nend\n";
+    unit::KeptLines in(yard);
+    unit::KeptLines out;
+    Warnings warnings;
+    bool changed = false;
+    EXPECT_EQ(updatePlacementLines(in, out, objects, warnings, changed), 1U);
+    EXPECT_EQ(out.written, "inst\n05120, crane_arm, 0\n+5120, lamp, 0\n8, tree, 0\nend\n");
+    EXPECT_EQ(warnings.text, "");
+    EXPECT_TRUE(changed);
+}
+
 } // namespace

@@ -19,8 +19,10 @@ struct Reports final : RenumberReport {
                           std::string(change.restOfLine));
     }
     void skipped(std::string_view line) override { skippedLines.emplace_back(line); }
+    void keptItsId(const ObjectChange& change) override { kept.push_back(change.foundId); }
     std::vector<std::string> changes;
     std::vector<std::string> skippedLines;
+    std::vector<std::int32_t> kept;
 };
 
 struct PassResult {
@@ -30,13 +32,13 @@ struct PassResult {
     std::uint32_t renumbered;
 };
 
-PassResult renumbered(const std::string& intermediate, std::int32_t startId)
+PassResult renumbered(const std::string& intermediate, std::int32_t startId, SameIds same = SameIds::Rewritten)
 {
     MemoryLines reader(intermediate);
     MemoryLines processed;
     PassResult r{};
     r.nextId = startId;
-    r.renumbered = renumberObjects(reader, processed, r.reports, r.nextId);
+    r.renumbered = renumberObjects(reader, processed, r.reports, r.nextId, same);
     r.processed = processed.written();
     return r;
 }
@@ -77,6 +79,23 @@ TEST(Renumber, GivesConsecutiveIdsInLineOrder)
     EXPECT_EQ(r.reports.changes, (std::vector<std::string>{"1200 -> 500, barrel, props, 1, 100",
                                                            "1200 -> 501, crate, props, 1, 100", "9 -> 502, x"}));
     EXPECT_TRUE(r.reports.skippedLines.empty()) << "blank lines are passed over silently";
+}
+
+// A batch leaves a line whose ID is the one it gets as it was written, reports it as kept, not as a change, and
+// counts it nowhere; the IDs after it go on. The dialogue writes it anew.
+TEST(Renumber, ABatchLeavesALineWhoseIdStaysAsWritten)
+{
+    const std::string lines = "01200, a\n+1201, b\n\t1202, c\n7, d\n1204, e\n";
+    const PassResult kept = renumbered(lines, 1200, SameIds::KeptAsWritten);
+    EXPECT_EQ(kept.processed, "01200, a\n+1201, b\n\t1202, c\n1203, d\n1204, e\n");
+    EXPECT_EQ(kept.renumbered, 1U);
+    EXPECT_EQ(kept.nextId, 1205);
+    EXPECT_EQ(kept.reports.changes, (std::vector<std::string>{"7 -> 1203, d"}));
+    EXPECT_EQ(kept.reports.kept, (std::vector<std::int32_t>{1200, 1201, 1202, 1204}));
+    const PassResult rewritten = renumbered(lines, 1200);
+    EXPECT_EQ(rewritten.processed, "1200, a\n1201, b\n1202, c\n1203, d\n1204, e\n");
+    EXPECT_EQ(rewritten.renumbered, 5U);
+    EXPECT_TRUE(rewritten.reports.kept.empty());
 }
 
 TEST(Renumber, IdsWrapAsA32BitCounter)

@@ -2,6 +2,7 @@
 // run. The IDs go on from one file to the next; the map and the placement files follow the last one.
 #include "run/batch.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "run/file_renumbering.h"
 #include "run/placement_update.h"
 #include "run/replacement_group.h"
+#include "run/run_totals.h"
 #include "run/working_files.h"
 
 namespace {
@@ -29,6 +31,8 @@ struct BatchFiles {
     bool inPlace = false;
     ReplacementGroup group;
     std::vector<std::string> waitingLines;
+    // A run in place in which nothing changes writes nothing: no file is replaced, and the log is cut back.
+    bool nothingChanged = false;
 };
 
 // A line of standard output that says a file changed; in a run in place it waits until every file is in place.
@@ -118,6 +122,7 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
         return o;
     }
     const std::int32_t totalBefore = numbering.totalChanged;
+    const std::uint64_t referencesBefore = numbering.referencesChanged;
     if (Outcome o = renumberFile(files.working, files.job, numbering, files.map, firstFile); !o.isDone()) {
         return o;
     }
@@ -127,14 +132,21 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
         }
     }
     const auto changed = static_cast<std::uint32_t>(numbering.totalChanged) - static_cast<std::uint32_t>(totalBefore);
-    sayChange(files, file.input + " -> " + file.processed + ": " + std::to_string(changed) + " object IDs changed");
+    const bool fileChanged = changed != 0 || numbering.referencesChanged != referencesBefore;
+    numbering.totals->idsChanged += changed;
+    numbering.totals->filesChanged += fileChanged ? 1 : 0;
+    if (fileChanged || numbering.verbose) {
+        sayChange(files, file.input + " -> " + file.processed + ": " + counted(changed, "object ID", "object IDs") +
+                             " changed");
+    }
     writeFileEnding(files.working, numbering.totalChanged);
     return Outcome::done();
 }
 
-// A run in place, once its inputs and map are whole: the placement files join the group, the group is put in place
-// with its backup, and then the lines that say what changed, the last one naming the backup folder.
-Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const BatchPlan& plan)
+// A run in place, once its inputs are whole: the placement files join the group, then the map, unless nothing
+// changes; the group is put in place with its backup, and then the lines that say what changed.
+Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const BatchPlan& plan,
+                      std::optional<os::FatalSignalsHeld>& held)
 {
     std::vector<PlacementCount> updated;
     bool placementsChange = false;
@@ -143,23 +155,39 @@ Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const Batch
         !o.isDone()) {
         return o;
     }
-    // A signal that comes while the files are put in place is taken once the map is kept and every line said.
-    const os::FatalSignalsHeld held;
+    files.nothingChanged = !numbering.anyChanged && !placementsChange;
+    if (files.map.isOpen()) {
+        if (files.nothingChanged) {
+            // A map with no row is no record worth a file: the old one stays, and a new one goes at the end.
+            files.map.abandon();
+        } else if (Outcome o = finishMap(files, *plan.map); !o.isDone()) {
+            return o;
+        }
+    }
+    // A signal that comes while the files are put in place is taken once the map is kept and every line said: the
+    // caller lets it go after the last line.
+    held.emplace();
     if (!files.working.dryRun) {
         if (Outcome o = putGroupInPlace(files.group, Phase::InPlace); !o.isDone()) {
             return o;
         }
-        keepWhenRunEnds(files.createdMapMark);
+        if (!files.nothingChanged) {
+            keepWhenRunEnds(files.createdMapMark);
+        }
     }
     for (const std::string& line : files.waitingLines) {
         outLine(escapedForConsole(line));
     }
-    sayPlacementsUpdated(files.working, plan.placements, updated);
-    const bool mapReplaced = plan.map && os::nodeAt(*plan.map) == os::NodeKind::File;
+    sayPlacementsUpdated(files.working, numbering, plan.placements, updated);
+    return Outcome::done();
+}
+
+// The last line of a run in place: the backup folder and how to undo the run, or that none was made.
+void sayBackup(BatchFiles& files)
+{
     if (files.working.dryRun) {
-        outLine(numbering.anyChanged || placementsChange || mapReplaced
-                    ? "A backup folder would be made."
-                    : "No file would change: no backup folder would be made.");
+        outLine(files.nothingChanged ? "No file would change: no backup folder would be made."
+                                     : "A backup folder would be made.");
     } else if (files.group.empty()) {
         outLine("No file changed: no backup folder was made.");
     } else {
@@ -167,7 +195,20 @@ Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const Batch
         outLine(escapedForConsole("The old files are kept in " + folder + "; to undo this run: ide-kvoren --undo " +
                                   folder));
     }
-    return Outcome::done();
+}
+
+// The log closed; a run in place that changed nothing leaves it as it was, and removes one it made.
+void finishLog(BatchFiles& files)
+{
+    if (!files.inPlace || !files.nothingChanged || files.working.dryRun) {
+        closeLog(files.working);
+        return;
+    }
+    const bool made = files.working.log.created();
+    files.working.log.closeCutBack();
+    if (made) {
+        (void)deleteFile(kLogName);
+    }
 }
 
 // The placement files below the input folders that the batch leaves as they are, each that names a renumbered
@@ -184,7 +225,7 @@ void sayPlacementsLeft(const Numbering& numbering, const std::vector<std::string
                            : ": " + std::to_string(count) + " placements name renumbered objects and are not updated";
         line += "; add --placement ";
         line += name;
-        errLine(escapedForConsole(line));
+        sayWarning(&numbering.totals->warnings, name, line);
     }
 }
 
@@ -205,19 +246,25 @@ Outcome renumberBatch(BatchFiles& files, Numbering& numbering, const BatchPlan& 
             return o;
         }
     }
-    if (files.map.isOpen()) {
+    if (files.map.isOpen() && !files.inPlace) {
         if (Outcome o = finishMap(files, *plan.map); !o.isDone()) {
             return o;
         }
     }
-    if (Outcome o = files.inPlace ? putAllInPlace(files, numbering, plan)
+    std::optional<os::FatalSignalsHeld> held;
+    if (Outcome o = files.inPlace ? putAllInPlace(files, numbering, plan, held)
                                   : updatePlacements(files.working, numbering, plan.placements);
         !o.isDone()) {
         return o;
     }
     sayPlacementsLeft(numbering, plan.placementsLeft);
     sayScriptCalls(numbering, plan.scripts);
-    closeLog(files.working);
+    outLine(totalsLine(*numbering.totals, files.working.dryRun));
+    if (files.inPlace) {
+        sayBackup(files);
+    }
+    held.reset();
+    finishLog(files);
     // Every line said on standard output must have reached it: a script reads the outcome there.
     if (!outputComplete()) {
         return Outcome::endsWith("Could not write to standard output; the files are processed, but not every line "
@@ -259,7 +306,10 @@ int runBatch(const CommandLine& commandLine)
     if (plan.inPlace) {
         files.group.keepBackup();
     }
+    RunTotals totals;
     Numbering numbering;
+    numbering.totals = &totals;
+    numbering.verbose = commandLine.verbose;
     numbering.keepSections = plan.keepSections;
     numbering.inPlace = plan.inPlace;
     numbering.notesObjects = !plan.placements.empty() || !plan.scripts.empty() || !plan.placementsLeft.empty();

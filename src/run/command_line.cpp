@@ -38,10 +38,10 @@ namespace {
 // Every option's name, so that the value an option takes from the next argument is not another option given in the
 // wrong order ("--undo --dry-run FOLDER").
 constexpr auto kOptionNames = std::to_array<std::string_view>(
-    {"--start",   "--output",    "--map",   "--avoid",         "--against", "--min", "--max",
-     "--reserve", "--placement", "--undo",  "--ids",           "--check",   "--csv", "--keep-sections",
-     "--dry-run", "--in-place",  "--force", "--no-placements", "--help",    "-h",    "--version",
-     "--"});
+    {"--start",   "--output",        "--map",       "--avoid",    "--against", "--min",
+     "--max",     "--reserve",       "--placement", "--undo",     "--ids",     "--check",
+     "--csv",     "--keep-sections", "--dry-run",   "--in-place", "--force",   "--no-placements",
+     "--verbose", "--help",          "-h",          "--version",  "--"});
 
 // The whole argument must be the number: no white space before it (the reader would skip it), nothing after it.
 bool readStartId(std::string_view text, std::int32_t& value)
@@ -137,7 +137,7 @@ private:
         } else if (name == "--undo") {
             readName(name, value, result_.undo, "a folder name", "a backup folder");
         } else if (name == "--keep-sections" || name == "--dry-run" || name == "--in-place" || name == "--force" ||
-                   name == "--no-placements") {
+                   name == "--no-placements" || name == "--verbose") {
             if (value) {
                 fail("option '" + name + "' takes no value");
             } else {
@@ -145,6 +145,7 @@ private:
                                       : name == "--in-place"      ? result_.inPlace
                                       : name == "--force"         ? result_.force
                                       : name == "--no-placements" ? result_.noPlacements
+                                      : name == "--verbose"       ? result_.verbose
                                                                   : result_.keepSections);
             }
         } else {
@@ -309,6 +310,8 @@ private:
                 fail("option '--dry-run' needs --start");
             } else if (result_.inPlace) {
                 fail("option '--in-place' needs --start");
+            } else if (result_.verbose) {
+                fail("option '--verbose' needs --start");
             }
             return;
         }
@@ -351,6 +354,7 @@ private:
                                   : dryRunToo && result_.dryRun ? "--dry-run"
                                   : result_.inPlace             ? "--in-place"
                                   : result_.noPlacements        ? "--no-placements"
+                                  : result_.verbose             ? "--verbose"
                                                                 : nullptr;
         return given;
     }
@@ -454,7 +458,9 @@ std::string helpText()
                        "order of their paths); a folder given to --placement stands for every .ipl file\n"
                        "below it, text or binary, every .map and .img file and the scripts (.pwn, .inc,\n"
                        ".lua), which are only read. Found there, a .ide file without any section\n"
-                       "keyword is skipped and named on standard error.\n"
+                       "keyword is skipped and named on standard error. A line says what changed in\n"
+                       "each file (an ID that stays is left as written and counts nowhere); the\n"
+                       "line \"Done: ...\" (\"Would do: ...\") counts it all, and the warnings above.\n"
                        "\n"
                        "With --ids the tool reads every .ide file below each DIR (any letter case,\n"
                        "links to folders not followed) and shows which IDs they use, where two\n"
@@ -577,6 +583,8 @@ std::string helpText()
                        "                   with --start N: write IDs that pass --max or clash\n"
                        "  --no-placements  with --in-place: leave the placement files below a folder\n"
                        "                   FILE as they are\n"
+                       "  --verbose        with --start: a line also for each file in which nothing\n"
+                       "                   changes\n"
                        "  -h, --help       show this help and end\n"
                        "      --version    show the version and end\n"
                        "  --               end of the options: every argument after it is a FILE\n"

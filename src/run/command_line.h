@@ -35,6 +35,7 @@ struct CommandLine {
     std::vector<std::string> placements; // Batch: the placement files to update, in order (or folders of them)
     bool keepSections = false;           // Dialogue and Batch: the processed file keeps the input's sections
     bool dryRun = false;                 // Batch: everything read, checked and said as in a run, nothing written
+    bool verbose = false;                // Batch: a line for every file, also one in which nothing changes
     bool inPlace = false;                // Batch: each input is its own processed file, every file backed up
     std::optional<std::string> undo;     // Undo: the backup folder of the run in place to undo
     bool force = false;        // Undo: files changed since the run are put back too; Batch: IDs that clash written

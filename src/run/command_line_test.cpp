@@ -366,6 +366,7 @@ std::vector<std::vector<std::string>> optionTable()
         {"`--keep-sections`", "optional", "optional", "optional", "no", "no"},
         {"`--dry-run`", "no", "optional", "optional", "no", "no"},
         {"`--in-place`", "no", "optional", "optional", "no", "no"},
+        {"`--verbose`", "no", "optional", "optional", "no", "no"},
         {"`--undo FOLDER`", "no", "no", "no", "no", "no"},
         {"`--force`", "no", "optional", "optional", "no", "no"},
         {"`--csv`", "no", "no", "no", "optional", "optional"},

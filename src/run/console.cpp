@@ -40,8 +40,15 @@ void err(std::string_view text)
 
 void errLineEnd() { err("\n"); }
 
+namespace {
+std::uint64_t errLines = 0;
+} // namespace
+
+std::uint64_t errLinesSaid() { return errLines; }
+
 void errLine(std::string_view text)
 {
+    ++errLines;
     (void)os::flushStandard(os::Channel::Output);
     os::writeStandard(os::Channel::Error, text);
     os::writeStandard(os::Channel::Error, "\n");

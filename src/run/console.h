@@ -18,6 +18,8 @@ bool outputComplete();
 void err(std::string_view text);
 void errLineEnd();
 void errLine(std::string_view text);
+// How many lines errLine said so far: the warnings above the last line of a job that only reads.
+std::uint64_t errLinesSaid();
 
 // Reads one answer line without its line end (a "\r" before the newline is dropped too).
 // False when standard input had no character left; the answer is then empty.

@@ -85,15 +85,19 @@ Outcome renumberingPass(WorkingFiles& files, FileJob& job, Numbering& numbering,
         const FlushHold holdLog(files.log);
         const FlushHold holdMap(map);
         // The first pass noted the objects already.
-        PassReport report(files.log, map, job.inputName, numbering.objectFiles, numbering.inBatch);
+        PassReport report(files.log, map, job.inputName, numbering.objectFiles,
+                          numbering.totals == nullptr ? nullptr : &numbering.totals->warnings);
         bool changed = false;
+        // A batch leaves a line whose ID stays as it was written; the dialogue writes every ID anew.
+        const SameIds same = numbering.inBatch ? SameIds::KeptAsWritten : SameIds::Rewritten;
         const std::uint32_t renumbered =
             numbering.inPlace
                 ? renumberInPlace(source, job.processed, report, numbering.nextId, numbering.objects, changed)
             : numbering.keepSections
-                ? renumberKeepingSections(source, job.processed, report, numbering.nextId, numbering.objects)
-                : renumberObjects(source, job.processed, report, numbering.nextId);
+                ? renumberKeepingSections(source, job.processed, report, numbering.nextId, numbering.objects, same)
+                : renumberObjects(source, job.processed, report, numbering.nextId, same);
         numbering.anyChanged = numbering.anyChanged || changed;
+        numbering.referencesChanged += report.referencesChanged();
         numbering.totalChanged =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(numbering.totalChanged) + renumbered);
     }

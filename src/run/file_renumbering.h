@@ -9,6 +9,7 @@
 #include "ide/references.h"
 #include "run/line_reader.h"
 #include "run/outcome.h"
+#include "run/run_totals.h"
 #include "run/working_files.h"
 
 // The files of the one input being renumbered.
@@ -40,6 +41,12 @@ struct Numbering {
     std::vector<std::string> objectFiles;
     std::int32_t nextId = 0;
     std::int32_t totalChanged = 0;
+    // A batch: what it changed and warned about so far (the dialogue counts only totalChanged), and whether a file
+    // in which nothing changes gets its line all the same (--verbose).
+    RunTotals* totals = nullptr;
+    bool verbose = false;
+    // The 2dfx lines whose leading ID changed, in every file so far.
+    std::uint64_t referencesChanged = 0;
 };
 
 // The processed file of an input when no other name is given: the input's name followed by "(mod).ide".

@@ -31,8 +31,20 @@ void LineWriter::onOpened()
             writePos_ = 0;
             fail("write", os::reasonFor(os::lastError()));
         }
+        openedAt_ = writePos_;
         findBlockEnd();
     }
+}
+
+void LineWriter::closeCutBack()
+{
+    if (open_ && appends_ && !replacement_) {
+        writeUsed_ = 0;
+        refreshWriteLimit();
+        writePos_ = openedAt_;
+        written_ = true;
+    }
+    close();
 }
 
 void LineWriter::openInMemory()

@@ -24,6 +24,9 @@ public:
     void openInMemory();
     // A stream set to append starts writing at the end of the file it opens.
     void setAppends(bool appends) { appends_ = appends; }
+    // For a stream set to append: drops what it wrote since it was opened, written out or not, and closes; the
+    // file is cut back to the size it had then. A failure is kept as close() keeps it.
+    void closeCutBack();
 
     // From now on the writes go to a new file beside this one, which takes its place in one step when the
     // stream is closed; until then the file keeps its bytes. Call it before anything is written. When the folder
@@ -180,6 +183,7 @@ private:
     bool written_ = false;
     bool appends_ = false;
     long long writePos_ = 0;
+    long long openedAt_ = 0; // where a stream that appends started
 
     // While replacing its file: the file itself, and the new content that takes its place.
     std::unique_ptr<os::File> ownFile_;

@@ -18,6 +18,7 @@
 #include "run/folder_scan.h"
 #include "run/id_report.h"
 #include "run/line_reader.h"
+#include "run/run_totals.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ public:
             }
         }
         if (!commandLine_.csv) {
-            outLine(findingSummary(counts_));
+            outLine(findingSummary(counts_) + warningsAbove(errLinesSaid()));
         }
         if (!outputComplete()) {
             errLine("Could not write to standard output; the check is not complete.");

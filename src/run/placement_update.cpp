@@ -18,76 +18,91 @@
 
 namespace {
 
-// Warnings about inst lines left as they are or updated by their ID alone, on standard error as "NAME:LINE: why".
+// The warnings of one placement file, on standard error as "SHOWN:LINE: why" or "SHOWN: inst record K: why" (SHOWN
+// the file's name, or "ARCHIVE: ENTRY"), each counted for the file.
+class FileWarnings {
+public:
+    FileWarnings(const Numbering& numbering, const std::string& file, const std::string& shown)
+        : numbering_(numbering), file_(file), shown_(shown)
+    {
+    }
+    // "SHOWN" + `where` + `number` + ": " + why: `where` is ":" before a line, ": inst record " before a record.
+    void say(std::string_view where, std::uint64_t number, const RewriteResult& result) const
+    {
+        sayText(where, number, whyKept(result, numbering_.objectFiles));
+    }
+    void sayText(std::string_view where, std::uint64_t number, const std::string& text) const
+    {
+        std::string line = shown_;
+        line += where;
+        line += std::to_string(number);
+        line += ": ";
+        line += text;
+        sayWarning(tally(), file_, line);
+    }
+    // The placements by ID alone that were left because the IDs outside the run are not known, said once.
+    void sayLeftWithoutAvoid(std::uint64_t count, const char* what) const
+    {
+        if (count == 1) {
+            sayWarning(tally(), file_,
+                       shown_ + ": 1 " + what +
+                           " of a renumbered ID is left as it is: without --avoid the tool can't know that no other "
+                           "definition has its ID; name the game's data with --avoid");
+        } else if (count != 0) {
+            sayWarning(tally(), file_,
+                       shown_ + ": " + std::to_string(count) + " " + what +
+                           "s of renumbered IDs are left as they are: without --avoid the tool can't know that no "
+                           "other definition has their IDs; name the game's data with --avoid");
+        }
+    }
+
+private:
+    WarningTally* tally() const { return numbering_.totals == nullptr ? nullptr : &numbering_.totals->warnings; }
+
+    const Numbering& numbering_;
+    const std::string& file_;
+    std::string shown_;
+};
+
+// Warnings about inst lines left as they are or updated by their ID alone.
 class PlacementWarnings final : public PlacementReport {
 public:
-    PlacementWarnings(const std::string& name, const std::vector<std::string>& objectFiles)
-        : name_(name), objectFiles_(objectFiles)
-    {
-    }
+    explicit PlacementWarnings(const FileWarnings& warnings) : warnings_(warnings) {}
     void warned(std::uint64_t lineNumber, const RewriteResult& result) override
     {
-        errLine(escapedForConsole(name_ + ":" + std::to_string(lineNumber) + ": " + whyKept(result, objectFiles_)));
+        warnings_.say(":", lineNumber, result);
     }
 
 private:
-    const std::string& name_;
-    const std::vector<std::string>& objectFiles_;
+    const FileWarnings& warnings_;
 };
 
-// Warnings about binary records left as they are, on standard error as "NAME: inst record K: why".
+// Warnings about binary records left as they are.
 class RecordWarnings final : public BinaryPlacementReport {
 public:
-    RecordWarnings(const std::string& name, const std::vector<std::string>& objectFiles)
-        : name_(name), objectFiles_(objectFiles)
-    {
-    }
+    explicit RecordWarnings(const FileWarnings& warnings) : warnings_(warnings) {}
     void warned(std::uint64_t record, const RewriteResult& result) override
     {
-        errLine(escapedForConsole(name_ + ": inst record " + std::to_string(record) + ": " +
-                                  whyKept(result, objectFiles_)));
+        warnings_.say(": inst record ", record, result);
     }
 
 private:
-    const std::string& name_;
-    const std::vector<std::string>& objectFiles_;
+    const FileWarnings& warnings_;
 };
 
-// The placements by ID alone of a file that were left because the IDs outside the run are not known, said once.
-void sayLeftWithoutAvoid(const std::string& name, std::uint64_t count, const char* what)
-{
-    if (count == 1) {
-        errLine(escapedForConsole(name + ": 1 " + what +
-                                  " of a renumbered ID is left as it is: without --avoid the tool can't know that no "
-                                  "other definition has its ID; name the game's data with --avoid"));
-    } else if (count != 0) {
-        errLine(escapedForConsole(name + ": " + std::to_string(count) + " " + what +
-                                  "s of renumbered IDs are left as they are: without --avoid the tool can't know that "
-                                  "no other definition has their IDs; name the game's data with --avoid"));
-    }
-}
-
-// Warnings about model values of a map file left as they are, on standard error as "NAME:LINE: why", and about
-// values that are no IDs but hold a digit.
+// Warnings about model values of a map file left as they are, and about values that are no IDs but hold a digit.
 class MapWarnings final : public MapReport {
 public:
-    MapWarnings(const std::string& name, const std::vector<std::string>& objectFiles)
-        : name_(name), objectFiles_(objectFiles)
-    {
-    }
-    void warned(const MapValue& value, const RewriteResult& result) override
-    {
-        errLine(escapedForConsole(name_ + ":" + std::to_string(value.line) + ": " + whyKept(result, objectFiles_)));
-    }
+    explicit MapWarnings(const FileWarnings& warnings) : warnings_(warnings) {}
+    void warned(const MapValue& value, const RewriteResult& result) override { warnings_.say(":", value.line, result); }
     void notAnId(const MapValue& value) override
     {
-        errLine(escapedForConsole(name_ + ":" + std::to_string(value.line) + ": its value '" + valueAsShown(value) +
-                                  "' is not an ID the tool can update; left as it is"));
+        warnings_.sayText(":", value.line,
+                          "its value '" + valueAsShown(value) + "' is not an ID the tool can update; left as it is");
     }
 
 private:
-    const std::string& name_;
-    const std::vector<std::string>& objectFiles_;
+    const FileWarnings& warnings_;
 };
 
 // The map file open on `reader` through `out`, as updateBinary does a binary one.
@@ -95,7 +110,8 @@ std::string updateMap(LineReader& reader, ByteSink& out, const Numbering& number
                       std::uint64_t& updated, bool& changed)
 {
     reader.setKindOfFile("a map file");
-    MapWarnings warnings(name, numbering.objectFiles);
+    const FileWarnings said(numbering, name, name);
+    MapWarnings warnings(said);
     const MapUpdate update = updateMapFile(reader, out, numbering.objects, warnings);
     if (!reader.failure().empty()) {
         return {};
@@ -103,7 +119,7 @@ std::string updateMap(LineReader& reader, ByteSink& out, const Numbering& number
     if (update.problem) {
         return "Could not read " + name + ": it is not well-formed: " + mapProblemText(*update.problem);
     }
-    sayLeftWithoutAvoid(name, update.elsewhereUnknown, "map placement");
+    said.sayLeftWithoutAvoid(update.elsewhereUnknown, "map placement");
     updated = update.updated;
     changed = changed || update.changed;
     return {};
@@ -118,7 +134,8 @@ std::string updateBinary(LineReader& reader, ByteSink& out, const Numbering& num
     if (!reader.sizeOfFile(size)) {
         return {};
     }
-    RecordWarnings warnings(name, numbering.objectFiles);
+    const FileWarnings said(numbering, name, name);
+    RecordWarnings warnings(said);
     BinaryPlacementPass pass(size, numbering.objects, warnings);
     std::string_view bytes;
     while (reader.nextBytes(bytes)) {
@@ -131,7 +148,7 @@ std::string updateBinary(LineReader& reader, ByteSink& out, const Numbering& num
     if (!problem.empty()) {
         return "Could not read " + name + ": " + problem;
     }
-    sayLeftWithoutAvoid(name, pass.unknownElsewhere(), "binary placement");
+    said.sayLeftWithoutAvoid(pass.unknownElsewhere(), "binary placement");
     updated = pass.updated();
     changed = changed || pass.changed();
     return {};
@@ -228,8 +245,8 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
     eachBinaryEntry(
         reader, entries,
         [&](const ArchiveEntry& entry, const std::string& magic) {
-            const std::string shown = name + ": " + entry.name;
-            RecordWarnings warnings(shown, numbering.objectFiles);
+            const FileWarnings said(numbering, name, name + ": " + entry.name);
+            RecordWarnings warnings(said);
             ArchiveRecords records(warnings, stream, entry.offset, sums);
             BinaryPlacementPass pass(entry.size, numbering.objects, records);
             walkEntry(reader, entry, magic, pass, records, sums);
@@ -239,7 +256,7 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
                 problem = "Could not read " + name + ": its entry '" + entry.name + "': " + entryProblem;
                 return false;
             }
-            sayLeftWithoutAvoid(shown, pass.unknownElsewhere(), "binary placement");
+            said.sayLeftWithoutAvoid(pass.unknownElsewhere(), "binary placement");
             count.updated += pass.updated();
             *count.entries += pass.updated() != 0 ? 1 : 0;
             changed = changed || pass.changed();
@@ -298,23 +315,28 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
     reader.setLineEnds(LineEnds::Kept);
     reader.setKindOfFile("a placement file");
     std::uint64_t& updated = count.updated;
+    count.kind = isArchiveFileName(name)                      ? PlacementKind::Archive
+                 : reader.nextBytesAre(kBinaryPlacementMagic) ? PlacementKind::Binary
+                 : isMapFileName(name)                        ? PlacementKind::Map
+                                                              : PlacementKind::Text;
     // The checksums of an archive kept in a backup are made in its one read here.
     ArchiveSums sums;
-    const bool summed = group != nullptr && group->keepsBackup() && isArchiveFileName(name);
-    if (isArchiveFileName(name)) {
+    const bool summed = group != nullptr && group->keepsBackup() && count.kind == PlacementKind::Archive;
+    if (count.kind == PlacementKind::Archive) {
         if (std::string problem = updateArchive(reader, group == nullptr ? nullptr : &stream, numbering, name, count,
                                                 changed, summed ? &sums : nullptr);
             !problem.empty()) {
             return placementsKept(problem);
         }
-    } else if (reader.nextBytesAre(kBinaryPlacementMagic) || isMapFileName(name)) {
+    } else if (count.kind != PlacementKind::Text) {
         const FlushHold hold(stream);
-        const auto update = reader.nextBytesAre(kBinaryPlacementMagic) ? updateBinary : updateMap;
+        const auto update = count.kind == PlacementKind::Binary ? updateBinary : updateMap;
         if (std::string problem = update(reader, stream, numbering, name, updated, changed); !problem.empty()) {
             return placementsKept(problem);
         }
     } else {
-        PlacementWarnings warnings(name, numbering.objectFiles);
+        const FileWarnings said(numbering, name, name);
+        PlacementWarnings warnings(said);
         const FlushHold hold(stream);
         updated = updatePlacementLines(reader, stream, numbering.objects, warnings, changed);
     }
@@ -428,7 +450,9 @@ std::string scriptCallText(const Numbering& numbering, const std::string& name, 
                            const ScriptModel& call)
 {
     const Lookup lookup = numbering.objects.byOldId(call.id);
-    if (lookup.match != Match::One && lookup.match != Match::Ambiguous) {
+    // A call of an ID that its one object keeps needs no change.
+    if ((lookup.match != Match::One && lookup.match != Match::Ambiguous) ||
+        (lookup.match == Match::One && lookup.newId == call.id)) {
         return {};
     }
     std::string text = name + ":" + std::to_string(lineNumber) + ": the script names the ";
@@ -449,12 +473,13 @@ std::string scriptCallText(const Numbering& numbering, const std::string& name, 
 void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& scripts)
 {
     std::vector<ScriptModel> found;
+    WarningTally* const tally = numbering.totals == nullptr ? nullptr : &numbering.totals->warnings;
     for (const std::string& name : scripts) {
         LineReader script;
         script.setKindOfFile("a script");
         if (!script.openForReading(name)) {
-            errLine(escapedForConsole("Could not open " + name + ": " + script.failureReason() +
-                                      "; its calls are not told."));
+            sayWarning(tally, name,
+                       "Could not open " + name + ": " + script.failureReason() + "; its calls are not told.");
             continue;
         }
         std::uint64_t lineNumber = 0;
@@ -464,13 +489,13 @@ void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& 
             findScriptModels(line, found);
             for (const ScriptModel& call : found) {
                 if (const std::string said = scriptCallText(numbering, name, lineNumber, call); !said.empty()) {
-                    errLine(escapedForConsole(said));
+                    sayWarning(tally, name, said);
                 }
             }
         });
         script.close();
         if (!script.failure().empty()) {
-            errLine(escapedForConsole("Could not " + script.failure() + "; its calls are not all told."));
+            sayWarning(tally, name, "Could not " + script.failure() + "; its calls are not all told.");
         }
     }
 }
@@ -513,14 +538,19 @@ Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& 
     return Outcome::done();
 }
 
-void sayPlacementsUpdated(WorkingFiles& files, const std::vector<std::string>& placements,
+void sayPlacementsUpdated(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
                           const std::vector<PlacementCount>& updated)
 {
     for (std::size_t i = 0; i < placements.size(); ++i) {
-        const std::string line = placements[i] + ": " + std::to_string(updated[i].updated) + " placements updated" +
-                                 (updated[i].entries ? " in " + std::to_string(*updated[i].entries) +
-                                                           (*updated[i].entries == 1 ? " entry" : " entries")
-                                                     : "");
+        if (numbering.totals != nullptr) {
+            numbering.totals->placementsUpdated(updated[i].kind, updated[i].updated);
+        }
+        if (updated[i].updated == 0 && !numbering.verbose) {
+            continue;
+        }
+        const std::string line = placements[i] + ": " + counted(updated[i].updated, "placement", "placements") +
+                                 " updated" +
+                                 (updated[i].entries ? " in " + counted(*updated[i].entries, "entry", "entries") : "");
         outLine(escapedForConsole(line));
         ToolLog(files.log).placementsRecord(line);
     }
@@ -541,6 +571,6 @@ Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const 
             return o;
         }
     }
-    sayPlacementsUpdated(files, placements, updated);
+    sayPlacementsUpdated(files, numbering, placements, updated);
     return Outcome::done();
 }

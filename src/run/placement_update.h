@@ -22,6 +22,7 @@ Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const 
 
 // How many placements of one file were updated; for an archive, also in how many of its entries.
 struct PlacementCount {
+    PlacementKind kind = PlacementKind::Text;
     std::uint64_t updated = 0;
     std::optional<std::uint64_t> entries;
 };
@@ -69,6 +70,7 @@ struct GroupWords {
 // The group put in place; when it can't be, the run ends in `phase`, or, where files were not put back, saying which
 // hold what (see GroupWords).
 Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words = {});
-// "NAME: N placements updated" for each ("... in K entries" for an archive), on standard output and in the log.
-void sayPlacementsUpdated(WorkingFiles& files, const std::vector<std::string>& placements,
+// "NAME: N placements updated" for each ("... in K entries" for an archive), on standard output and in the log,
+// but for a file in which none changed (unless --verbose); each count added to the batch's totals.
+void sayPlacementsUpdated(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
                           const std::vector<PlacementCount>& updated);

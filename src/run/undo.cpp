@@ -14,6 +14,7 @@
 #include "run/file_replacement.h"
 #include "run/placement_update.h"
 #include "run/replacement_group.h"
+#include "run/run_totals.h"
 #include "run/working_files.h"
 
 namespace {
@@ -354,9 +355,12 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
         }
         durable = group.isDurable();
     }
+    std::uint64_t alreadyBack = 0;
     for (const UndoFile& file : files) {
         sayPutBack(working, folder, file);
+        alreadyBack += file.holds == Holds::Old ? 1 : 0;
     }
+    outLine(undoTotalsLine(files.size() - alreadyBack, alreadyBack, working.dryRun));
     if (working.dryRun) {
         outLine(escapedForConsole(folder + " would be removed."));
         return Outcome::done();

@@ -99,6 +99,25 @@ Dialogue& Dialogue::inputEnded()
     return err("\nNo more input to read: the file is not processed and the run ends here.\n");
 }
 
+std::string totalsLine(const Totals& counts)
+{
+    const auto count = [](int n, const std::string& one) { return decimal(n) + " " + one + (n == 1 ? "" : "s"); };
+    return (counts.dryRun ? "Would do: " : "Done: ") + count(counts.files, "file") + " changed, " +
+           count(counts.ids, "object ID") + " changed, " +
+           count(counts.text + counts.binary + counts.archive + counts.map, "placement") + " updated (" +
+           decimal(counts.text) + " text, " + decimal(counts.binary) + " binary, " + decimal(counts.archive) +
+           " archive, " + decimal(counts.map) + " map), " + count(counts.warnedFiles, "file") +
+           " left with a warning; " + count(counts.warnings, "warning") + " above.\n";
+}
+
+Dialogue& Dialogue::totals(const Totals& counts) { return out(totalsLine(counts)); }
+
+Dialogue& Dialogue::undoTotals(int putBack, int alreadyBack, bool dryRun)
+{
+    return out(std::string(dryRun ? "Would do: " : "Done: ") + decimal(putBack) + (putBack == 1 ? " file" : " files") +
+               " put back, " + decimal(alreadyBack) + " already back.\n");
+}
+
 Dialogue& Dialogue::said(std::string_view line) { return err("\n" + std::string(line) + "\n"); }
 
 Dialogue& Dialogue::refused(std::string_view reason) { return said(std::string(reason) + ". Please try again."); }

@@ -2,6 +2,7 @@
 // closed console channels, a restrictive umask, pipes and devices as answers, links and kept permission bits.
 // Each test starts the real tool over pipes in a folder of its own and kills it if it does not end in time.
 #include "live_tool.h"
+#include "scenario.h"
 #include "support/placement_fixtures.h"
 #include "unit/shared_blocks_folder.h"
 
@@ -1032,7 +1033,8 @@ TEST_F(FailingWorld, TwoRunsReplacingOneFileEachPutTheirWholeContentInPlace)
     const BigFile big = bigFile(100'000);
     const fs::path shared = folder("shared");
     writeFile(shared / "out.ide", kOlderProcessed);
-    // The second run renumbers the same lines from 1: the two results differ in every line.
+    // The second run renumbers the same lines from 2 (from 1 they would keep their IDs): the two results differ in
+    // every line.
     const auto resultFrom = [&](std::int32_t start) {
         std::string lines;
         std::size_t pos = 0;
@@ -1045,7 +1047,7 @@ TEST_F(FailingWorld, TwoRunsReplacingOneFileEachPutTheirWholeContentInPlace)
         return processedText("big.ide", lines);
     };
     const std::string firstResult = resultFrom(kBigStartId);
-    const std::string secondResult = resultFrom(1);
+    const std::string secondResult = resultFrom(2);
     ASSERT_EQ(firstResult, big.processed);
     struct Run {
         fs::path dir;
@@ -1053,7 +1055,7 @@ TEST_F(FailingWorld, TwoRunsReplacingOneFileEachPutTheirWholeContentInPlace)
         std::unique_ptr<LiveTool> tool;
     };
     Run first{folder("first"), std::to_string(kBigStartId), nullptr};
-    Run second{folder("second"), "1", nullptr};
+    Run second{folder("second"), "2", nullptr};
     for (Run* run : {&first, &second}) {
         writeFile(run->dir / "big.ide", big.input);
     }
@@ -1084,7 +1086,8 @@ TEST_F(FailingWorld, TwoRunsReplacingOneFileEachPutTheirWholeContentInPlace)
         run->tool->signal(SIGCONT);
         const Ending ending = run->tool->waitForEnd();
         EXPECT_EQ(ending.status, 0) << ending << "\n" << run->tool->err();
-        EXPECT_EQ(run->tool->out(), "big.ide -> " + (shared / "out.ide").string() + ": 100000 object IDs changed\n");
+        EXPECT_EQ(run->tool->out(), "big.ide -> " + (shared / "out.ide").string() + ": 100000 object IDs changed\n" +
+                                        totalsLine({.files = 1, .ids = 100000}));
         const std::string now = readFile(shared / "out.ide");
         EXPECT_TRUE(now == (run == &first ? firstResult : secondResult))
             << "out.ide does not hold this run's whole result: " << now.size() << " bytes";
@@ -1454,12 +1457,15 @@ TEST_F(FailingWorld, FilesOfTwoDisksWithOneInodeNumberAreTwoFiles)
     const Row rows[] = {
         {"Folders", "maps.ide", "maps.ide", "--start 500 one two",
          "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\n"
-         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n"},
+         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n" +
+             totalsLine({.files = 2, .ids = 4})},
         {"NamedInputs", "maps.ide", "maps.ide", "--start 500 one/maps.ide two/maps.ide",
          "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\n"
-         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n"},
+         "two/maps.ide -> two/maps.ide(mod).ide: 2 object IDs changed\n" +
+             totalsLine({.files = 2, .ids = 4})},
         {"PlacementFileAndInput", "maps.ide", "yard.ipl", "--start 500 --placement two/yard.ipl one/maps.ide",
-         "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\ntwo/yard.ipl: 1 placements updated\n"},
+         "one/maps.ide -> one/maps.ide(mod).ide: 2 object IDs changed\ntwo/yard.ipl: 1 placement updated\n" +
+             totalsLine({.files = 2, .ids = 2, .text = 1})},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -75,6 +75,21 @@ inline constexpr std::string_view kBackupTime = "<time>";
 // How a failing scenario is named in test output.
 inline void PrintTo(const Scenario* scenario, std::ostream* os) { *os << scenario->name; }
 
+// What a batch changed, by kind, and the warnings it said above its totals line.
+struct Totals {
+    int files = 0;
+    int ids = 0;
+    int text = 0;
+    int binary = 0;
+    int archive = 0;
+    int map = 0;
+    int warnedFiles = 0;
+    int warnings = 0;
+    bool dryRun = false; // "Would do: ..."
+};
+// "Done: 1 file changed, ..." as a batch ends it.
+std::string totalsLine(const Totals& counts);
+
 // Builds the expected standard output, standard error and merged console of a run, step by step.
 class Dialogue {
 public:
@@ -92,6 +107,10 @@ public:
     Dialogue& summary(std::int32_t total);
     Dialogue& finished();
     Dialogue& inputEnded();
+    // A batch's totals line, before its last line (the backup's, in a run in place).
+    Dialogue& totals(const struct Totals& counts);
+    // An undo's totals line: the files it put back and those that held their old content already.
+    Dialogue& undoTotals(int putBack, int alreadyBack, bool dryRun = false);
     // A line on standard error after a line end: a refusal, a failure.
     Dialogue& said(std::string_view line);
     // An answer refused with its reason; the question is asked again.

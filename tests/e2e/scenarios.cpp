@@ -601,7 +601,8 @@ const std::string kMore = "objs\n7, tree\n8, bush\n9, rock\nend\n";
 
 std::string batchLine(const std::string& input, const std::string& output, int changed)
 {
-    return input + " -> " + output + ": " + std::to_string(changed) + " object IDs changed\n";
+    return input + " -> " + output + ": " + std::to_string(changed) + (changed == 1 ? " object ID" : " object IDs") +
+           " changed\n";
 }
 
 Scenario batchOfOneFile()
@@ -611,7 +612,7 @@ Scenario batchOfOneFile()
                .arguments = {"--start", "500", "maps.ide"},
                .answers = "not an answer: a batch reads nothing\n",
                .status = 0};
-    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).into(s);
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).totals({.files = 1, .ids = 2}).into(s);
     s.filesAfter = kMapsDoneByDefault;
     return s;
 }
@@ -622,7 +623,7 @@ Scenario batchWithOutput()
                .filesBefore = {{"maps.ide", kMaps}},
                .arguments = {"--start=500", "--output=maps.ide", "maps.ide"},
                .status = 0};
-    Dialogue().out(batchLine("maps.ide", "maps.ide", 2)).into(s);
+    Dialogue().out(batchLine("maps.ide", "maps.ide", 2)).totals({.files = 1, .ids = 2}).into(s);
     s.filesAfter = {{"maps.ide", processedText("maps.ide", kMapsRenumbered)},
                     {"IDE_Kvoren.log", completeLog(logOpened("maps.ide"), "maps.ide", kMapsChanges, 2)}};
     return s;
@@ -644,6 +645,7 @@ Scenario batchOfSeveralFilesWithMap()
         .out(batchLine("more.ide", "more.ide(mod).ide", 3))
         .skipped("%skipped")
         .out(batchLine("odd, name.ide", "odd, name.ide(mod).ide", 1))
+        .totals({.files = 3, .ids = 6, .warnedFiles = 1, .warnings = 1})
         .into(s);
     const std::string log =
         kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") + logHeading("maps.ide") +
@@ -681,6 +683,7 @@ Scenario namesBeyondAsciiInABatch()
         .out(batchLine("данные.ide", "данные.ide(mod).ide", 2))
         .out(batchLine("café.ide", "café.ide(mod).ide", 3))
         .out(batchLine(inFolder, inFolder + "(mod).ide", 1))
+        .totals({.files = 3, .ids = 6})
         .into(s);
     const std::string log =
         kFreshLogStart + logCreated("данные.ide(mod).ide") + logOpened("IDE_Process.txt") + logHeading("данные.ide") +
@@ -734,7 +737,7 @@ Scenario twoDfxKeywordInABatch()
                .filesBefore = {{"fx.ide", kWithEffects}},
                .arguments = {"--start", "500", "fx.ide"},
                .status = 0};
-    Dialogue().out(batchLine("fx.ide", "fx.ide(mod).ide", 2)).into(s);
+    Dialogue().out(batchLine("fx.ide", "fx.ide(mod).ide", 2)).totals({.files = 1, .ids = 2}).into(s);
     s.filesAfter = {{"fx.ide", kWithEffects},
                     {"fx.ide(mod).ide", processedText("fx.ide", kWithEffectsRenumbered)},
                     {"IDE_Kvoren.log", completeLog(logCreated("fx.ide(mod).ide"), "fx.ide", kWithEffectsChanges, 2)}};
@@ -786,14 +789,15 @@ Scenario keepSectionsInABatch()
     Dialogue()
         .out(batchLine("a.ide", "a.ide(mod).ide", 1))
         .out(batchLine("b.ide", "b.ide(mod).ide", 1))
-        .out("yard.ipl: 1 placements updated\n")
+        .out("yard.ipl: 1 placement updated\n")
+        .totals({.files = 3, .ids = 2, .text = 1})
         .into(s);
     const std::string log = kFreshLogStart + logCreated("a.ide(mod).ide") + logOpened("IDE_Process.txt") +
                             logHeading("a.ide") + logChange(5120, ", crane_arm", 500) + logFileEnding(1) +
                             logCreated("b.ide(mod).ide") + logCreated("IDE_Process.txt") +
                             logOpened("IDE_Process.txt") + logHeading("b.ide") + "2dfx reference 5120 --> 500\n" +
                             logChange(5121, ", crane_hook, cranes, crane_anim, 150, 0", 501) + logFileEnding(2) +
-                            "yard.ipl: 1 placements updated\n" + logClosing();
+                            "yard.ipl: 1 placement updated\n" + logClosing();
     s.filesAfter = {
         {"a.ide", first},
         {"b.ide", second},
@@ -804,6 +808,35 @@ Scenario keepSectionsInABatch()
         {"ids.csv", "file,index,old_id,new_id\r\na.ide,1,5120,500\r\nb.ide,1,5121,501\r\n"},
         {"yard.ipl", "inst\n501, Crane_Hook, 0\nend\n"},
         {"IDE_Kvoren.log", log}};
+    return s;
+}
+
+// A batch leaves an ID that stays as written, in its object line, its 2dfx line and its placement, and counts it
+// nowhere: the map has a row only for the ID that changed, its index still the line's place among the renumbered.
+Scenario batchLeavesIdsThatStayAsWritten()
+{
+    const std::string input = "objs\n01200, a\n+1201, b\n7, c\nend\n2dfx\n01200, 1\n7, 2\nend\n";
+    const std::string yard = "inst\n01200, a, 0\n7, c, 0\nend\n";
+    Scenario s{
+        .name = "BatchLeavesIdsThatStayAsWritten",
+        .filesBefore = {{"keep.ide", input}, {"yard.ipl", yard}},
+        .arguments = {"--keep-sections", "--map", "ids.csv", "--start", "1200", "--placement", "yard.ipl", "keep.ide"},
+        .status = 0,
+        .rawFiles = {"ids.csv", "yard.ipl"}};
+    Dialogue()
+        .out(batchLine("keep.ide", "keep.ide(mod).ide", 1))
+        .out("yard.ipl: 1 placement updated\n")
+        .totals({.files = 2, .ids = 1, .text = 1})
+        .into(s);
+    s.filesAfter = {
+        {"keep.ide", input},
+        {"keep.ide(mod).ide",
+         keptSectionsText("keep.ide", "objs\n01200, a\n+1201, b\n1202, c\nend\n2dfx\n01200, 1\n1202, 2\nend\n")},
+        {"yard.ipl", "inst\n01200, a, 0\n1202, c, 0\nend\n"},
+        {"ids.csv", "file,index,old_id,new_id\r\nkeep.ide,3,7,1202\r\n"},
+        {"IDE_Kvoren.log", kFreshLogStart + logCreated("keep.ide(mod).ide") + logOpened("IDE_Process.txt") +
+                               logHeading("keep.ide") + logChange(7, ", c", 1202) + "2dfx reference 7 --> 1202\n" +
+                               logFileEnding(1) + "yard.ipl: 1 placement updated\n" + logClosing()}};
     return s;
 }
 
@@ -823,6 +856,7 @@ Scenario ambiguousEffectInABatch()
         .out(batchLine("a.ide", "a.ide(mod).ide", 1))
         .err(kEffectOfTwoWarning)
         .out(batchLine("b.ide", "b.ide(mod).ide", 1))
+        .totals({.files = 2, .ids = 2, .warnedFiles = 1, .warnings = 1})
         .into(s);
     s.filesAfter = {{"a.ide", "objs\n7, tree\nend\n"},
                     {"b.ide", kEffectOfTwo},
@@ -860,7 +894,11 @@ Scenario keepSectionsLeaveCarsOutOfTheObjects()
                .arguments = {"--keep-sections", "--start", "500", "--placement", "yard.ipl", "maps.ide"},
                .status = 0,
                .rawFiles = {"yard.ipl"}};
-    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 1)).out("yard.ipl: 1 placements updated\n").into(s);
+    Dialogue()
+        .out(batchLine("maps.ide", "maps.ide(mod).ide", 1))
+        .out("yard.ipl: 1 placement updated\n")
+        .totals({.files = 2, .ids = 1, .text = 1})
+        .into(s);
     s.filesAfter = {
         {"maps.ide", input},
         {"maps.ide(mod).ide",
@@ -868,7 +906,7 @@ Scenario keepSectionsLeaveCarsOutOfTheObjects()
         {"yard.ipl", "inst\n500, crane_base 0, -1836.99, 1\nend\n"},
         {"IDE_Kvoren.log", kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
                                logHeading("maps.ide") + logChange(1200, ", crane_base", 500) +
-                               "2dfx reference 1200 --> 500\n" + logFileEnding(1) + "yard.ipl: 1 placements updated\n" +
+                               "2dfx reference 1200 --> 500\n" + logFileEnding(1) + "yard.ipl: 1 placement updated\n" +
                                logClosing()}};
     return s;
 }
@@ -910,7 +948,8 @@ Scenario placementFilesFollowTheBatch()
         .out(batchLine("a.ide", "a.ide(mod).ide", 3))
         .out(batchLine("b.ide", "b.ide(mod).ide", 2))
         .err(kYardWarnings)
-        .out("yard.ipl: 1 placements updated\npark.ipl: 2 placements updated\n")
+        .out("yard.ipl: 1 placement updated\npark.ipl: 2 placements updated\n")
+        .totals({.files = 4, .ids = 5, .text = 3, .warnedFiles = 1, .warnings = 3})
         .into(s);
     s.filesAfter = {{"a.ide", kPlacedA},
                     {"b.ide", kPlacedB},
@@ -920,7 +959,7 @@ Scenario placementFilesFollowTheBatch()
                                  "9, bush, 0\r\n7, tree, 0\r\n6000, shed, 0\r\nend\r\ncull\r\n5120, 1\r\nend\r\n"},
                     {"park.ipl", "inst\n104, bush, 0\n101, crane_hook, 0"},
                     {"IDE_Kvoren.log",
-                     placedLog("yard.ipl: 1 placements updated\npark.ipl: 2 placements updated\n" + logClosing())}};
+                     placedLog("yard.ipl: 1 placement updated\npark.ipl: 2 placements updated\n" + logClosing())}};
     return s;
 }
 
@@ -964,10 +1003,11 @@ Scenario placementFilesOfLines(const std::string& name, const std::vector<std::s
         s.filesBefore.push_back({file, before});
         s.arguments.insert(s.arguments.end(), {"--placement", file});
         s.rawFiles.push_back(file);
-        updated += file + ": 1 placements updated\n";
+        updated += file + ": 1 placement updated\n";
     }
     s.arguments.push_back("maps.ide");
-    d.out(updated).into(s);
+    const int count = static_cast<int>(files.size());
+    d.out(updated).totals({.files = 1 + count, .ids = 2, .text = count}).into(s);
     s.filesAfter = kMapsDoneByDefault;
     s.filesAfter.back().bytes = kFreshLogStart + logCreated("maps.ide(mod).ide") + logOpened("IDE_Process.txt") +
                                 logHeading("maps.ide") + kMapsChanges + logFileEnding(2) + updated + logClosing();
@@ -1067,7 +1107,7 @@ Scenario batchInputLookingLikeATemporaryFile()
                .arguments = {"--start", "100", "--map", "ids.csv", "maps.ide", input},
                .status = 0,
                .rawFiles = {"ids.csv"}};
-    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).out(batchLine(input, input + "(mod).ide", 0)).into(s);
+    Dialogue().out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).totals({.files = 1, .ids = 2}).into(s);
     s.filesAfter = {
         {"maps.ide", kMaps},
         {input, notes},
@@ -1344,7 +1384,9 @@ Scenario idsThroughLinksAndAFolderGivenTwice()
     return s;
 }
 
-// The lowest free block beside the folder's IDs: the batch's own IDs (5 and 6) are given up, so it fits there.
+// The lowest free block beside the folder's IDs: the batch's own IDs (5 and 6) are given up, so it fits there. They
+// are the IDs the lines keep, so nothing changes: the file gets no line, the log no change record, but the processed
+// file is written.
 Scenario startFreeTakesTheLowestFreeBlock()
 {
     const std::string mine = "objs\n5, a\n6, b\nend\n";
@@ -1356,12 +1398,11 @@ Scenario startFreeTakesTheLowestFreeBlock()
     Dialogue()
         .err("./data/notes.ide has no sections: not an item definition file, not counted\n")
         .out("Start ID 5: 5 to 6 are free\n")
-        .out(batchLine("mine.ide", "mine.ide(mod).ide", 2))
+        .totals({})
         .into(s);
     s.filesAfter = {{"mine.ide", mine},
                     {"mine.ide(mod).ide", processedText("mine.ide", "5, a\n6, b\n")},
-                    {"IDE_Kvoren.log", completeLog(logCreated("mine.ide(mod).ide"), "mine.ide",
-                                                   logChange(5, ", a", 5) + logChange(6, ", b", 6), 2)}};
+                    {"IDE_Kvoren.log", completeLog(logCreated("mine.ide(mod).ide"), "mine.ide", "", 0)}};
     keepFilesInFolders(s);
     return s;
 }
@@ -1377,6 +1418,7 @@ Scenario startFreeFromAMinimumAboveTheUsedIds()
         .err(kNotesSaid)
         .out("Start ID 1202: 1202 to 1203 are free\n")
         .out(batchLine("maps.ide", "maps.ide(mod).ide", 2))
+        .totals({.files = 1, .ids = 2})
         .into(s);
     const std::string changes =
         logChange(1200, ", barrel, props, 1, 100", 1202) + logChange(1201, ", crate, props, 1, 100", 1203);
@@ -1430,7 +1472,7 @@ Scenario keptFreeBatch(const std::string& name, std::vector<FileBytes> files, st
 {
     Scenario s{.name = name, .filesBefore = std::move(files), .arguments = std::move(arguments), .status = 0};
     const std::string processed = input + "(mod).ide";
-    Dialogue().out(startLine + "\n").out(batchLine(input, processed, count)).into(s);
+    Dialogue().out(startLine + "\n").out(batchLine(input, processed, count)).totals({.files = 1, .ids = count}).into(s);
     s.filesAfter = {{processed, keptSectionsText(input, kept)},
                     {"IDE_Kvoren.log", completeLog(logCreated(processed), input, changes, count)}};
     keepFilesInFolders(s);
@@ -1670,6 +1712,13 @@ const std::string kCheckTreeSkipped = "mod/notes.ide has no sections: not an ite
 const std::string kNoFindings = "Findings: 0 clash, 0 name-twice, 0 undefined, 0 other-name, 0 2dfx-undefined, 0 "
                                 "past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 0 in all\n";
 
+// A check's last line with the count of the warnings it said on standard error above it.
+std::string warningsAbove(const std::string& findings, int warnings)
+{
+    return findings.substr(0, findings.size() - 1) + "; " + std::to_string(warnings) +
+           (warnings == 1 ? " warning above\n" : " warnings above\n");
+}
+
 // A check of the files, which it leaves as they are: its status and what it says on standard error (the files it
 // could not read, first), then on standard output.
 Scenario checkScenario(const std::string& name, std::vector<FileBytes> files, std::vector<std::string> arguments,
@@ -1740,7 +1789,7 @@ Scenario checkFindsEveryKind()
         "mod/yard_stream0.ipl: inst record 2: the placed ID 8888 is defined nowhere\n"
         "mod/yard_stream0.ipl: inst record 2: its LOD index 3 is past the last inst line of mod/yard.ipl (index 2)\n"
         "Findings: 1 clash, 2 name-twice, 2 undefined, 1 other-name, 1 2dfx-undefined, 1 past-max, 2 lod-index, "
-        "1 unreadable-id, 1 outside-section; 12 in all\n");
+        "1 unreadable-id, 1 outside-section; 12 in all; 1 warning above\n");
 }
 
 // The same as CSV, a row per other place, no summary; --max moves the highest ID.
@@ -1869,11 +1918,12 @@ Scenario checkPastAFileCutShort(const std::string& name, bool withPlacement)
         files.push_back({"mod/c.ipl", "inst\n6, early_too, 0, 1, 2, 3, 0, 0, 0, 1, -1\nend\n"});
     }
     return checkScenario(name, std::move(files), {"--check", "mod"}, 1,
-                         withPlacement
-                             ? "mod/c.ipl:2: the placed ID 6 (early_too) is defined nowhere\n"
-                               "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, "
-                               "0 past-max, 0 lod-index, 0 unreadable-id, 0 outside-section; 1 in all\n"
-                             : kNoFindings,
+                         warningsAbove(withPlacement ? "mod/c.ipl:2: the placed ID 6 (early_too) is defined nowhere\n"
+                                                       "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 "
+                                                       "2dfx-undefined, 0 past-max, 0 lod-index, 0 unreadable-id, 0 "
+                                                       "outside-section; 1 in all\n"
+                                                     : kNoFindings,
+                                       1),
                          "Could not read mod/big.ide: a line is longer than 16 MiB, so it is not an item definition "
                          "file; it is not checked.\n");
 }
@@ -1892,7 +1942,7 @@ Scenario checkPastAnUnreadableFile()
         .err("Could not open mod/locked.ipl: Permission denied; it is not checked.\n")
         .out("mod/z.ipl:2: the placed ID 6 (b) is defined nowhere\n"
              "Findings: 0 clash, 0 name-twice, 1 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-             "0 unreadable-id, 0 outside-section; 1 in all\n")
+             "0 unreadable-id, 0 outside-section; 1 in all; 1 warning above\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -1985,6 +2035,7 @@ Scenario startFreeBesideTheReservedIds(const std::string& name, std::vector<std:
     Dialogue()
         .out("Start ID " + first + ": " + first + " to " + std::to_string(start + 2) + " are free\n")
         .out(batchLine("mine.ide", "mine.ide(mod).ide", 3))
+        .totals({.files = 1, .ids = 3})
         .into(s);
     s.filesAfter = {{"mine.ide", mine},
                     {"mine.ide(mod).ide", processedText("mine.ide", first + ", x\n" + std::to_string(start + 1) +
@@ -2003,7 +2054,7 @@ Scenario startIdWithTrouble(const std::string& name, std::vector<std::string> ar
 {
     Scenario s{.name = name, .filesBefore = kDataTree, .arguments = std::move(arguments), .status = 0};
     s.filesBefore.push_back({"maps.ide", kMaps});
-    Dialogue().err(said).out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).into(s);
+    Dialogue().err(said).out(batchLine("maps.ide", "maps.ide(mod).ide", 2)).totals({.files = 1, .ids = 2}).into(s);
     const std::string changes =
         logChange(1200, ", barrel, props, 1, 100", start) + logChange(1201, ", crate, props, 1, 100", start + 1);
     s.filesAfter = {
@@ -2056,10 +2107,10 @@ Scenario placementsById(const std::string& name, bool avoid, bool besideAnother 
     const bool byId = avoid && !besideAnother;
     const std::string differs =
         "mods/yard.ipl:3: its ID 5120 belongs to crane_hook, not hook_b, in the renumbered files; left as it is\n";
-    const std::string updated = byId ? "mods/yard.ipl: 2 placements updated\nmods/yard_stream0.ipl: 1 placements "
+    // Where no record follows by its ID, the binary file changes nothing and gets no line.
+    const std::string updated = byId ? "mods/yard.ipl: 2 placements updated\nmods/yard_stream0.ipl: 1 placement "
                                        "updated\n"
-                                     : "mods/yard.ipl: 1 placements updated\nmods/yard_stream0.ipl: 0 placements "
-                                       "updated\n";
+                                     : "mods/yard.ipl: 1 placement updated\n";
     const std::string elsewhere = " is also defined outside the renumbered files; left as it is\n";
     Dialogue()
         .out(batchLine("mods/crane.ide", "mods/crane.ide(mod).ide", 2))
@@ -2075,6 +2126,12 @@ Scenario placementsById(const std::string& name, bool avoid, bool besideAnother 
                                  "without --avoid the tool can't know that no other definition has their IDs; name "
                                  "the game's data with --avoid\n"))
         .out(updated)
+        .totals({.files = byId ? 3 : 2,
+                 .ids = 2,
+                 .text = byId ? 2 : 1,
+                 .binary = byId ? 1 : 0,
+                 .warnedFiles = 2,
+                 .warnings = avoid && !byId ? 4 : 3})
         .into(s);
     const std::string yardAfter =
         std::string(byId ? "7001" : "5121") +
@@ -2180,7 +2237,8 @@ std::vector<Scenario> idBoundsAndPlacementsById()
         filesWhereFoldersMayBe("StartFreeAvoidingAFile",
                                {"--dry-run", "--start", "free", "--avoid", "data/maps/PROPS.IDE", "maps.ide"}, 0,
                                "Dry run: nothing is written.\nStart ID 4: 4 to 5 are free\n"
-                               "maps.ide -> maps.ide(mod).ide: 2 object IDs changed\n"),
+                               "maps.ide -> maps.ide(mod).ide: 2 object IDs changed\n" +
+                                   totalsLine({.files = 1, .ids = 2, .dryRun = true})),
         fileRefused("PlacementFileAsInputIsRefused", {"--start", "5", "yard.ipl"},
                     "the input 'yard.ipl' is a placement file, not an item definition file: give it with --placement",
                     {{"yard.ipl", "# a yard\ninst\n1200, barrel, 0, 1, 2, 3\nend\n"}}),
@@ -2213,8 +2271,15 @@ Scenario dryRunOf(Scenario s)
 {
     s.name = "DryRun" + s.name;
     s.arguments.insert(s.arguments.begin(), "--dry-run");
-    s.out = kDryRunLine + s.out;
-    s.console = kDryRunLine + s.console;
+    // A dry run's totals say what it would do.
+    const auto wouldDo = [](std::string text) {
+        if (const std::size_t at = text.find("\nDone: "); at != std::string::npos) {
+            text.replace(at + 1, 5, "Would do:");
+        }
+        return text;
+    };
+    s.out = kDryRunLine + wouldDo("\n" + s.out).substr(1);
+    s.console = kDryRunLine + wouldDo("\n" + s.console).substr(1);
     s.filesAfter = s.filesBefore;
     for (const FileBytes& link : s.hardLinksBefore) {
         const auto file = std::find_if(s.filesBefore.begin(), s.filesBefore.end(),
@@ -2370,6 +2435,7 @@ Scenario modWorkflowRuns()
         .err("mod/data/maps/yard/yard.ipl:5: its ID 1201 belongs to crane_base, not crane_arm, in the renumbered "
              "files; left as it is\n")
         .out(kModPlacementsUpdated)
+        .totals({.files = 5, .ids = 6, .text = 7, .binary = 3, .warnedFiles = 2, .warnings = 2})
         .into(s);
     s.filesAfter = modTreeRenumbered();
     s.filesAfter.push_back(
@@ -2448,7 +2514,7 @@ Scenario modWorkflowChecksBefore()
         "with at mod/data/maps/yard/yard.ide:4; the game places crane_base (crane_arm is defined at "
         "mod/data/maps/yard/yard.ide:3 as ID 1200)\n"
         "Findings: 3 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-        "0 unreadable-id, 0 outside-section; 4 in all\n");
+        "0 unreadable-id, 0 outside-section; 4 in all; 1 warning above\n");
 }
 
 // 5. Check after the run: the clashes are gone; the placement the run left as it was now places the game's crate.
@@ -2460,7 +2526,7 @@ Scenario modWorkflowChecksAfter()
         "game/data/maps/props.ide:3; the game places crate (crane_arm is defined at mod/data/maps/yard/yard.ide:5 as "
         "ID 9)\n"
         "Findings: 0 clash, 0 name-twice, 0 undefined, 1 other-name, 0 2dfx-undefined, 0 past-max, 0 lod-index, "
-        "0 unreadable-id, 0 outside-section; 1 in all\n");
+        "0 unreadable-id, 0 outside-section; 1 in all; 1 warning above\n");
 }
 
 // The same command again, the results not moved: they are found beside their inputs, and nothing is written.
@@ -2612,6 +2678,7 @@ Scenario modWorkflowRunsInPlace()
         .out(batchLine(kDocksName, kDocksName, 3))
         .out(batchLine(kYardName, kYardName, 3))
         .out(kModPlacementsUpdated)
+        .totals({.files = 5, .ids = 6, .text = 7, .binary = 3, .warnedFiles = 2, .warnings = 2})
         .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = after;
@@ -2621,13 +2688,17 @@ Scenario modWorkflowRunsInPlace()
     return s;
 }
 
-// The dry run of it says that a backup folder would be made, and makes none.
+// The dry run of it says that a backup folder would be made (or that none would, where nothing changes), and makes
+// none.
 Scenario inPlaceDryRunOf(Scenario run)
 {
     Scenario s = dryRunOf(std::move(run));
-    const std::string last = backupLine(kBackup);
-    s.out.replace(s.out.find(last), last.size(), "A backup folder would be made.\n");
-    s.console.replace(s.console.find(last), last.size(), "A backup folder would be made.\n");
+    const bool changes = s.out.find(backupLine(kBackup)) != std::string::npos;
+    const std::string last = changes ? backupLine(kBackup) : "No file changed: no backup folder was made.\n";
+    const std::string would =
+        changes ? "A backup folder would be made.\n" : "No file would change: no backup folder would be made.\n";
+    s.out.replace(s.out.find(last), last.size(), would);
+    s.console.replace(s.console.find(last), last.size(), would);
     return s;
 }
 
@@ -2689,6 +2760,7 @@ Scenario secondModClearOfTheFirst()
         .out("Start ID 12: 12 to 13 are free\n")
         .out(batchLine("pier/pier.ide", "pier/pier.ide", 2))
         .out("pier/pier.ipl: 2 placements updated\n")
+        .totals({.files = 2, .ids = 2, .text = 2})
         .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = before;
@@ -2720,13 +2792,14 @@ Scenario modWorkflowInPlaceWithoutPlacements()
         .out("Start ID 6: 6 to 11 are free\n")
         .out(batchLine(kDocksName, kDocksName, 3))
         .out(batchLine(kYardName, kYardName, 3))
-        .out(backupLine(kBackup))
         .err(kDocksIplName + ": 4 placements name renumbered objects and are not updated; add --placement " +
              kDocksIplName + "\n")
         .err(kDocksStreamName + ": 3 placements name renumbered objects and are not updated; add --placement " +
              kDocksStreamName + "\n")
         .err(kYardIplName + ": 3 placements name renumbered objects and are not updated; add --placement " +
              kYardIplName + "\n")
+        .totals({.files = 2, .ids = 6, .warnedFiles = 3, .warnings = 3})
+        .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = modTreeInPlace();
     for (FileBytes& file : s.filesAfter) {
@@ -2781,44 +2854,36 @@ Scenario modPartRun(const std::string& name, std::vector<std::string> startArgum
         .err("mod/data/maps/yard/yard.ipl:5: its ID 1201 belongs to crane_base, not crane_arm, in the renumbered "
              "files; left as it is\n")
         .out(batchLine(kYardName, kYardName, 3))
-        .out("mod/data/maps/docks/docks.ipl: 1 placements updated\n" + kDocksStreamName +
-             ": 0 placements updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n")
+        .out("mod/data/maps/docks/docks.ipl: 1 placement updated\nmod/data/maps/yard/yard.ipl: 3 placements updated\n")
+        .totals({.files = 3, .ids = 3, .text = 4, .warnedFiles = 2, .warnings = 2, .dryRun = true})
         .out("A backup folder would be made.\n")
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
 }
 
-// The same run again over the files it left, without the map: nothing changes, so nothing is replaced and no
-// backup folder is made; the earlier one, named as a folder to avoid, is known by its manifest and passed over.
+// The same run again over the files it left, its map and an earlier log: nothing changes, so nothing is written, no
+// backup folder is made and the log stays as it was; the earlier backup folder, named as a folder to avoid, is known
+// by its manifest and passed over. No file gets a line, as none changed.
 Scenario modWorkflowInPlaceAgainChangesNothing()
 {
     Scenario first = modWorkflowRunsInPlace();
-    const std::vector<FileBytes> before = treeLeftInPlace(first);
+    std::vector<FileBytes> before = treeLeftInPlace(first);
+    before.push_back({"IDE_Kvoren.log", "the log of an earlier run\n"});
     Scenario s{.name = "ModWorkflowInPlaceAgainChangesNothing",
                .filesBefore = before,
-               .arguments = {"--in-place", "--start", "6", "--avoid", kGivenBackup, "--placement", "mod", "mod"},
+               .arguments = {"--in-place", "--start", "6", "--avoid", kGivenBackup, "--map", "ids.csv", "--placement",
+                             "mod", "mod"},
                .status = 0,
                .rawFiles = first.rawFiles};
     Dialogue()
         .err(kModSkipped)
         .err(kBackup + " is a backup folder of the tool: skipped\n")
         .err("mod/data/maps/yard/yard.ipl:5: its model crane_arm was renumbered from 9, not 1201; left as it is\n")
-        .out(batchLine(kDocksName, kDocksName, 3))
-        .out(batchLine(kYardName, kYardName, 3))
-        .out(kModPlacementsUpdated)
+        .totals({.warnedFiles = 1, .warnings = 1})
         .out("No file changed: no backup folder was made.\n")
         .into(s);
     s.filesAfter = withBackupTime(before);
-    s.filesAfter.push_back(
-        {"IDE_Kvoren.log",
-         kFreshLogStart + logOpened(kDocksName) + logOpened("IDE_Process.txt") + logHeading(kDocksName) +
-             logChange(6, ", dock_a, docks, 200, 0", 6) + logChange(7, ", dock_b, docks, 200, 0", 7) +
-             logChange(8, ", dock_gate, docks, gate_anim, 200, 0", 8) + logFileEnding(3) + logOpened(kYardName) +
-             logCreated("IDE_Process.txt") + logOpened("IDE_Process.txt") + logHeading(kYardName) +
-             logChange(9, ", crane_arm, cranes, 150, 0", 9) + logChange(10, ", crane_base, cranes, 150, 0", 10) +
-             logChange(11, ", lamp_night, lamps, 80, 0, 20, 6", 11) + "2dfx reference 9 --> 9\n" + logFileEnding(6) +
-             kModPlacementsUpdated + logClosing()});
     return s;
 }
 
@@ -2865,6 +2930,7 @@ Scenario inPlaceKnowsItsOwnSecondNames()
         .err("./maps.ide is also kept as ./.ide-kvoren-Ab12Cd.old, which an earlier run that was stopped left; it can "
              "be removed\n")
         .out(batchLine("./maps.ide", "./maps.ide", 2))
+        .totals({.files = 1, .ids = 2})
         .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = {
@@ -2886,7 +2952,11 @@ Scenario crlfFileInPlace()
                .filesBefore = {{"maps.ide", kMapsWithCrLf}},
                .arguments = {"--in-place", "--start", "500", "maps.ide"},
                .status = 0};
-    Dialogue().out(batchLine("maps.ide", "maps.ide", 2)).out(backupLine(kBackup)).into(s);
+    Dialogue()
+        .out(batchLine("maps.ide", "maps.ide", 2))
+        .totals({.files = 1, .ids = 2})
+        .out(backupLine(kBackup))
+        .into(s);
     s.filesAfter = {
         {"maps.ide", "# props\r\nobjs\r\n500, barrel, props, 1, 100\r\n501, crate, props, 1, 100\r\nend\r\n"}};
     keepInBackup(s, s.filesBefore, {"maps.ide"});
@@ -3030,7 +3100,9 @@ Scenario modWorkflowUndo(bool changedSince, bool force)
               "\n");
         log.append("Put back ").append(name).append(" from ").append(kBackup).append("\n");
     }
-    d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
+    d.undoTotals(static_cast<int>(kReplacedInPlace.size()), 0)
+        .out("Every file is back as it was before the run; " + kBackup + " is removed.\n")
+        .into(s);
     s.filesAfter = modTree();
     s.filesAfter.push_back({"ids.csv", fileOf(run.filesAfter, "ids.csv")});
     s.filesAfter.push_back({"IDE_Kvoren.log", log + logClosing()});
@@ -3050,7 +3122,7 @@ Scenario modWorkflowUndoDryRun()
     for (const std::string& name : kReplacedInPlace) {
         d.out("Would put back " + name + "\n");
     }
-    d.out(kBackup + " would be removed.\n").into(s);
+    d.undoTotals(static_cast<int>(kReplacedInPlace.size()), 0, true).out(kBackup + " would be removed.\n").into(s);
     s.filesAfter = withBackupTime(s.filesBefore);
     return s;
 }
@@ -3072,8 +3144,9 @@ Scenario undoOfARunThatStopped()
                .status = 0,
                .exactLineEnds = true};
     Dialogue()
-        .out("Put back a.ide\nsub/b.ide holds its old content already: left as it is\n"
-             "Every file is back as it was before the run; stopped is removed.\n")
+        .out("Put back a.ide\nsub/b.ide holds its old content already: left as it is\n")
+        .undoTotals(1, 1)
+        .out("Every file is back as it was before the run; stopped is removed.\n")
         .into(s);
     s.filesAfter = {
         {"a.ide", before},
@@ -3136,6 +3209,7 @@ Scenario folderAmongNamedFiles()
         .out(batchLine("mod/b.ide", "mod/b.ide(mod).ide", 3))
         .out(batchLine("mod/A.IDE", "mod/A.IDE(mod).ide", 1))
         .out(batchLine("maps.ide", "maps.ide(mod).ide", 2))
+        .totals({.files = 3, .ids = 6})
         .into(s);
     s.filesAfter = s.filesBefore;
     s.filesAfter.insert(
@@ -3237,14 +3311,18 @@ Scenario serverRunsInPlace(const std::string& name = "ServerMapAndScriptsInPlace
                .filesBefore = before,
                .arguments = {"--in-place", "--start", "7000", "--avoid", "game", "--placement", "server", "server"},
                .status = 0};
-    const std::string updated = kServerMapName + ": " + std::to_string(values.updated) + " placements updated\n";
+    const std::string updated = kServerMapName + ": " + std::to_string(values.updated) +
+                                (values.updated == 1 ? " placement updated\n" : " placements updated\n");
+    // The map file's warnings, and the scripts' four calls in two files.
+    const int warnings = 5 + (values.said.empty() ? 0 : 1);
     Dialogue()
         .err(kServerMapName + ":4: its ID 5121 is also defined outside the renumbered files; left as it is\n" +
              values.said)
         .out(batchLine("server/objects.ide", "server/objects.ide", 3))
         .out(updated)
-        .out(backupLine(kBackup))
         .err(kServerScriptNotes)
+        .totals({.files = 2, .ids = 3, .map = values.updated, .warnedFiles = 3, .warnings = warnings})
+        .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = before;
     for (FileBytes& file : s.filesAfter) {
@@ -3279,20 +3357,22 @@ Scenario undoOf(const std::string& name, const Scenario& run, const std::vector<
         d.out("Put back " + file + "\n");
         log.append("Put back ").append(file).append(" from ").append(kBackup).append("\n");
     }
-    d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
+    d.undoTotals(static_cast<int>(replaced.size()), 0)
+        .out("Every file is back as it was before the run; " + kBackup + " is removed.\n")
+        .into(s);
     s.filesAfter = std::move(before);
     s.filesAfter.push_back({"IDE_Kvoren.log", log + logClosing()});
     return s;
 }
 
-// The map file names the crane 05120, and the run gives each object its own ID again: the item definition file
-// stays as it is, but the value is written as plain digits, so the map file changes and is kept in the backup; the
-// dry run says that a backup folder would be made.
+// The map file names the crane 05120, and the run gives each object its own ID again: no ID changes, so the map
+// file's value stays as written, the scripts' calls need no change, nothing is written (the log neither) and no
+// backup folder is made; the dry run says that none would be.
 Scenario serverMapOfLeadingZerosInPlace()
 {
     std::vector<FileBytes> before = serverTree();
-    std::erase_if(before, [](const FileBytes& file) { return file.name.starts_with("server/scripts/"); });
     bytesOf(before, kServerMapName) = serverMap("05120", "5122");
+    before.push_back({"IDE_Kvoren.log", "the log of an earlier run\n"});
     Scenario s{
         .name = "ServerMapValueOfLeadingZerosInPlace",
         .filesBefore = before,
@@ -3303,28 +3383,20 @@ Scenario serverMapOfLeadingZerosInPlace()
             "Start ID 5120: the batch's IDs 5120 to 5122 meet the ID 5121 defined at game/props.ide:3; it goes on with "
             "them, as given.\n")
         .err(kServerMapName + ":4: its ID 5121 is also defined outside the renumbered files; left as it is\n")
-        .out(batchLine("server/objects.ide", "server/objects.ide", 3))
-        .out(kServerMapName + ": 2 placements updated\n")
-        .out(backupLine(kBackup))
+        .totals({.warnedFiles = 1, .warnings = 1})
+        .out("No file changed: no backup folder was made.\n")
         .into(s);
     s.filesAfter = before;
-    bytesOf(s.filesAfter, kServerMapName) = serverMap("5120", "5122");
-    keepInBackup(s, before, {kServerMapName});
-    s.filesAfter.push_back({"IDE_Kvoren.log", kFreshLogStart + logOpened("server/objects.ide") +
-                                                  logOpened("IDE_Process.txt") + logHeading("server/objects.ide") +
-                                                  logChange(5120, ", crane_base, cranes, 150, 0", 5120) +
-                                                  logChange(5121, ", crane_lod, cranes, 150, 0", 5121) +
-                                                  logChange(5122, ", lamp, lamps, 80, 0", 5122) + logFileEnding(3) +
-                                                  kServerMapName + ": 2 placements updated\n" + logClosing()});
     return s;
 }
 
-// Without --avoid nothing tells that no other definition has an ID: the map file keeps every model, said once.
+// Without --avoid nothing tells that no other definition has an ID: the map file keeps every model, said once. With
+// --verbose, the map file in which nothing changes gets its line all the same.
 Scenario serverWithoutAvoid()
 {
     Scenario s{.name = "DryRunServerMapWithoutAvoid",
                .filesBefore = serverTree(),
-               .arguments = {"--dry-run", "--start", "7000", "--placement", "server", "server"},
+               .arguments = {"--dry-run", "--verbose", "--start", "7000", "--placement", "server", "server"},
                .status = 0,
                .rawFiles = {kServerMapName}};
     std::string notes = kServerScriptNotes;
@@ -3338,6 +3410,7 @@ Scenario serverWithoutAvoid()
                               "can't know that no other definition has their IDs; name the game's data with --avoid\n")
         .out(kServerMapName + ": 0 placements updated\n")
         .err(notes)
+        .totals({.files = 1, .ids = 3, .warnedFiles = 3, .warnings = 5, .dryRun = true})
         .into(s);
     s.filesAfter = s.filesBefore;
     return s;
@@ -3433,6 +3506,7 @@ Scenario archiveRunsInPlace()
                             "files; left as it is\n")
         .out(batchLine("mod/docks.ide", "mod/docks.ide", 3))
         .out("mod/docks.ipl: 2 placements updated\n" + kArchiveName + ": 2 placements updated in 1 entry\n")
+        .totals({.files = 3, .ids = 3, .text = 2, .archive = 2, .warnedFiles = 1, .warnings = 1})
         .out(backupLine(kBackup))
         .into(s);
     s.filesAfter = before;
@@ -3708,7 +3782,9 @@ std::vector<Scenario> undoWorlds()
             }
             s.out.clear();
             s.console.clear();
-            d.out("Every file is back as it was before the run; " + kBackup + " is removed.\n").into(s);
+            d.undoTotals(0, static_cast<int>(kReplacedInPlace.size()))
+                .out("Every file is back as it was before the run; " + kBackup + " is removed.\n")
+                .into(s);
             fileIn(s.filesAfter, "IDE_Kvoren.log").bytes = logCreatedItself() + logHeader() + logClosing();
             return s;
         }(),
@@ -3862,6 +3938,7 @@ std::vector<Scenario> allScenarios()
         batchOfOneFile(),
         batchWithOutput(),
         batchOfSeveralFilesWithMap(),
+        batchLeavesIdsThatStayAsWritten(),
         namesBeyondAsciiInABatch(),
         answersThatAreNoUtf8(),
         batchStopsAtAMissingFile(),
