@@ -1743,7 +1743,8 @@ std::vector<Scenario> pipesNamedByHand()
     return {
         named("IdsOfAPipeSayIt", {"--ids", "--reserve", "none", "--max", "9", "game.ide"}, "its IDs are not counted.",
               "free      1-9            9 IDs\n"),
-        named("CheckOfAPipeSaysIt", {"--check", "game.ide"}, "it is not checked.", kNoFindings),
+        named("CheckOfAPipeSaysIt", {"--check", "game.ide"}, "it is not checked.",
+              kNoFindings.substr(0, kNoFindings.size() - 1) + "; 1 warning above\n"),
         [] {
             Scenario s{.name = "StartFreeAvoidingAPipeSaysIt",
                        .filesBefore = {{"maps.ide", kMaps}},
