@@ -8,8 +8,8 @@
 #include <set>
 
 #include "ide/archive_directory.h"
-#include "ide/sha256.h"
 #include "os/os.h"
+#include "os/sha256.h"
 #include "run/answer_checks.h"
 #include "run/file_replacement.h"
 #include "run/line_reader.h"
