@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <cwchar>
 
 #include <direct.h>
@@ -23,17 +22,6 @@ namespace {
 HANDLE lockedLog = INVALID_HANDLE_VALUE;
 
 } // namespace
-
-std::string localTimeStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    char text[32] = "00000000-000000";
-    if (localtime_s(&parts, &now) == 0) {
-        (void)std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    }
-    return text;
-}
 
 // The folder itself can't be locked on Windows; its log stands for it.
 Lock lockWorkingFolder() { return Lock::Held; }
