@@ -133,8 +133,8 @@ bool typedArguments(int argc, wchar_t** argv, std::vector<std::string>& args, st
     if (line == nullptr) {
         return arguments(argc, argv, args, problem);
     }
-    const std::wstring_view wide(line);
-    const std::vector<std::u16string> split = commandLineWords(std::u16string(wide.begin(), wide.end()));
+    const std::wstring_view typedLine(line);
+    const std::vector<std::u16string> split = commandLineWords(std::u16string(typedLine.begin(), typedLine.end()));
     std::vector<std::wstring> words(split.size());
     std::transform(split.begin(), split.end(), words.begin(),
                    [](const std::u16string& word) { return std::wstring(word.begin(), word.end()); });
