@@ -20,18 +20,18 @@ plant() { # a name for the case, the file to change below src, the line to add; 
   fi
   grep -q "$2" "$work/said" || fail "$1: the check did not name $2: $(cat "$work/said")"
 }
-plant "the core including the run" core/ide/sections.cpp '#include "run/console.h"'
-plant "the core including the run in brackets" core/ide/lines.h '#include <run/console.h>'
-plant "the core including the seam" core/ide/lines.h '  #  include "os/os.h"'
-plant "the core including a system header" core/ide/sections.cpp '#include <unistd.h>'
-plant "the core including a system header in a folder" core/ide/references.h '#include <sys/stat.h>'
-plant "the seam including the run" seam/os/file.cpp '#include "run/console.h"'
-plant "the seam including the core" seam/os/names.h '#include "ide/sections.h"'
-plant "the core climbing out of its folder" core/ide/sections.cpp '#include "../../run/console.h"'
+plant "the core including the run" ide/sections.cpp '#include "run/console.h"'
+plant "the core including the run in brackets" ide/lines.h '#include <run/console.h>'
+plant "the core including the seam" ide/lines.h '  #  include "os/os.h"'
+plant "the core including a system header" ide/sections.cpp '#include <unistd.h>'
+plant "the core including a system header in a folder" ide/references.h '#include <sys/stat.h>'
+plant "the seam including the run" os/file.cpp '#include "run/console.h"'
+plant "the seam including the core" os/names.h '#include "ide/sections.h"'
+plant "the core climbing out of its folder" ide/sections.cpp '#include "../../run/console.h"'
 plant "_WIN32 in the run" run/batch.cpp '#ifdef _WIN32'
-plant "std::filesystem in the core" core/ide/renumber.h 'namespace fs = std::filesystem;'
+plant "std::filesystem in the core" ide/renumber.h 'namespace fs = std::filesystem;'
 
 rm -rf "$work/src"
 cp -r "$here/src" "$work/src"
-printf '#ifdef _WIN32\n#endif\n#include "run/console.h"\n#include <unistd.h>\n' >> "$work/src/core/ide/sections_test.cpp"
+printf '#ifdef _WIN32\n#endif\n#include "run/console.h"\n#include <unistd.h>\n' >> "$work/src/ide/sections_test.cpp"
 bash "$check" "$work/src" || fail "a test file is exempt"
