@@ -1,11 +1,12 @@
 // The directory of a version 2 archive: the header, then each entry's name and place, then the places against each
 // other, each problem said as a clause after the archive's name.
-#include "ide/archive_directory.h"
+#include "archive_directory.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "ide/references.h"
+#include "control_bytes.h"
+#include "references.h"
 
 namespace {
 
@@ -28,24 +29,6 @@ std::uint16_t uint16At(std::string_view bytes, std::size_t pos)
 
 std::uint64_t directoryEnd(std::uint64_t count) { return kArchiveHeaderSize + kArchiveEntrySize * count; }
 
-// The name as a message shows it, in quotes: the bytes of control characters as \xNN.
-std::string quoted(std::string_view name)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text = "'";
-    for (const char ch : name) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20U || byte == 0x7FU) {
-            text += "\\x";
-            text += kDigits[byte >> 4U];
-            text += kDigits[byte & 15U];
-        } else {
-            text += ch;
-        }
-    }
-    return text + "'";
-}
-
 std::string entriesText(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " entry" : " entries"); }
 
 // Whether each entry of nonzero size lies after the directory and overlaps no other: the entries in the order of
@@ -64,8 +47,8 @@ std::string overlapIn(const std::vector<ArchiveEntry>& entries)
         const ArchiveEntry& entry = entries[i];
         if (furthest != nullptr && entry.offset < furthest->offset + furthest->size) {
             const bool inOrder = furthest->index < entry.index;
-            return "has entries " + quoted(inOrder ? furthest->name : entry.name) + " and " +
-                   quoted(inOrder ? entry.name : furthest->name) + " that overlap";
+            return "has entries " + escaped(inOrder ? furthest->name : entry.name, ControlBytesIn::Quote) + " and " +
+                   escaped(inOrder ? entry.name : furthest->name, ControlBytesIn::Quote) + " that overlap";
         }
         if (furthest == nullptr || entry.offset + entry.size > furthest->offset + furthest->size) {
             furthest = &entry;
@@ -119,10 +102,10 @@ std::string readArchiveDirectory(std::string_view directoryBytes, std::uint32_t 
         ArchiveEntry entry{std::string(nameField.substr(0, nul)), kArchiveSectorSize * uint32At(bytes, 0),
                            kArchiveSectorSize * uint16At(bytes, 4), i};
         if (entry.offset + entry.size > archiveSize) {
-            return "has an entry " + quoted(entry.name) + " that runs past its end";
+            return "has an entry " + escaped(entry.name, ControlBytesIn::Quote) + " that runs past its end";
         }
         if (entry.size != 0 && entry.offset < end) {
-            return "has an entry " + quoted(entry.name) + " that overlaps its directory";
+            return "has an entry " + escaped(entry.name, ControlBytesIn::Quote) + " that overlaps its directory";
         }
         read.push_back(std::move(entry));
     }

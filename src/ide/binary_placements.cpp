@@ -1,12 +1,12 @@
 // The records are reached by position alone: the bytes before, between and after them are copied in the pieces
 // they come in; a record split between two pieces is put together first.
-#include "ide/binary_placements.h"
+#include "binary_placements.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "ide/integer_text.h"
+#include "integer_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "ide/lines.h"
-#include "ide/references.h"
+#include "lines.h"
+#include "references.h"
 
 // What a binary placement file begins with.
 inline constexpr std::string_view kBinaryPlacementMagic = "bnry";

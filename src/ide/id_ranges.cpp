@@ -1,6 +1,6 @@
 // The IDs that the item definition files of a folder define, as sorted runs.
 // Bounds are computed in 64 bits, so that 2147483647 + 1 and -2147483648 - 1 don't overflow.
-#include "ide/id_ranges.h"
+#include "id_ranges.h"
 
 #include <algorithm>
 #include <tuple>

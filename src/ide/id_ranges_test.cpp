@@ -4,28 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <utility>
+
+#include "unit/id_definitions.h"
 
 namespace {
 
-struct Definition {
-    std::uint32_t file;
-    std::uint32_t line;
-    std::int32_t id;
-};
-
-UsedIds usedIds(std::initializer_list<Definition> definitions)
-{
-    IdDefinitions collected;
-    for (const Definition& d : definitions) {
-        collected.add(d.file, d.line, d.id);
-    }
-    return std::move(collected).sorted();
-}
-
-// Free IDs from `minimum` on, with no other bound.
-IdBounds from(std::int32_t minimum) { return {minimum, kHighestId, {}}; }
+using unit::from;
+using unit::usedIds;
 
 // A file's IDs first to last on the lines from `line` on.
 void addBlock(IdDefinitions& collected, std::uint32_t file, std::uint32_t line, std::int32_t first, std::int32_t last)

@@ -1,6 +1,6 @@
 // The IDs a batch should hand out, and the trouble of a block from a given start. A block that wraps past
 // 2147483647 is two ranges, each looked at in turn; bounds are computed in 64 bits.
-#include "ide/id_rules.h"
+#include "id_rules.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ide/id_ranges.h"
+#include "id_ranges.h"
 
 // The highest ID of the object table by default.
 inline constexpr std::int32_t kDefaultHighestId = 19999;

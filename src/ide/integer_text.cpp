@@ -1,6 +1,6 @@
 // Formatting writes two digits at a time from a table: no locale, no allocation.
 // The digit count comes from the value's bit length, so text can be laid in place without a second pass.
-#include "ide/integer_text.h"
+#include "integer_text.h"
 
 #include <bit>
 #include <cstddef>

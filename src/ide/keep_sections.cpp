@@ -1,9 +1,9 @@
 // Both passes follow the sections with their own SectionTracker over the same lines, so the IDs the first pass
 // notes are the ones the second gives. Blank lines inside a renumbered section are copied, not skipped.
-#include "ide/keep_sections.h"
+#include "keep_sections.h"
 
-#include "ide/integer_text.h"
-#include "ide/object_filter.h"
+#include "integer_text.h"
+#include "object_filter.h"
 
 namespace keep_sections_detail {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "ide/lines.h"
-#include "ide/references.h"
-#include "ide/renumber.h"
-#include "ide/sections.h"
+#include "lines.h"
+#include "references.h"
+#include "renumber.h"
+#include "sections.h"
 
 // What the pass reports beyond renumbered and skipped lines: each 2dfx line whose leading ID it changed, and each
 // one it left at its old ID because two or more renumbered objects had that ID (`lineNumber` counts from 1).

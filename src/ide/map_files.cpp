@@ -1,12 +1,12 @@
 // One scanner for both passes: a state machine fed the file's bytes line by line, which copies the bytes it passes
 // to the sink (when there is one) and holds only the text of a value it may replace, at most kMaxHeldValue bytes.
-#include "ide/map_files.h"
+#include "map_files.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "ide/integer_text.h"
+#include "integer_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "ide/lines.h"
-#include "ide/references.h"
+#include "lines.h"
+#include "references.h"
 
 // What is read: the markup, as far as needed to know where each tag, attribute value, comment, CDATA section,
 // processing instruction (<?...?>) and declaration (<!...>) begins and ends, carried from line to line, so that an

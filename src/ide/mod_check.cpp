@@ -1,15 +1,15 @@
 // The check's findings over lines. The definitions are kept in the order of their places, with an index sorted by
 // ID for the lookups and the clashes and one of the names defined under several IDs; findings are made as asked.
-#include "ide/mod_check.h"
+#include "mod_check.h"
 
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <tuple>
 
-#include "ide/id_search.h"
-#include "ide/integer_text.h"
-#include "ide/references.h"
+#include "id_search.h"
+#include "integer_text.h"
+#include "references.h"
 
 namespace {
 

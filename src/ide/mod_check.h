@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "ide/id_ranges.h"
-#include "ide/sections.h"
+#include "id_ranges.h"
+#include "sections.h"
 
 enum class FindingKind : std::uint8_t {
     Clash,           // an ID defined at more than one place

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "ide/lines.h"
-#include "ide/sections.h"
+#include "lines.h"
+#include "sections.h"
 
 // True for a line that may define an object: it is empty or starts with anything but "#", an ASCII letter or a
 // space, and it is not the keyword line "2dfx". Lines are compared as bytes: bytes above 127 are never letters.

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "ide/lines.h"
-#include "ide/references.h"
-#include "ide/sections.h"
+#include "lines.h"
+#include "references.h"
+#include "sections.h"
 
 // What the pass reports: each inst line it left as it is although it may refer to a renumbered object, and each it
 // updated by its ID alone.

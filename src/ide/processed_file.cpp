@@ -1,6 +1,6 @@
 // The comment lines are the tool's own text, byte for byte, typos included: files made by earlier versions hold
 // them too.
-#include "ide/processed_file.h"
+#include "processed_file.h"
 
 void writeProcessedComments(LineSink& processed, std::string_view inputName)
 {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "ide/lines.h"
+#include "lines.h"
 
 // The processed file's two comment lines, without "objs": with kept sections the input's keyword lines follow.
 void writeProcessedComments(LineSink& processed, std::string_view inputName);

@@ -1,6 +1,6 @@
 // The objects renumbered in a run, and the rewriting of the lines that refer to them.
 // Names are kept as defined and compared in lower case (ASCII), as unsigned bytes.
-#include "ide/references.h"
+#include "references.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "ide/id_search.h"
-#include "ide/integer_text.h"
+#include "id_search.h"
+#include "integer_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ide/id_ranges.h"
+#include "id_ranges.h"
 
 // Fields of object and placement lines are split as the game splits them: at every comma and every byte up to a
 // space (control bytes, CR and tab included), a run of them counting as one, leading ones skipped.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ide/integer_text.h"
-#include "ide/lines.h"
+#include "integer_text.h"
+#include "lines.h"
 
 // One renumbered line: the ID it had, what follows that ID (a view of the line read) and the ID it gets, with
 // that ID's decimal text, which starts a storage of kMaxDecimalLength characters that may all be copied. Its text

@@ -1,11 +1,11 @@
 // A search for the five names at the bytes they can start with, each found name checked for the whole identifier
 // and its call's arguments on the spot.
-#include "ide/script_calls.h"
+#include "script_calls.h"
 
 #include <algorithm>
 #include <array>
 
-#include "ide/integer_text.h"
+#include "integer_text.h"
 
 namespace {
 

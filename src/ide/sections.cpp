@@ -1,6 +1,6 @@
 // Letter case is folded for ASCII only: bytes above 127 are never letters.
 // A known keyword inside a section opens its own section, as if the "end" before it had been left out.
-#include "ide/sections.h"
+#include "sections.h"
 
 #include <algorithm>
 #include <array>

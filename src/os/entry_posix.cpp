@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "os/entry.h"
-#include "os/os.h"
+#include "entry.h"
+#include "os.h"
 
 int main(int argc, char** argv)
 {

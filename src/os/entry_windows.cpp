@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "os/entry.h"
-#include "os/os.h"
+#include "entry.h"
+#include "os.h"
 
 int wmain(int argc, wchar_t** argv)
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "os/os.h"
+#include "os.h"
 
 namespace os {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "os/os.h"
-#include "os/paths.h"
+#include "os.h"
+#include "paths.h"
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,9 @@
 // The one seam between the tool and the operating system, by concern: files by descriptor, names and folders,
-// places, the console's channels and the process. posix.cpp and windows.cpp implement it, names.cpp what both share.
+// places, the console's channels, the process. posix.cpp or the *_windows.cpp implement it, names.cpp what both share.
 #pragma once
 
-#include "os/console_channels.h"
-#include "os/files.h"
-#include "os/names.h"
-#include "os/places.h"
-#include "os/process.h"
+#include "console_channels.h"
+#include "files.h"
+#include "names.h"
+#include "places.h"
+#include "process.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "os/files.h"
+#include "files.h"
 
 namespace os {
 

@@ -13,8 +13,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "os/names.h"
-#include "os/places.h"
+#include "names.h"
+#include "places.h"
 
 namespace os {
 

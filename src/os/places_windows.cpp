@@ -4,9 +4,9 @@
 
 #include <direct.h>
 
-#include "os/names.h"
-#include "os/paths.h"
-#include "os/places.h"
+#include "names.h"
+#include "paths.h"
+#include "places.h"
 
 namespace os {
 

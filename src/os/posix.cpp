@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,8 +16,8 @@
 #include <sys/ioctl.h>
 #endif
 
-#include "os/os.h"
-#include "os/paths.h"
+#include "os.h"
+#include "paths.h"
 
 namespace os {
 
@@ -216,17 +215,6 @@ bool cloneContent(int fromFd, int toFd, CloneWay& way, std::string* reason)
     }
     way = CloneWay::Copied;
     return true;
-}
-
-std::string localTimeStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    char text[32] = "00000000-000000";
-    if (localtime_r(&now, &parts) != nullptr) {
-        (void)std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    }
-    return text;
 }
 
 bool syncFile(int fd) { return ::fsync(fd) == 0; }

@@ -1,6 +1,6 @@
 // The conversions are written out here rather than left to the system, so that they hold alike on every system
 // and their tests run anywhere.
-#include "os/unicode.h"
+#include "unicode.h"
 
 namespace os {
 

@@ -8,7 +8,7 @@
 
 #include "ide/archive_directory.h"
 #include "ide/binary_placements.h"
-#include "ide/sha256.h"
+#include "os/sha256.h"
 #include "run/line_reader.h"
 
 // The SHA-256 checksums of an archive's old content and of its new one, made in the one read of its update: each

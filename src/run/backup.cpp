@@ -1,6 +1,7 @@
 // The backup folder is made fresh, so that nothing in it is anyone else's: every name in it is made exclusively, and
 // a name that is taken (two files of one path) fails the backup instead of sharing it.
 #include "run/backup.h"
+#include "ide/control_bytes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +9,8 @@
 #include <set>
 
 #include "ide/archive_directory.h"
-#include "ide/sha256.h"
 #include "os/os.h"
+#include "os/sha256.h"
 #include "run/answer_checks.h"
 #include "run/file_replacement.h"
 #include "run/line_reader.h"
@@ -17,34 +18,13 @@
 
 namespace {
 
-std::string escapedPath(const std::string& path)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text;
-    for (const char ch : path) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '\\') {
-            text += "\\\\";
-        } else if (ch == '\t') {
-            text += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            text += "\\x";
-            text += kHex[byte >> 4];
-            text += kHex[byte & 0xF];
-        } else {
-            text += ch;
-        }
-    }
-    return text;
-}
-
 // The place of a name of the backup, found from the working folder; false with the system's reason.
 bool placeOf(const std::string& name, os::Place& place, std::string& reason)
 {
     return os::findPlace(name, false, place, &reason) == os::Found::Yes;
 }
 
-// The path as escapedPath wrote it; false for an escape it does not write.
+// The path as escaped for the manifest; false for an escape it does not write.
 bool unescapedPath(std::string_view text, std::string& path)
 {
     path.clear();
@@ -72,13 +52,13 @@ bool unescapedPath(std::string_view text, std::string& path)
 std::string pathProblem(const std::string& path)
 {
     if (path.empty() || path.front() == '/') {
-        return "the path '" + escapedPath(path) + "' is not relative";
+        return "the path '" + escaped(path, ControlBytesIn::Manifest) + "' is not relative";
     }
     for (std::size_t start = 0; start <= path.size();) {
         const std::size_t slash = std::min(path.find('/', start), path.size());
         const std::string_view part = std::string_view(path).substr(start, slash - start);
         if (!os::isPlainName(part)) {
-            return "the path '" + escapedPath(path) + "' could lead out of the folder";
+            return "the path '" + escaped(path, ControlBytesIn::Manifest) + "' could lead out of the folder";
         }
         start = slash + 1;
     }
@@ -148,7 +128,7 @@ bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, st
             return false;
         }
         if (!paths.insert(entry.path).second) {
-            problem = where + "the path '" + escapedPath(entry.path) + "' again";
+            problem = where + "the path '" + escaped(entry.path, ControlBytesIn::Manifest) + "' again";
             return false;
         }
         entry.oldChecksum = fields[1];
@@ -168,7 +148,7 @@ std::string manifestText(const std::vector<ManifestEntry>& entries)
     std::string text = std::string(kManifestFirstLine) + "\n# old size, old SHA-256, new size, new SHA-256, path\n";
     for (const ManifestEntry& entry : entries) {
         text += std::to_string(entry.oldSize) + "\t" + entry.oldChecksum + "\t" + std::to_string(entry.newSize) + "\t" +
-                entry.newChecksum + "\t" + escapedPath(entry.path) + "\n";
+                entry.newChecksum + "\t" + escaped(entry.path, ControlBytesIn::Manifest) + "\n";
     }
     return text;
 }

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <iterator>
 
-#include "ide/sha256.h"
 #include "os/os.h"
+#include "os/sha256.h"
 #include "run/replacement_group.h"
 #include "support/placement_fixtures.h"
 #include "unit/folder_test.h"

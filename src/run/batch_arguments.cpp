@@ -2,6 +2,7 @@
 // --ids or --avoid take the same files. Each file found is looked at before anything is written: what the batch
 // would refuse when it came to it ends it now, with the same message.
 #include "run/batch_arguments.h"
+#include "ide/control_bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -41,7 +42,7 @@ constexpr FileKind kPlacements = {
 // `noSections` is set for a file without any section keyword. The file is read up to its first section of objects.
 std::string placementInputRefusal(LineReader& stream, const std::string& name, bool& noSections)
 {
-    std::string refusal = "the input " + quotedArgument(name) +
+    std::string refusal = "the input " + escaped(name, ControlBytesIn::Quote) +
                           " is a placement file, not an item definition file: give it with --placement";
     if (stream.nextBytesAre(kBinaryPlacementMagic)) {
         return refusal;
@@ -113,7 +114,7 @@ public:
         if (std::any_of(kind_.extensions.begin() + static_cast<std::ptrdiff_t>(kind_.firstScript),
                         kind_.extensions.end(),
                         [&](std::string_view extension) { return hasExtension(argument, extension); })) {
-            problem = "the placement file " + quotedArgument(argument) +
+            problem = "the placement file " + escaped(argument, ControlBytesIn::Quote) +
                       " is a script, which the tool only reads through a folder given to --placement";
             arguments_.commandLineProblem = true;
             return false;
@@ -187,7 +188,7 @@ private:
             }
         }
         if (!any && needsAFile) {
-            problem = "the folder " + quotedArgument(folder) + std::string(kind_.noFile);
+            problem = "the folder " + escaped(folder, ControlBytesIn::Quote) + std::string(kind_.noFile);
             arguments_.commandLineProblem = true;
             return false;
         }

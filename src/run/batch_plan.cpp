@@ -1,6 +1,7 @@
 // The batch's checks before anything is written. Identities are asked of the system once per name here; the
 // batch and the placement update read them from the plan.
 #include "run/batch_plan.h"
+#include "ide/control_bytes.h"
 
 #include <algorithm>
 #include <map>
@@ -76,16 +77,17 @@ std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& name = files[i].name;
         const std::string& identity = files[i].identity;
-        const std::string quoted = "the placement file " + quotedArgument(name);
+        const std::string quoted = "the placement file " + escaped(name, ControlBytesIn::Quote);
         std::string meets;
         if (const auto input = inputs.find(identity); input != inputs.end()) {
-            meets = " is the input " + quotedArgument(plan.files[input->second].input);
+            meets = " is the input " + escaped(plan.files[input->second].input, ControlBytesIn::Quote);
         } else if (const auto output = outputs.find(identity); output != outputs.end()) {
-            meets = " is the processed file of " + quotedArgument(plan.files[output->second].input);
+            meets = " is the processed file of " + escaped(plan.files[output->second].input, ControlBytesIn::Quote);
         } else if (plan.map && identity == mapIdentity) {
             meets = " is the map";
         } else if (const auto [first, isNew] = placements.emplace(identity, i); !isNew) {
-            meets = " is the placement file " + quotedArgument(plan.placements[first->second]) + " again";
+            meets =
+                " is the placement file " + escaped(plan.placements[first->second], ControlBytesIn::Quote) + " again";
         }
         if (!meets.empty()) {
             ofCommandLine = true;
@@ -111,24 +113,27 @@ std::string filesProblem(const BatchPlan& plan, std::map<std::string, std::size_
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
         const auto [first, isNew] = inputs.emplace(plan.files[i].inputIdentity, i);
         if (!isNew) {
-            return "the input " + quotedArgument(plan.files[i].input) + " is the input " +
-                   quotedArgument(plan.files[first->second].input) + " again";
+            return "the input " + escaped(plan.files[i].input, ControlBytesIn::Quote) + " is the input " +
+                   escaped(plan.files[first->second].input, ControlBytesIn::Quote) + " again";
         }
     }
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
         const PlannedFile& file = plan.files[i];
         if (const auto read = inputs.find(file.processedIdentity); read != inputs.end() && read->second != i) {
-            return "the processed file " + quotedArgument(file.processed) + " of " + quotedArgument(file.input) +
-                   " would overwrite the input " + quotedArgument(plan.files[read->second].input);
+            return "the processed file " + escaped(file.processed, ControlBytesIn::Quote) + " of " +
+                   escaped(file.input, ControlBytesIn::Quote) + " would overwrite the input " +
+                   escaped(plan.files[read->second].input, ControlBytesIn::Quote);
         }
         if (!plan.inPlace && file.processedIdentity == file.inputIdentity && !folderTakesNewFiles(file.processed)) {
             ofCommandLine = false;
-            return quotedArgument(file.input) + " can't be renumbered into itself here: its folder takes no new files";
+            return escaped(file.input, ControlBytesIn::Quote) +
+                   " can't be renumbered into itself here: its folder takes no new files";
         }
         const auto [first, isNew] = outputs.emplace(file.processedIdentity, i);
         if (!isNew) {
-            return quotedArgument(plan.files[first->second].input) + " and " + quotedArgument(file.input) +
-                   " would both be written to " + quotedArgument(file.processed);
+            return escaped(plan.files[first->second].input, ControlBytesIn::Quote) + " and " +
+                   escaped(file.input, ControlBytesIn::Quote) + " would both be written to " +
+                   escaped(file.processed, ControlBytesIn::Quote);
         }
     }
     ofCommandLine = false;
@@ -169,7 +174,7 @@ std::size_t ownSecondNames(const std::string& name, const std::string& path, std
 // `notes`.
 std::string inPlaceProblem(const std::string& name, std::vector<std::string>& notes)
 {
-    const std::string quoted = quotedArgument(name);
+    const std::string quoted = escaped(name, ControlBytesIn::Quote);
     const std::string path = os::pathInWorkingFolder(name);
     // A link is backed up under its own path, but the file replaced is the one it leads to.
     os::Place place;
@@ -211,7 +216,7 @@ std::string backupProblem(const BatchPlan& plan)
     BackupFolders backups;
     for (const std::string& name : writtenFiles(plan)) {
         if (const std::string folder = backups.holding(name); !folder.empty()) {
-            return quotedArgument(name) + " lies in " + quotedArgument(folder) +
+            return escaped(name, ControlBytesIn::Quote) + " lies in " + escaped(folder, ControlBytesIn::Quote) +
                    ", a backup folder of the tool, which " + (plan.inPlace ? "a run in place" : "a batch") +
                    " does not change";
         }

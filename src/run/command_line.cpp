@@ -1,6 +1,7 @@
 // The command line of ide-kvoren: a hand-written reader of the few options, and the help and usage texts.
 // The help text is also the source of the man page (help2man reads --help), so it keeps help2man's layout.
 #include "run/command_line.h"
+#include "ide/control_bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -15,23 +16,6 @@
 #ifndef IDE_VERSION
 #error "IDE_VERSION must be defined by the build"
 #endif
-
-std::string quotedArgument(std::string_view arg)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text = "'";
-    for (const char ch : arg) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7f) {
-            text += "\\x";
-            text += kHex[byte >> 4U];
-            text += kHex[byte & 0xfU];
-        } else {
-            text += ch;
-        }
-    }
-    return text + "'";
-}
 
 namespace {
 
@@ -149,7 +133,7 @@ private:
                                                                   : result_.keepSections);
             }
         } else {
-            fail("unknown option " + quotedArgument(arg));
+            fail("unknown option " + escaped(arg, ControlBytesIn::Quote));
         }
     }
 
@@ -190,7 +174,8 @@ private:
         if (*value == "free") {
             result_.startFree = true;
         } else if (!readStartId(*value, result_.startId)) {
-            fail("the start ID must be a whole number from -2147483648 to 2147483647, not " + quotedArgument(*value));
+            fail("the start ID must be a whole number from -2147483648 to 2147483647, not " +
+                 escaped(*value, ControlBytesIn::Quote));
         }
     }
 
@@ -200,7 +185,8 @@ private:
             return;
         }
         if (!readStartId(*value, result_.minimum)) {
-            fail("the minimum must be a whole number from -2147483648 to 2147483647, not " + quotedArgument(*value));
+            fail("the minimum must be a whole number from -2147483648 to 2147483647, not " +
+                 escaped(*value, ControlBytesIn::Quote));
         }
     }
 
@@ -210,7 +196,8 @@ private:
             return;
         }
         if (!readStartId(*value, result_.maximum)) {
-            fail("the maximum must be a whole number from -2147483648 to 2147483647, not " + quotedArgument(*value));
+            fail("the maximum must be a whole number from -2147483648 to 2147483647, not " +
+                 escaped(*value, ControlBytesIn::Quote));
         }
     }
 
@@ -233,7 +220,7 @@ private:
         if (!read) {
             fail("the reserved IDs must be A-B, two whole numbers from -2147483648 to 2147483647 with A not above "
                  "B, or none, not " +
-                 quotedArgument(*value));
+                 escaped(*value, ControlBytesIn::Quote));
             return;
         }
         reserved_.push_back(range);
@@ -375,7 +362,7 @@ private:
         if (other != nullptr) {
             fail(std::string("options '--undo' and '") + other + "' can't be combined");
         } else if (!result_.files.empty()) {
-            fail("option '--undo' takes no FILE, not " + quotedArgument(result_.files.front()));
+            fail("option '--undo' takes no FILE, not " + escaped(result_.files.front(), ControlBytesIn::Quote));
         } else {
             result_.mode = CommandLine::Mode::Undo;
         }

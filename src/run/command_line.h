@@ -71,9 +71,6 @@ struct CommandLine {
 // --start. "--no-placements" needs --in-place.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
-// An argument as a one-line problem shows it: in single quotes, its control characters as \xNN.
-std::string quotedArgument(std::string_view arg);
-
 std::string helpText();    // the whole --help text, ending with a line end
 std::string usageHint();   // the short hint a usage error prints after its problem line, ends with a line end
 std::string versionText(); // "ide-kvoren <version>\n", the version being the CMake project version

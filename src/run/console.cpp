@@ -110,21 +110,3 @@ void discardLineEnd()
         (void)os::readInput();
     }
 }
-
-std::string escapedForConsole(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if ((byte < 32 && byte != '\t') || byte == 127) {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 15];
-        } else {
-            shown += ch;
-        }
-    }
-    return shown;
-}

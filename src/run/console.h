@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ide/control_bytes.h"
 #include "ide/integer_text.h"
 
 void out(std::string_view text);
@@ -40,4 +41,4 @@ void discardLineEnd();
 
 // A text from a file as the console may show it: control bytes other than tab, and byte 127, become \xNN, so
 // that a file can't move the cursor, clear the screen or retitle the terminal.
-std::string escapedForConsole(std::string_view text);
+inline std::string escapedForConsole(std::string_view text) { return escaped(text, ControlBytesIn::Console); }

@@ -4,28 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <utility>
+#include "unit/id_definitions.h"
 
 namespace {
 
-struct Definition {
-    std::uint32_t file;
-    std::uint32_t line;
-    std::int32_t id;
-};
-
-UsedIds usedIds(std::initializer_list<Definition> definitions)
-{
-    IdDefinitions collected;
-    for (const Definition& d : definitions) {
-        collected.add(d.file, d.line, d.id);
-    }
-    return std::move(collected).sorted();
-}
-
-// Free IDs from `minimum` on, with no other bound.
-IdBounds from(std::int32_t minimum) { return {minimum, 2147483647, {}}; }
+using unit::from;
+using unit::usedIds;
 
 // Two files share a range, one of them defines 5 twice: a range of one ID, a clash in one file and across files.
 std::vector<std::string> files() { return {"data/a.ide", "data/maps/b, c.ide"}; }

@@ -1,6 +1,7 @@
 // Everything is checked before anything is written: the manifest, each backup's checksum and what each file holds.
 // The old content is copied back beside each file, so that the backup stays whole until every file is back.
 #include "run/undo.h"
+#include "ide/control_bytes.h"
 
 #include <algorithm>
 #include <set>
@@ -405,7 +406,7 @@ int runUndo(const CommandLine& commandLine)
     Outcome outcome;
     if (!os::isPlainName(name)) {
         // "." or ".." would make the undo work inside the backup folder, where every backup is its own file.
-        outcome = Outcome::failure(Phase::StartUp, quotedArgument(*commandLine.undo) +
+        outcome = Outcome::failure(Phase::StartUp, escaped(*commandLine.undo, ControlBytesIn::Quote) +
                                                        " is no name of a backup folder: give the folder's own name, "
                                                        "as ide-kvoren-backup-YYYYMMDD-HHMMSS");
     } else if (!parent.empty() && !os::enterFolder(parent, &reason)) {

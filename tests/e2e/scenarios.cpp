@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ide/sha256.h"
 #include "live_tool.h"
+#include "os/sha256.h"
 #include "support/placement_fixtures.h"
 
 using live::processedText;

@@ -1,6 +1,6 @@
 // Blocks of 64 bytes go through the compression function as they fill; the last one is padded with a one bit,
 // zeros and the message's length in bits, big-endian.
-#include "ide/sha256.h"
+#include "sha256.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The checksum against the standard's test vectors, and the same checksum whatever the sizes of the pieces the
 // bytes come in, across the ends of blocks and of the padding.
-#include "ide/sha256.h"
+#include "os/sha256.h"
 
 #include <gtest/gtest.h>
 
