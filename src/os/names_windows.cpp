@@ -40,14 +40,21 @@ std::string identityOf(HANDLE handle)
 {
     FILE_ID_INFO id{};
     if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != 0) {
-        return "v" + std::to_string(id.VolumeSerialNumber) + ":" +
-               hexOf(static_cast<const unsigned char*>(id.FileId.Identifier), sizeof id.FileId.Identifier);
+        std::string identity = "v";
+        identity += std::to_string(id.VolumeSerialNumber);
+        identity += ':';
+        identity += hexOf(static_cast<const unsigned char*>(id.FileId.Identifier), sizeof id.FileId.Identifier);
+        return identity;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(handle, &info) != 0) {
         const unsigned long long index =
             (static_cast<unsigned long long>(info.nFileIndexHigh) << 32U) | info.nFileIndexLow;
-        return "v" + std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(index);
+        std::string identity = "v";
+        identity += std::to_string(info.dwVolumeSerialNumber);
+        identity += ':';
+        identity += std::to_string(index);
+        return identity;
     }
     return {};
 }
