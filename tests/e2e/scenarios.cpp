@@ -3583,12 +3583,6 @@ Scenario checkOfAnArchiveListedOutOfOrder()
 
 // ---- The undo over a world changed since the run in place.
 
-// A file of `tree` by name, to change.
-FileBytes& fileIn(std::vector<FileBytes>& tree, const std::string& name)
-{
-    return *std::find_if(tree.begin(), tree.end(), [&](const FileBytes& file) { return file.name == name; });
-}
-
 // The same bytes with the first `from` changed to `to`, of the same size.
 std::string withBytesChanged(std::string bytes, const std::string& from, const std::string& to)
 {
@@ -3641,13 +3635,12 @@ std::vector<Scenario> undoWorlds()
     const std::string model = "a model's bytes";
     const std::string otherModel = "a model's BYTES";
     std::vector<FileBytes> archiveEdited = treeLeftInPlace(archive);
-    fileIn(archiveEdited, kArchiveName).bytes =
-        withBytesChanged(fileIn(archiveEdited, kArchiveName).bytes, model, otherModel);
+    bytesOf(archiveEdited, kArchiveName) = withBytesChanged(bytesOf(archiveEdited, kArchiveName), model, otherModel);
     std::vector<FileBytes> archiveBackupDamaged = treeLeftInPlace(archive);
-    fileIn(archiveBackupDamaged, kKeptArchive).bytes =
-        withBytesChanged(fileIn(archiveBackupDamaged, kKeptArchive).bytes, model, otherModel);
+    bytesOf(archiveBackupDamaged, kKeptArchive) =
+        withBytesChanged(bytesOf(archiveBackupDamaged, kKeptArchive), model, otherModel);
     std::vector<FileBytes> keptEdited = treeLeftInPlace(mod);
-    fileIn(keptEdited, kKeptYardIpl).bytes = withBytesChanged(fileIn(keptEdited, kKeptYardIpl).bytes, "inst", "INST");
+    bytesOf(keptEdited, kKeptYardIpl) = withBytesChanged(bytesOf(keptEdited, kKeptYardIpl), "inst", "INST");
     // The yard's folder moved, a link to it in its place: inside the folder, but not where the run wrote.
     std::vector<FileBytes> yardMoved = treeLeftInPlace(mod);
     for (FileBytes& file : yardMoved) {
@@ -3732,7 +3725,7 @@ std::vector<Scenario> undoWorlds()
         [&] {
             // Both at once: each said, the second name's ending last.
             std::vector<FileBytes> tree = treeLeftInPlace(mod);
-            fileIn(tree, kYardIplName).bytes = "# edited after the run\n";
+            bytesOf(tree, kYardIplName) = "# edited after the run\n";
             Scenario s = undoRefused("UndoRefusesAnEditedFileWithASecondName", mod, tree, yardIpl + secondName,
                                      "Nothing is put back; --force puts back these files all the same.");
             s.hardLinksBefore = {{"deployed.ipl", kYardIplName}};
@@ -3758,7 +3751,7 @@ std::vector<Scenario> undoWorlds()
                     manifest += manifestLine(file.name, file.bytes, fileOf(archive.filesAfter, file.name), true);
                 }
             }
-            fileIn(s.filesBefore, kGivenBackup + "/ide-kvoren-manifest.txt").bytes = manifest;
+            bytesOf(s.filesBefore, kGivenBackup + "/ide-kvoren-manifest.txt") = manifest;
             return s;
         }(),
         [&] {
@@ -3786,7 +3779,7 @@ std::vector<Scenario> undoWorlds()
             d.undoTotals(0, static_cast<int>(kReplacedInPlace.size()))
                 .out("Every file is back as it was before the run; " + kBackup + " is removed.\n")
                 .into(s);
-            fileIn(s.filesAfter, "IDE_Kvoren.log").bytes = logCreatedItself() + logHeader() + logClosing();
+            bytesOf(s.filesAfter, "IDE_Kvoren.log") = logCreatedItself() + logHeader() + logClosing();
             return s;
         }(),
         [&] {
