@@ -1711,6 +1711,33 @@ TEST_F(FailingWorld, ArchiveIsClonedWhereTheFileSystemSharesBlocksAndCopiedElsew
     }
 }
 
+// A run in place that changes nothing cuts the log back to what it held; when the system refuses the cut (the
+// second ftruncate of the run, after the intermediate file's), the log keeps the run's records, and that is said.
+TEST_F(FailingWorld, LogThatCanNotBeCutBackAfterARunThatChangedNothingIsSaid)
+{
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    if (std::system("strace -V > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Skipped here: strace is missing.";
+    }
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: strace follows no wine process.";
+    }
+    const fs::path base = folder("unchanged", true);
+    writeFile(base / "maps.ide", "objs\n500, barrel\nend\n");
+    writeFile(base / "IDE_Kvoren.log", "earlier run\n");
+    const Finished run =
+        runTool(base, "",
+                {.args = "--in-place --start 500 maps.ide",
+                 .environment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"",
+                 .wrapper = "strace -f -o /dev/null -e trace=ftruncate -e inject=ftruncate:error=EIO:when=2"});
+    EXPECT_EQ(run.ending.status, 0) << run.ending << "\n" << run.err;
+    EXPECT_NE(comparable(run.err).find("Could not write IDE_Kvoren.log: Input/output error; the run goes on, but the "
+                                       "log misses what follows."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readFile(base / "maps.ide"), "objs\n500, barrel\nend\n");
+}
+
 // The system refuses to clone or copy an archive, or to write its changed records, or to copy a backup back: the
 // run, or the undo, ends with the system's reason and the archive keeps its bytes.
 TEST_F(FailingWorld, ArchiveWhoseCloneOrWriteFailsKeepsItsBytes)
