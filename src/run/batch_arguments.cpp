@@ -212,7 +212,8 @@ std::string skippedInputText(const std::string& path)
     return path + " has no sections: not an item definition file, not renumbered";
 }
 
-bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& arguments, std::string& problem)
+bool expandBatchArguments(const CommandLine& commandLine, const RunMode& mode, BatchArguments& arguments,
+                          std::string& problem)
 {
     arguments = {};
     std::vector<BatchFile> noScripts;
@@ -229,7 +230,7 @@ bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& argume
         return false;
     }
     // A run in place takes a mod's tree whole: the placement files below its folders follow it.
-    if (commandLine.inPlace && !commandLine.noPlacements) {
+    if (mode.placementsBelowInputs) {
         return std::all_of(arguments.inputFolders.begin(), arguments.inputFolders.end(),
                            [&](const std::string& folder) { return placements.addBelow(folder, problem); });
     }

@@ -33,7 +33,7 @@ protected:
         const CommandLine commandLine = parseCommandLine(args);
         EXPECT_EQ(commandLine.mode, CommandLine::Mode::Batch) << commandLine.problem;
         problem.clear();
-        return expandBatchArguments(commandLine, arguments, problem);
+        return expandBatchArguments(commandLine, runModeOf(commandLine), arguments, problem);
     }
     static Names namesOf(const std::vector<BatchFile>& files)
     {

@@ -12,6 +12,7 @@
 #include "run/console.h"
 #include "run/exit_cleanup.h"
 #include "run/file_renumbering.h"
+#include "run/result_sink.h"
 #include "run/support_address.h"
 #include "run/working_files.h"
 
@@ -116,7 +117,7 @@ Outcome askProcessedFile(WorkingFiles& files, FileJob& job)
         }
         sayRefusal(refusal);
     }
-    return openProcessedFile(files, job);
+    return files.sink.openProcessed(files, job);
 }
 
 Outcome askStartId(DialogueState& dialogue, Numbering& numbering)
@@ -163,6 +164,9 @@ void finishFile(WorkingFiles& files, const Numbering& numbering)
 
 // The files a dialogue works on: its own and the one input's. A dialogue writes no map.
 struct DialogueFiles {
+    explicit DialogueFiles(const RunMode& runMode) : mode(runMode), working(resultSinkFor(runMode)) {}
+
+    const RunMode& mode;
     WorkingFiles working;
     FileJob job;
     LineWriter noMap;
@@ -180,7 +184,8 @@ Outcome processOneFile(DialogueFiles& files, DialogueState& dialogue, Numbering&
     if (Outcome o = askStartId(dialogue, numbering); !o.isDone()) {
         return o;
     }
-    if (Outcome o = renumberFile(files.working, files.job, numbering, files.noMap, firstFile); !o.isDone()) {
+    if (Outcome o = renumberFile(files.mode, files.working, files.job, numbering, files.noMap, firstFile);
+        !o.isDone()) {
         return o;
     }
     printSummary(numbering);
@@ -260,13 +265,12 @@ Outcome converse(DialogueFiles& files, DialogueState& dialogue, Numbering& numbe
 
 } // namespace
 
-int runDialogue(const CommandLine& commandLine)
+int runDialogue(const CommandLine& commandLine, const RunMode& mode)
 {
     prepareProcess();
-    DialogueFiles files;
+    DialogueFiles files(mode);
     DialogueState dialogue;
     Numbering numbering;
-    numbering.keepSections = commandLine.keepSections;
     // A window of the tool's own (a double-click, a drop) vanishes with the tool, and Windows picked its folder.
     const bool ownWindow = os::consoleIsOwnWindow();
     std::vector<std::string> answers = commandLine.files;

@@ -269,9 +269,6 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
     return problem;
 }
 
-// A run in place changes no file at all when one of its placement files fails; a batch, no placement file.
-Phase phaseOf(const Numbering& numbering) { return numbering.inPlace ? Phase::InPlace : Phase::Placements; }
-
 Outcome keptIfFailed(const OpenedFile& stream, Phase phase)
 {
     return stream.failure().empty() ? Outcome::done() : Outcome::failure(phase, "Could not " + stream.failure());
@@ -279,10 +276,9 @@ Outcome keptIfFailed(const OpenedFile& stream, Phase phase)
 
 // One placement file's new content, whole beside it, joined to the group; the number of its lines updated. A dry
 // run (no group) reads and checks the file as a run does, its new content going nowhere.
-Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup* group, PlacementCount& count,
-                  bool& changed)
+Outcome updateOne(const Numbering& numbering, const std::string& name, Phase phase, ReplacementGroup* group,
+                  PlacementCount& count, bool& changed)
 {
-    const Phase phase = phaseOf(numbering);
     const auto placementsKept = [phase](const std::string& what) { return Outcome::failure(phase, what); };
     if (const std::string refusal = refusalOf(name); !refusal.empty()) {
         return placementsKept(refusal);
@@ -501,12 +497,12 @@ void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& 
 }
 
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                       ReplacementGroup* group, std::vector<PlacementCount>& updated, bool& changed)
+                       Phase phase, ReplacementGroup* group, std::vector<PlacementCount>& updated, bool& changed)
 {
     updated.assign(placements.size(), {});
     for (std::size_t i = 0; i < placements.size(); ++i) {
         files.fileInHand = placements[i];
-        if (Outcome o = updateOne(numbering, placements[i], group, updated[i], changed); !o.isDone()) {
+        if (Outcome o = updateOne(numbering, placements[i], phase, group, updated[i], changed); !o.isDone()) {
             return o;
         }
     }
@@ -538,14 +534,14 @@ Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& 
     return Outcome::done();
 }
 
-void sayPlacementsUpdated(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                          const std::vector<PlacementCount>& updated)
+void sayPlacementsUpdated(const RunMode& mode, WorkingFiles& files, const Numbering& numbering,
+                          const std::vector<std::string>& placements, const std::vector<PlacementCount>& updated)
 {
     for (std::size_t i = 0; i < placements.size(); ++i) {
         if (numbering.totals != nullptr) {
             numbering.totals->placementsUpdated(updated[i].kind, updated[i].updated);
         }
-        if (updated[i].updated == 0 && !numbering.verbose) {
+        if (updated[i].updated == 0 && !mode.verbose) {
             continue;
         }
         const std::string line = placements[i] + ": " + counted(updated[i].updated, "placement", "placements") +
@@ -556,21 +552,22 @@ void sayPlacementsUpdated(WorkingFiles& files, const Numbering& numbering, const
     }
 }
 
-Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements)
+Outcome updatePlacements(const RunMode& mode, WorkingFiles& files, const Numbering& numbering,
+                         const std::vector<std::string>& placements)
 {
     ReplacementGroup group;
     std::vector<PlacementCount> updated;
     bool changed = false;
-    if (Outcome o = joinPlacements(files, numbering, placements, files.dryRun ? nullptr : &group, updated, changed);
+    // A batch changes no placement file when one of them fails.
+    if (Outcome o = joinPlacements(files, numbering, placements, Phase::Placements, mode.dryRun ? nullptr : &group,
+                                   updated, changed);
         !o.isDone()) {
         return o;
     }
-    if (!files.dryRun) {
-        if (Outcome o = putGroupInPlace(group, Phase::Placements, {.otherFiles = "the other placement files"});
-            !o.isDone()) {
-            return o;
-        }
+    if (Outcome o = files.sink.putInPlace(group, Phase::Placements, {.otherFiles = "the other placement files"});
+        !o.isDone()) {
+        return o;
     }
-    sayPlacementsUpdated(files, numbering, placements, updated);
+    sayPlacementsUpdated(mode, files, numbering, placements, updated);
     return Outcome::done();
 }

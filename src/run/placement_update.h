@@ -18,7 +18,8 @@
 // Updates the placement files of the plan once the batch's files are done, with the objects `numbering` noted; says
 // "NAME: N placements updated" for each, on standard output and in the log, once all of them are in place. A dry
 // run reads and counts them alike and replaces none.
-Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements);
+Outcome updatePlacements(const RunMode& mode, WorkingFiles& files, const Numbering& numbering,
+                         const std::vector<std::string>& placements);
 
 // How many placements of one file were updated; for an archive, also in how many of its entries.
 struct PlacementCount {
@@ -57,9 +58,10 @@ std::uint64_t placementsToUpdate(const Numbering& numbering, const std::string& 
 
 // The steps of updatePlacements, for a run in place, whose group holds every file of the run.
 // Each placement file's new content joined to `group` (none in a dry run); `updated` gets each one's count, and
-// `changed` is set when a byte of one would change.
+// `changed` is set when a byte of one would change. A failure ends the run in `phase`: in place, no file at all
+// is changed.
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                       ReplacementGroup* group, std::vector<PlacementCount>& updated, bool& changed);
+                       Phase phase, ReplacementGroup* group, std::vector<PlacementCount>& updated, bool& changed);
 // How the end of a group that was put in place partway names what the files hold: "NAMES hold `newContent`,
 // `otherFiles` `oldContent`".
 struct GroupWords {
@@ -72,5 +74,5 @@ struct GroupWords {
 Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words = {});
 // "NAME: N placements updated" for each ("... in K entries" for an archive), on standard output and in the log,
 // but for a file in which none changed (unless --verbose); each count added to the batch's totals.
-void sayPlacementsUpdated(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                          const std::vector<PlacementCount>& updated);
+void sayPlacementsUpdated(const RunMode& mode, WorkingFiles& files, const Numbering& numbering,
+                          const std::vector<std::string>& placements, const std::vector<PlacementCount>& updated);

@@ -15,6 +15,7 @@
 #include "run/file_replacement.h"
 #include "run/placement_update.h"
 #include "run/replacement_group.h"
+#include "run/result_sink.h"
 #include "run/run_totals.h"
 #include "run/working_files.h"
 
@@ -299,29 +300,28 @@ bool isLeftEmpty(const std::string& folder)
            os::nodeAt(folder) == os::NodeKind::Folder && os::listFolder(folder, entries, &reason) && entries.empty();
 }
 
-// What became of one file, on standard output and, when it was put back, in the log.
-void sayPutBack(WorkingFiles& working, const std::string& folder, const UndoFile& file)
+// What became of one file (would become, in a dry run), on standard output and, when it was put back, in the log.
+void sayPutBack(const RunMode& mode, WorkingFiles& working, const std::string& folder, const UndoFile& file)
 {
     const std::string& name = file.entry.path;
     if (file.holds == Holds::Old) {
         outLine(escapedForConsole(name + " holds its old content already: left as it is"));
         return;
     }
-    outLine(escapedForConsole((working.dryRun ? "Would put back " : "Put back ") + name +
+    outLine(escapedForConsole((mode.dryRun ? "Would put back " : "Put back ") + name +
                               (file.holds == Holds::Other ? ", over what it held since the run" : "")));
-    if (!working.dryRun) {
-        working.record()->putBackRecord("Put back " + name + " from " + folder);
-    }
+    // A dry run's log is never opened: the record goes nowhere.
+    working.record()->putBackRecord("Put back " + name + " from " + folder);
 }
 
-Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
+Outcome undo(const RunMode& mode, WorkingFiles& working, const std::string& folder)
 {
     if (Outcome o = startUp(working, false); !o.isDone()) {
         return o;
     }
     if (isLeftEmpty(folder)) {
         std::string problem;
-        if (working.dryRun) {
+        if (mode.dryRun) {
             outLine(escapedForConsole(folder + " would be removed."));
         } else if (!removeOwnName(folder, os::removeFolderAt, problem)) {
             return refused("Could not remove " + problem);
@@ -336,13 +336,12 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
     if (Outcome o = readBackup(folder, files); !o.isDone()) {
         return o;
     }
-    if (Outcome o = refuseChangedFiles(files, force); !o.isDone()) {
+    if (Outcome o = refuseChangedFiles(files, mode.force); !o.isDone()) {
         return o;
     }
-    bool durable = true;
-    if (!working.dryRun) {
-        ReplacementGroup group;
-        group.makeDurable();
+    ReplacementGroup group;
+    group.makeDurable();
+    const auto joinAll = [&] {
         for (const UndoFile& file : files) {
             working.fileInHand = file.entry.path;
             if (file.holds != Holds::Old) {
@@ -351,18 +350,19 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
                 }
             }
         }
-        if (Outcome o = putGroupInPlace(group, Phase::InPlace, kUndoWords); !o.isDone()) {
-            return o;
-        }
-        durable = group.isDurable();
+        return Outcome::done();
+    };
+    if (Outcome o = working.sink.replaceAll(group, joinAll, Phase::InPlace, kUndoWords); !o.isDone()) {
+        return o;
     }
+    const bool durable = group.isDurable();
     std::uint64_t alreadyBack = 0;
     for (const UndoFile& file : files) {
-        sayPutBack(working, folder, file);
+        sayPutBack(mode, working, folder, file);
         alreadyBack += file.holds == Holds::Old ? 1 : 0;
     }
-    outLine(undoTotalsLine(files.size() - alreadyBack, alreadyBack, working.dryRun));
-    if (working.dryRun) {
+    outLine(undoTotalsLine(files.size() - alreadyBack, alreadyBack, mode.dryRun));
+    if (mode.dryRun) {
         outLine(escapedForConsole(folder + " would be removed."));
         return Outcome::done();
     }
@@ -386,16 +386,15 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
 
 } // namespace
 
-int runUndo(const CommandLine& commandLine)
+int runUndo(const CommandLine& commandLine, const RunMode& mode)
 {
     prepareProcess();
     std::string folder = os::withForwardSlashes(*commandLine.undo);
     while (folder.size() > 1 && folder.ends_with('/')) {
         folder.pop_back();
     }
-    WorkingFiles working;
-    working.dryRun = commandLine.dryRun;
-    if (working.dryRun) {
+    WorkingFiles working(resultSinkFor(mode));
+    if (mode.dryRun) {
         outLine("Dry run: nothing is written.");
     }
     const std::size_t slash = folder.find_last_of('/');
@@ -412,7 +411,7 @@ int runUndo(const CommandLine& commandLine)
     } else if (!parent.empty() && !os::enterFolder(parent, &reason)) {
         outcome = Outcome::failure(Phase::StartUp, "Could not enter the folder " + parent + ": " + reason);
     } else {
-        outcome = withExceptionsCaught(working.fileInHand, [&] { return undo(working, name, commandLine.force); });
+        outcome = withExceptionsCaught(working.fileInHand, [&] { return undo(mode, working, name); });
     }
     reportEnd(working, outcome);
     return outcome.isDone() ? 0 : 1;

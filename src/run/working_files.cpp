@@ -33,7 +33,7 @@ LogRecord::LogRecord(WorkingFiles& files) : files_(files), log_(files.log) {}
 
 LogRecord::~LogRecord() { files_.sayLogFailureOnce(); }
 
-WorkingFiles::WorkingFiles()
+WorkingFiles::WorkingFiles(const ResultSink& resultSink) : sink(resultSink)
 {
     log.setAppends(true);
     intermediateReader.setLineEnds(LineEnds::ThisPlatform);
@@ -65,14 +65,10 @@ Outcome startUp(WorkingFiles& files, bool withIntermediate)
     if (os::lockWorkingFolder() == os::Lock::Busy) {
         return folderIsBusy();
     }
-    if (Outcome o = refuseLinkedWorkingFiles(); !o.isDone() || files.dryRun) {
+    if (Outcome o = refuseLinkedWorkingFiles(); !o.isDone()) {
         return o;
     }
-    if (Outcome o = openOrCreate(files, files.log, kLogName); !o.isDone()) {
-        return o;
-    }
-    files.record()->writeLogHeader(timestampNow());
-    return withIntermediate ? openIntermediateWriter(files) : Outcome::done();
+    return files.sink.openOwnFiles(files, withIntermediate);
 }
 
 Outcome openOrCreate(WorkingFiles& files, OpenedFile& stream, const std::string& name)
@@ -122,11 +118,7 @@ void writeFileEnding(WorkingFiles& files, std::int32_t totalChanged)
     ToolLog log(files.log);
     log.totalsBlock(totalChanged);
     log.closedIntermediateRecord();
-    if (files.dryRun) {
-        return;
-    }
-    files.intermediateReader.close();
-    log.deleteResultRecord(deleteFile(kIntermediateName));
+    files.sink.deleteIntermediate(files, log);
 }
 
 void closeLog(WorkingFiles& files)
