@@ -191,7 +191,10 @@ public:
 
 const ResultSink& resultSinkFor(const RunMode& mode)
 {
-    static const WritingSink writing;
-    static const DrySink dry;
-    return mode.dryRun ? static_cast<const ResultSink&>(dry) : writing;
+    static const DrySink dry{};
+    static const WritingSink writing{};
+    if (mode.dryRun) {
+        return dry;
+    }
+    return writing;
 }
