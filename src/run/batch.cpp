@@ -88,7 +88,7 @@ Outcome openMap(BatchFiles& files, const std::string& map)
 Outcome finishMap(BatchFiles& files, const std::string& map)
 {
     if (files.mode.inPlace() && !files.map.created()) {
-        return files.working.sink.join(files.group, files.map, map, Phase::InPlace);
+        return files.working.sink.join(files.group, files.map, map, Phase::InPlace, nullptr);
     }
     files.map.close();
     if (Outcome o = checked(files.map); !o.isDone()) {
@@ -118,7 +118,8 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
         return o;
     }
     if (files.mode.inPlace()) {
-        if (Outcome o = files.working.sink.join(files.group, files.job.processed, file.processed, Phase::InPlace);
+        if (Outcome o =
+                files.working.sink.join(files.group, files.job.processed, file.processed, Phase::InPlace, nullptr);
             !o.isDone()) {
             return o;
         }
@@ -142,8 +143,8 @@ Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const Batch
 {
     std::vector<PlacementCount> updated;
     bool placementsChange = false;
-    if (Outcome o = joinPlacements(files.working, numbering, plan.placements, Phase::InPlace,
-                                   files.mode.dryRun ? nullptr : &files.group, updated, placementsChange);
+    if (Outcome o = joinPlacements(files.working, numbering, plan.placements, Phase::InPlace, files.group, updated,
+                                   placementsChange);
         !o.isDone()) {
         return o;
     }

@@ -14,6 +14,7 @@
 #include "run/archive_reader.h"
 #include "run/console.h"
 #include "run/folder_scan.h"
+#include "run/result_sink.h"
 #include "run/tool_log.h"
 
 namespace {
@@ -274,39 +275,19 @@ Outcome keptIfFailed(const OpenedFile& stream, Phase phase)
     return stream.failure().empty() ? Outcome::done() : Outcome::failure(phase, "Could not " + stream.failure());
 }
 
-// One placement file's new content, whole beside it, joined to the group; the number of its lines updated. A dry
-// run (no group) reads and checks the file as a run does, its new content going nowhere.
-Outcome updateOne(const Numbering& numbering, const std::string& name, Phase phase, ReplacementGroup* group,
-                  PlacementCount& count, bool& changed)
+// One placement file's new content, whole beside it, joined to the group through `sink`; the number of its lines
+// updated. A dry run's sink reads and checks the file as a run does, its new content going nowhere.
+Outcome updateOne(const ResultSink& sink, const Numbering& numbering, const std::string& name, Phase phase,
+                  ReplacementGroup& group, PlacementCount& count, bool& changed)
 {
     const auto placementsKept = [phase](const std::string& what) { return Outcome::failure(phase, what); };
     if (const std::string refusal = refusalOf(name); !refusal.empty()) {
         return placementsKept(refusal);
     }
-    // The file is read on a stream of its own, opened where the replacing stream's name led: the replacing
-    // stream's reads would see the new content. A dry run opens it for update too, as a run does, so that a file
-    // the run could not update is said so; its replacing stream is never opened, and takes every byte and keeps
-    // none.
     LineReader reader;
     LineWriter stream;
-    if (group == nullptr) {
-        if (!reader.openForUpdate(name)) {
-            return placementsKept("Could not open " + name + ": " + reader.failureReason());
-        }
-    } else {
-        stream.refuseLinksOfOthers();
-        if (!stream.openForUpdate(name) || !reader.openForUpdateAt(stream)) {
-            return placementsKept("Could not open " + name + ": " +
-                                  (stream.isOpen() ? reader.failureReason() : stream.failureReason()));
-        }
-        if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
-            return placementsKept("Could not write " + name +
-                                  ": its folder takes no new files, so it can't be replaced "
-                                  "whole");
-        }
-        if (!stream.failure().empty()) {
-            return placementsKept("Could not " + stream.failure());
-        }
+    if (Outcome o = sink.openPlacement(reader, stream, name, phase); !o.isDone()) {
+        return o;
     }
     reader.setLineEnds(LineEnds::Kept);
     reader.setKindOfFile("a placement file");
@@ -315,12 +296,13 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Phase pha
                  : reader.nextBytesAre(kBinaryPlacementMagic) ? PlacementKind::Binary
                  : isMapFileName(name)                        ? PlacementKind::Map
                                                               : PlacementKind::Text;
-    // The checksums of an archive kept in a backup are made in its one read here.
+    // The checksums of an archive kept in a backup are made in its one read here, where its new content is written.
     ArchiveSums sums;
-    const bool summed = group != nullptr && group->keepsBackup() && count.kind == PlacementKind::Archive;
+    const bool written = stream.isOpen();
+    const bool summed = written && group.keepsBackup() && count.kind == PlacementKind::Archive;
     if (count.kind == PlacementKind::Archive) {
-        if (std::string problem = updateArchive(reader, group == nullptr ? nullptr : &stream, numbering, name, count,
-                                                changed, summed ? &sums : nullptr);
+        if (std::string problem = updateArchive(reader, written ? &stream : nullptr, numbering, name, count, changed,
+                                                summed ? &sums : nullptr);
             !problem.empty()) {
             return placementsKept(problem);
         }
@@ -342,18 +324,15 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Phase pha
         }
     }
     reader.close();
-    if (group == nullptr) {
-        return Outcome::done();
-    }
     if (!summed) {
-        return joined(*group, stream, name, phase);
+        return sink.join(group, stream, name, phase, nullptr);
     }
     const ManifestEntry made{.path = name,
                              .oldSize = sums.bytesRead(),
                              .oldChecksum = sums.oldChecksum(),
                              .newSize = sums.bytesWritten(),
                              .newChecksum = sums.newChecksum()};
-    return joined(*group, stream, name, phase, &made);
+    return sink.join(group, stream, name, phase, &made);
 }
 
 } // namespace
@@ -497,12 +476,13 @@ void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& 
 }
 
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                       Phase phase, ReplacementGroup* group, std::vector<PlacementCount>& updated, bool& changed)
+                       Phase phase, ReplacementGroup& group, std::vector<PlacementCount>& updated, bool& changed)
 {
     updated.assign(placements.size(), {});
     for (std::size_t i = 0; i < placements.size(); ++i) {
         files.fileInHand = placements[i];
-        if (Outcome o = updateOne(numbering, placements[i], phase, group, updated[i], changed); !o.isDone()) {
+        if (Outcome o = updateOne(files.sink, numbering, placements[i], phase, group, updated[i], changed);
+            !o.isDone()) {
             return o;
         }
     }
@@ -559,8 +539,7 @@ Outcome updatePlacements(const RunMode& mode, WorkingFiles& files, const Numberi
     std::vector<PlacementCount> updated;
     bool changed = false;
     // A batch changes no placement file when one of them fails.
-    if (Outcome o = joinPlacements(files, numbering, placements, Phase::Placements, mode.dryRun ? nullptr : &group,
-                                   updated, changed);
+    if (Outcome o = joinPlacements(files, numbering, placements, Phase::Placements, group, updated, changed);
         !o.isDone()) {
         return o;
     }

@@ -3,7 +3,6 @@
 #include "run/result_sink.h"
 
 #include "ide/processed_file.h"
-#include "os/os.h"
 #include "run/answer_checks.h"
 #include "run/change_map.h"
 #include "run/exit_cleanup.h"
@@ -101,9 +100,29 @@ public:
         return Outcome::done();
     }
 
-    Outcome join(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase) const override
+    Outcome openPlacement(LineReader& reader, LineWriter& stream, const std::string& name, Phase phase) const override
     {
-        return joined(group, stream, name, phase);
+        // The file is read on a stream of its own, opened where the replacing stream's name led: the replacing
+        // stream's reads would see the new content.
+        stream.refuseLinksOfOthers();
+        if (!stream.openForUpdate(name) || !reader.openForUpdateAt(stream)) {
+            return Outcome::failure(phase, "Could not open " + name + ": " +
+                                               (stream.isOpen() ? reader.failureReason() : stream.failureReason()));
+        }
+        if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
+            return Outcome::failure(phase, "Could not write " + name +
+                                               ": its folder takes no new files, so it can't be replaced whole");
+        }
+        if (!stream.failure().empty()) {
+            return Outcome::failure(phase, "Could not " + stream.failure());
+        }
+        return Outcome::done();
+    }
+
+    Outcome join(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
+                 const ManifestEntry* sums) const override
+    {
+        return joined(group, stream, name, phase, sums);
     }
 
     Outcome putInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words) const override
@@ -169,8 +188,17 @@ public:
         return Outcome::done();
     }
 
-    Outcome join(ReplacementGroup& /*group*/, LineWriter& /*stream*/, const std::string& /*name*/,
-                 Phase /*phase*/) const override
+    Outcome openPlacement(LineReader& reader, LineWriter& /*stream*/, const std::string& name,
+                          Phase phase) const override
+    {
+        if (!reader.openForUpdate(name)) {
+            return Outcome::failure(phase, "Could not open " + name + ": " + reader.failureReason());
+        }
+        return Outcome::done();
+    }
+
+    Outcome join(ReplacementGroup& /*group*/, LineWriter& /*stream*/, const std::string& /*name*/, Phase /*phase*/,
+                 const ManifestEntry* /*sums*/) const override
     {
         return Outcome::done();
     }

@@ -11,6 +11,7 @@
 
 struct FileJob;
 struct GroupWords;
+struct ManifestEntry;
 class ReplacementGroup;
 struct RunMode;
 class ToolLog;
@@ -52,8 +53,15 @@ public:
     virtual Outcome finishProcessed(WorkingFiles& files, FileJob& job, const RunMode& mode) const = 0;
     // The map opened or created with its header; `createdMark` removes one the run made should the run end early.
     virtual Outcome openMap(WorkingFiles& files, LineWriter& map, const std::string& name, int& createdMark) const = 0;
-    // `stream`, whose new content is whole, joined to `group` (see joined).
-    virtual Outcome join(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase) const = 0;
+    // A placement file opened to be read on `reader` and, to take its new content, on `stream`, its replacement
+    // begun beside it; the run ends in `phase` when it can't. A dry run opens it for update on `reader` alone, as a
+    // run does, so that a file the run could not update is said so; `stream` stays shut, and takes every byte and
+    // keeps none.
+    virtual Outcome openPlacement(LineReader& reader, LineWriter& stream, const std::string& name,
+                                  Phase phase) const = 0;
+    // `stream`, whose new content is whole, joined to `group` (see joined; `sums` as there, or null).
+    virtual Outcome join(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
+                         const ManifestEntry* sums) const = 0;
     // The group put in place (see putGroupInPlace).
     virtual Outcome putInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words) const = 0;
     // A group that only writing makes: `joinAll` joins its files, then it is put in place.
