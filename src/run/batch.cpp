@@ -88,7 +88,7 @@ Outcome openMap(BatchFiles& files, const std::string& map)
 Outcome finishMap(BatchFiles& files, const std::string& map)
 {
     if (files.mode.inPlace() && !files.map.created()) {
-        return files.working.sink.join(files.group, files.map, map, Phase::InPlace, nullptr);
+        return files.working.sink.addToGroup(files.group, files.map, map, Phase::InPlace, nullptr);
     }
     files.map.close();
     if (Outcome o = checked(files.map); !o.isDone()) {
@@ -118,8 +118,8 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
         return o;
     }
     if (files.mode.inPlace()) {
-        if (Outcome o =
-                files.working.sink.join(files.group, files.job.processed, file.processed, Phase::InPlace, nullptr);
+        if (Outcome o = files.working.sink.addToGroup(files.group, files.job.processed, file.processed, Phase::InPlace,
+                                                      nullptr);
             !o.isDone()) {
             return o;
         }

@@ -275,7 +275,7 @@ Outcome keptIfFailed(const OpenedFile& stream, Phase phase)
     return stream.failure().empty() ? Outcome::done() : Outcome::failure(phase, "Could not " + stream.failure());
 }
 
-// One placement file's new content, whole beside it, joined to the group through `sink`; the number of its lines
+// One placement file's new content, whole beside it, added to the group through `sink`; the number of its lines
 // updated. A dry run's sink reads and checks the file as a run does, its new content going nowhere.
 Outcome updateOne(const ResultSink& sink, const Numbering& numbering, const std::string& name, Phase phase,
                   ReplacementGroup& group, PlacementCount& count, bool& changed)
@@ -325,14 +325,14 @@ Outcome updateOne(const ResultSink& sink, const Numbering& numbering, const std:
     }
     reader.close();
     if (!summed) {
-        return sink.join(group, stream, name, phase, nullptr);
+        return sink.addToGroup(group, stream, name, phase, nullptr);
     }
     const ManifestEntry made{.path = name,
                              .oldSize = sums.bytesRead(),
                              .oldChecksum = sums.oldChecksum(),
                              .newSize = sums.bytesWritten(),
                              .newChecksum = sums.newChecksum()};
-    return sink.join(group, stream, name, phase, &made);
+    return sink.addToGroup(group, stream, name, phase, &made);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& 
 std::uint64_t placementsToUpdate(const Numbering& numbering, const std::string& name);
 
 // The steps of updatePlacements, for a run in place, whose group holds every file of the run.
-// Each placement file's new content joined to `group` through the sink of `files` (in a dry run, none); `updated`
+// Each placement file's new content added to `group` through the sink of `files` (in a dry run, none); `updated`
 // gets each one's count, and `changed` is set when a byte of one would change. A failure ends the run in `phase`:
 // in place, no file at all is changed.
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,

@@ -119,8 +119,8 @@ public:
         return Outcome::done();
     }
 
-    Outcome join(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
-                 const ManifestEntry* sums) const override
+    Outcome addToGroup(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
+                       const ManifestEntry* sums) const override
     {
         return joined(group, stream, name, phase, sums);
     }
@@ -130,10 +130,10 @@ public:
         return putGroupInPlace(group, phase, words);
     }
 
-    Outcome replaceAll(ReplacementGroup& group, const std::function<Outcome()>& joinAll, Phase phase,
+    Outcome replaceAll(ReplacementGroup& group, const std::function<Outcome()>& addAll, Phase phase,
                        const GroupWords& words) const override
     {
-        if (Outcome o = joinAll(); !o.isDone()) {
+        if (Outcome o = addAll(); !o.isDone()) {
             return o;
         }
         return putGroupInPlace(group, phase, words);
@@ -197,8 +197,8 @@ public:
         return Outcome::done();
     }
 
-    Outcome join(ReplacementGroup& /*group*/, LineWriter& /*stream*/, const std::string& /*name*/, Phase /*phase*/,
-                 const ManifestEntry* /*sums*/) const override
+    Outcome addToGroup(ReplacementGroup& /*group*/, LineWriter& /*stream*/, const std::string& /*name*/,
+                       Phase /*phase*/, const ManifestEntry* /*sums*/) const override
     {
         return Outcome::done();
     }
@@ -208,7 +208,7 @@ public:
         return Outcome::done();
     }
 
-    Outcome replaceAll(ReplacementGroup& /*group*/, const std::function<Outcome()>& /*joinAll*/, Phase /*phase*/,
+    Outcome replaceAll(ReplacementGroup& /*group*/, const std::function<Outcome()>& /*addAll*/, Phase /*phase*/,
                        const GroupWords& /*words*/) const override
     {
         return Outcome::done();

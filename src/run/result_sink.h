@@ -59,13 +59,13 @@ public:
     // keeps none.
     virtual Outcome openPlacement(LineReader& reader, LineWriter& stream, const std::string& name,
                                   Phase phase) const = 0;
-    // `stream`, whose new content is whole, joined to `group` (see joined; `sums` as there, or null).
-    virtual Outcome join(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
-                         const ManifestEntry* sums) const = 0;
+    // `stream`, whose new content is whole, added to `group` (`sums` as KnownContent's, or null).
+    virtual Outcome addToGroup(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
+                               const ManifestEntry* sums) const = 0;
     // The group put in place (see putGroupInPlace).
     virtual Outcome putInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words) const = 0;
-    // A group that only writing makes: `joinAll` joins its files, then it is put in place.
-    virtual Outcome replaceAll(ReplacementGroup& group, const std::function<Outcome()>& joinAll, Phase phase,
+    // A group that only writing makes: `addAll` adds its files, then it is put in place.
+    virtual Outcome replaceAll(ReplacementGroup& group, const std::function<Outcome()>& addAll, Phase phase,
                                const GroupWords& words) const = 0;
 
 protected:

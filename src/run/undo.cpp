@@ -341,7 +341,7 @@ Outcome undo(const RunMode& mode, WorkingFiles& working, const std::string& fold
     }
     ReplacementGroup group;
     group.makeDurable();
-    const auto joinAll = [&] {
+    const auto addAll = [&] {
         for (const UndoFile& file : files) {
             working.fileInHand = file.entry.path;
             if (file.holds != Holds::Old) {
@@ -352,7 +352,7 @@ Outcome undo(const RunMode& mode, WorkingFiles& working, const std::string& fold
         }
         return Outcome::done();
     };
-    if (Outcome o = working.sink.replaceAll(group, joinAll, Phase::InPlace, kUndoWords); !o.isDone()) {
+    if (Outcome o = working.sink.replaceAll(group, addAll, Phase::InPlace, kUndoWords); !o.isDone()) {
         return o;
     }
     const bool durable = group.isDurable();
