@@ -2,9 +2,11 @@
 // which mode they ask for and whether the options given go with it and with each other.
 #include "run/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,9 +48,10 @@ constexpr OptionId kIdsOrder[] = {OptionId::Start,        OptionId::Output,    O
                                   OptionId::NoPlacements, OptionId::Verbose,   OptionId::Against};
 
 // Checked in this order: --undo before all, --check before --ids.
-const OwnMode kUndoMode{OptionId::Undo, kUndo, CommandLine::Mode::Undo, kUndoOrder, false};
-const OwnMode kCheckMode{OptionId::Check, kCheck, CommandLine::Mode::Check, kCheckOrder, true};
-const OwnMode kIdsMode{OptionId::Ids, kIds, CommandLine::Mode::Ids, kIdsOrder, true};
+constexpr OwnMode kUndoMode{OptionId::Undo, kUndo, CommandLine::Mode::Undo, kUndoOrder, false};
+constexpr OwnMode kCheckMode{OptionId::Check, kCheck, CommandLine::Mode::Check, kCheckOrder, true};
+constexpr OwnMode kIdsMode{OptionId::Ids, kIds, CommandLine::Mode::Ids, kIdsOrder, true};
+constexpr const OwnMode* kOwnModes[] = {&kUndoMode, &kCheckMode, &kIdsMode};
 
 // The dialogue and the batches: the order in which a usage error names the first option given that needs another
 // mode (the table's order after these).
@@ -205,10 +208,10 @@ private:
         }
         IdRange range{};
         std::string_view rest;
-        const bool read = !value.empty() && !isIntSpace(static_cast<unsigned char>(value.front())) &&
-                          readLeadingInt(value, range.first, rest) == IntRead::Ok && rest.starts_with('-') &&
-                          readWholeNumber(rest.substr(1), range.last) && range.first <= range.last;
-        if (!read) {
+        const bool wellFormed = !value.empty() && !isIntSpace(static_cast<unsigned char>(value.front())) &&
+                                readLeadingInt(value, range.first, rest) == IntRead::Ok && rest.starts_with('-') &&
+                                readWholeNumber(rest.substr(1), range.last) && range.first <= range.last;
+        if (!wellFormed) {
             fail("the reserved IDs must be A-B, two whole numbers from -2147483648 to 2147483647 with A not above "
                  "B, or none, not " +
                  escaped(value, ControlBytesIn::Quote));
@@ -232,10 +235,10 @@ private:
     // The mode the options ask for, as its column of the table.
     unsigned askedMode() const
     {
-        for (const OwnMode* own : {&kUndoMode, &kCheckMode, &kIdsMode}) {
-            if (given(own->option)) {
-                return own->column;
-            }
+        const auto own = std::find_if(std::begin(kOwnModes), std::end(kOwnModes),
+                                      [this](const OwnMode* mode) { return given(mode->option); });
+        if (own != std::end(kOwnModes)) {
+            return (*own)->column;
         }
         return !given(OptionId::Start) ? kDialogue : result_.startFree ? kStartFree : kStartN;
     }
@@ -277,17 +280,17 @@ private:
     // The first option given that `mode` does not take: those of `order` first, then the table's.
     const OptionRow* firstNotTaken(unsigned mode, std::span<const OptionId> order) const
     {
-        for (const OptionId id : order) {
-            if (given(id) && (optionRow(id).fit.modes & mode) == 0) {
-                return &optionRow(id);
-            }
+        const auto notTaken = [this, mode](const OptionRow& row) {
+            return given(row.id) && (row.fit.modes & mode) == 0;
+        };
+        const auto early =
+            std::find_if(order.begin(), order.end(), [&](OptionId id) { return notTaken(optionRow(id)); });
+        if (early != order.end()) {
+            return &optionRow(*early);
         }
-        for (const OptionRow& row : optionRows()) {
-            if (given(row.id) && (row.fit.modes & mode) == 0) {
-                return &row;
-            }
-        }
-        return nullptr;
+        const std::span<const OptionRow> rows = optionRows();
+        const auto row = std::find_if(rows.begin(), rows.end(), notTaken);
+        return row == rows.end() ? nullptr : &*row;
     }
 
     void checkOwnMode(const OwnMode& own)
@@ -308,11 +311,13 @@ private:
     // Only a batch that starts at a free block has an option it can't go without.
     bool neededOptionsGiven(unsigned mode)
     {
-        for (const OptionRow& row : optionRows()) {
-            if ((row.fit.neededIn & mode) != 0 && !given(row.id)) {
-                fail("option '--start free' needs " + std::string(row.help.front().label));
-                return false;
-            }
+        const std::span<const OptionRow> rows = optionRows();
+        const auto missing = std::find_if(rows.begin(), rows.end(), [this, mode](const OptionRow& row) {
+            return (row.fit.neededIn & mode) != 0 && !given(row.id);
+        });
+        if (missing != rows.end()) {
+            fail("option '--start free' needs " + std::string(missing->help.front().label));
+            return false;
         }
         return true;
     }
