@@ -17,6 +17,7 @@
 #include "run/result_sink.h"
 #include "run/run_mode.h"
 #include "run/run_totals.h"
+#include "run/script_report.h"
 #include "run/working_files.h"
 
 namespace {
