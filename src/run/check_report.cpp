@@ -4,8 +4,6 @@
 #include "run/check_report.h"
 
 #include <algorithm>
-#include <exception>
-#include <new>
 #include <set>
 
 #include "ide/binary_placements.h"
@@ -20,6 +18,7 @@
 #include "run/folder_scan.h"
 #include "run/id_report.h"
 #include "run/line_reader.h"
+#include "run/outcome.h"
 #include "run/run_totals.h"
 
 namespace {
@@ -393,16 +392,6 @@ private:
 int runCheck(const CommandLine& commandLine)
 {
     os::openClosedStandardChannels();
-    try {
-        return Check(commandLine).run();
-    } catch (const std::bad_alloc&) {
-        errLine("Out of memory: the check can't go on.");
-        return 1;
-    } catch (const std::exception& e) {
-        errLine(escapedForConsole("Could not check the files: " + std::string(e.what()) + "."));
-        return 1;
-    } catch (...) {
-        errLine("Could not check the files: an unknown error.");
-        return 1;
-    }
+    return statusWithExceptionsSaid("check the files", "Out of memory: the check can't go on.",
+                                    [&] { return Check(commandLine).run(); });
 }
