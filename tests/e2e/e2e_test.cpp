@@ -755,6 +755,16 @@ constexpr const char* kNoThrowingAllocator =
     "Skipped here: the allocator can be replaced only in the Linux build, and there only when the tool starts with it "
     "(the sanitizers' runtime must come first).";
 
+// An item definition file of `count` objects with long model names, from the ID 1 on.
+std::string itemDefinitionOf(int count)
+{
+    std::string text = "objs\n";
+    for (int id = 1; id <= count; ++id) {
+        text += std::to_string(id) + ", a_model_of_a_long_name_" + std::to_string(id) + ", txd, 1, 100\n";
+    }
+    return text + "end\n";
+}
+
 // Any other exception that reaches the run, as a standard library limit that a file's content passes (4 GiB of
 // model names), is a failure like any other: the file named, status 1, the processed file the run made removed and
 // no temporary file left. A preloaded allocator makes such a limit come at 4 MiB, which the model names of the
@@ -765,11 +775,7 @@ TEST(ThrownException, IsSaidWithTheFileAndLeavesNoFileOfTheRunHalfDone)
     if (prefix.empty()) {
         GTEST_SKIP() << kNoThrowingAllocator;
     }
-    std::string input = "objs\n";
-    for (int id = 1; id <= 200000; ++id) {
-        input += std::to_string(id) + ", a_model_of_a_long_name_" + std::to_string(id) + ", txd, 1, 100\n";
-    }
-    input += "end\n";
+    const std::string input = itemDefinitionOf(200000);
     const std::string said =
         "Could not process big.ide: a block of memory larger than the test allows; the file is not processed and the "
         "run ends here.";
@@ -811,11 +817,7 @@ TEST(ThrownException, EndsTheIdReportAndTheCheckSayingWhatTheyCouldNotDo)
     if (prefix.empty()) {
         GTEST_SKIP() << kNoThrowingAllocator;
     }
-    std::string input = "objs\n";
-    for (int id = 1; id <= 20000; ++id) {
-        input += std::to_string(id) + ", a_model_of_a_long_name_" + std::to_string(id) + ", txd, 1, 100\n";
-    }
-    input += "end\n";
+    const std::string input = itemDefinitionOf(20000);
     const struct {
         const char* mode;
         const char* said;
