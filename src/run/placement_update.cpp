@@ -119,14 +119,14 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
         return Outcome::done();
     }
     if (!summed) {
-        return joined(*group, stream, name, phase);
+        return addToGroup(*group, stream, name, phase);
     }
     const ManifestEntry made{.path = name,
                              .oldSize = sums.bytesRead(),
                              .oldChecksum = sums.oldChecksum(),
                              .newSize = sums.bytesWritten(),
                              .newChecksum = sums.newChecksum()};
-    return joined(*group, stream, name, phase, &made);
+    return addToGroup(*group, stream, name, phase, &made);
 }
 
 } // namespace
