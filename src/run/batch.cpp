@@ -32,7 +32,7 @@ struct BatchFiles {
     LineWriter map;
     // The mark that removes the map should the run end early, when the run made it.
     int createdMapMark = -1;
-    // A run in place: every file of the run joins this group, and the lines that say what changed wait for it.
+    // A run in place: every file of the run is added to this group, and the lines that say what changed wait for it.
     ReplacementGroup group;
     std::vector<std::string> waitingLines;
     // A run in place in which nothing changes writes nothing: no file is replaced, and the log is cut back.
@@ -137,7 +137,7 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
     return Outcome::done();
 }
 
-// A run in place, once its inputs are whole: the placement files join the group, then the map, unless nothing
+// A run in place, once its inputs are whole: the placement files are added to the group, then the map, unless nothing
 // changes; the group is put in place with its backup, and then the lines that say what changed.
 Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const BatchPlan& plan,
                       std::optional<os::FatalSignalsHeld>& held)
