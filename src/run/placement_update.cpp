@@ -135,8 +135,9 @@ std::uint64_t placementsToUpdate(const Numbering& numbering, const std::string& 
     return reader.failure().empty() ? updated : 0;
 }
 
-Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                       Phase phase, ReplacementGroup& group, std::vector<PlacementCount>& updated, bool& changed)
+Outcome addPlacementsToGroup(WorkingFiles& files, const Numbering& numbering,
+                             const std::vector<std::string>& placements, Phase phase, ReplacementGroup& group,
+                             std::vector<PlacementCount>& updated, bool& changed)
 {
     updated.assign(placements.size(), {});
     for (std::size_t i = 0; i < placements.size(); ++i) {
@@ -174,7 +175,7 @@ Outcome updatePlacements(const RunMode& mode, WorkingFiles& files, const Numberi
     std::vector<PlacementCount> updated;
     bool changed = false;
     // A batch changes no placement file when one of them fails.
-    if (Outcome o = joinPlacements(files, numbering, placements, Phase::Placements, group, updated, changed);
+    if (Outcome o = addPlacementsToGroup(files, numbering, placements, Phase::Placements, group, updated, changed);
         !o.isDone()) {
         return o;
     }

@@ -31,8 +31,9 @@ std::uint64_t placementsToUpdate(const Numbering& numbering, const std::string& 
 // Each placement file's new content added to `group` through the sink of `files` (in a dry run, none); `updated`
 // gets each one's count, and `changed` is set when a byte of one would change. A failure ends the run in `phase`:
 // in place, no file at all is changed.
-Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                       Phase phase, ReplacementGroup& group, std::vector<PlacementCount>& updated, bool& changed);
+Outcome addPlacementsToGroup(WorkingFiles& files, const Numbering& numbering,
+                             const std::vector<std::string>& placements, Phase phase, ReplacementGroup& group,
+                             std::vector<PlacementCount>& updated, bool& changed);
 // "NAME: N placements updated" for each ("... in K entries" for an archive), on standard output and in the log,
 // but for a file in which none changed (unless --verbose); each count added to the batch's totals.
 void sayPlacementsUpdated(const RunMode& mode, WorkingFiles& files, const Numbering& numbering,

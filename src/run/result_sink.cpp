@@ -122,7 +122,7 @@ public:
     Outcome addToGroup(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
                        const ManifestEntry* sums) const override
     {
-        return addToGroup(group, stream, name, phase, sums);
+        return ::addToGroup(group, stream, name, phase, sums);
     }
 
     Outcome putInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words) const override
