@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/live_tool.h"
 #include "e2e/scenario.h"
+#include "e2e/tool_under_test.h"
 #include "support/placement_fixtures.h"
 
 using live::processedText;
