@@ -1,4 +1,5 @@
-// Command lines that are wrong: they write nothing at all and say how to use the tool.
+// Command lines that are wrong write nothing at all and say how to use the tool: unknown options, options without
+// their values or given twice, files given twice or where the batch writes, folders holding no file to renumber.
 #include "e2e/scenarios/builders.h"
 
 std::vector<Scenario> commandLineScenarios()

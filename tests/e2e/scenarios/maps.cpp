@@ -1,4 +1,5 @@
-// A server's data: item definitions of its own, a map file that places them, scripts that name them.
+// A server's data: item definitions of its own, a map file that places them, scripts that name them; the map
+// files and scripts the tool refuses, and the check of a server.
 #include "e2e/scenarios/builders.h"
 
 namespace {
