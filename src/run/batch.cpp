@@ -23,12 +23,9 @@
 namespace {
 
 // The files a batch works on: its own, the one input's, and the map.
-struct BatchFiles {
-    explicit BatchFiles(const RunMode& runMode) : mode(runMode), working(resultSinkFor(runMode)) {}
+struct BatchFiles : RunFiles {
+    explicit BatchFiles(const RunMode& runMode) : RunFiles(runMode) {}
 
-    const RunMode& mode;
-    WorkingFiles working;
-    FileJob job;
     LineWriter map;
     // The mark that removes the map should the run end early, when the run made it.
     int createdMapMark = -1;

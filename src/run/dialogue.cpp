@@ -163,12 +163,9 @@ void finishFile(WorkingFiles& files, const Numbering& numbering)
 }
 
 // The files a dialogue works on: its own and the one input's. A dialogue writes no map.
-struct DialogueFiles {
-    explicit DialogueFiles(const RunMode& runMode) : mode(runMode), working(resultSinkFor(runMode)) {}
+struct DialogueFiles : RunFiles {
+    explicit DialogueFiles(const RunMode& runMode) : RunFiles(runMode) {}
 
-    const RunMode& mode;
-    WorkingFiles working;
-    FileJob job;
     LineWriter noMap;
 };
 

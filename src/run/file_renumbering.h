@@ -9,6 +9,7 @@
 #include "ide/references.h"
 #include "run/line_reader.h"
 #include "run/outcome.h"
+#include "run/result_sink.h"
 #include "run/run_mode.h"
 #include "run/run_totals.h"
 #include "run/working_files.h"
@@ -21,6 +22,15 @@ struct FileJob {
     std::string processedName;
     // The mark that removes a processed file this cycle created, should the run end before it is finished.
     int createdProcessedMark = -1;
+};
+
+// The files a run works on, in either mode: its own (with the sink its mode chose) and the one input's.
+struct RunFiles {
+    explicit RunFiles(const RunMode& runMode) : mode(runMode), working(resultSinkFor(runMode)) {}
+
+    const RunMode& mode;
+    WorkingFiles working;
+    FileJob job;
 };
 
 // The IDs handed out so far, from one file to the next, and the objects they went to.
