@@ -54,8 +54,8 @@ std::string destinationOf(const std::string& name)
 std::string plantedLinkRefusal(const std::string& name)
 {
     os::Place place;
-    std::string reason;
-    return os::findPlace(name, true, place, &reason) == os::Found::LinkOfAnotherUser
+    os::Failure failure;
+    return os::findPlace(name, true, place, failure) == os::Found::LinkOfAnotherUser
                ? name + " is " + kLinkOfAnotherUser
                : std::string();
 }

@@ -18,7 +18,10 @@ namespace {
 // The place of a name of the backup, found from the working folder; false with the system's reason.
 bool placeOf(const std::string& name, os::Place& place, std::string& reason)
 {
-    return os::findPlace(name, false, place, &reason) == os::Found::Yes;
+    os::Failure failure;
+    const bool found = os::findPlace(name, false, place, failure) == os::Found::Yes;
+    reason = failure.reason;
+    return found;
 }
 
 } // namespace

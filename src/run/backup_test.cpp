@@ -120,8 +120,8 @@ protected:
     static os::Place placeOf(const std::string& name)
     {
         os::Place place;
-        std::string reason;
-        EXPECT_EQ(os::findPlace(name, false, place, &reason), os::Found::Yes) << reason;
+        os::Failure failure;
+        EXPECT_EQ(os::findPlace(name, false, place, failure), os::Found::Yes) << failure.reason;
         return place;
     }
 

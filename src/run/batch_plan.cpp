@@ -148,8 +148,8 @@ std::size_t ownSecondNames(const std::string& name, const std::string& path, std
     const std::string identity = fileIdentity(name);
     std::size_t found = 0;
     std::vector<os::FolderEntry> entries;
-    std::string reason;
-    if (os::listFolder(".", entries, &reason)) {
+    os::Failure failure;
+    if (os::listFolder(".", entries, failure)) {
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
         for (const os::FolderEntry& entry : entries) {
             if (entry.kind == os::NodeKind::Folder && !entry.isLink && isBackupFolder(entry.name) &&
@@ -179,8 +179,8 @@ std::string inPlaceProblem(const std::string& name, std::vector<std::string>& no
     const std::string path = os::pathInWorkingFolder(name);
     // A link is backed up under its own path, but the file replaced is the one it leads to.
     os::Place place;
-    std::string reason;
-    const bool found = os::findPlace(name, true, place, &reason) == os::Found::Yes;
+    os::Failure failure;
+    const bool found = os::findPlace(name, true, place, failure) == os::Found::Yes;
     const std::string target = found ? os::pathInWorkingFolder(place.path) : path;
     if (path.empty() || target.empty()) {
         return quoted + " lies outside the folder the tool runs in, which holds the backup of a run in place";

@@ -205,9 +205,9 @@ std::string workBesideFirstFile(std::vector<std::string>& files)
         }
     }
     const std::string folder = os::parentOf(files.front());
-    std::string reason;
-    if (!os::enterFolder(folder, &reason)) {
-        return "Could not enter the folder " + folder + ": " + reason +
+    os::Failure failure;
+    if (!os::enterFolder(folder, failure)) {
+        return "Could not enter the folder " + folder + ": " + failure.reason +
                "; the log and the intermediate file go to the folder the tool was started in.";
     }
     return "Working folder: " + folder;

@@ -77,10 +77,12 @@ bool FileReplacement::commit()
         return true;
     }
     begun_ = false;
-    const bool renamed = os::renameAt(temporary_, target_, &reason_);
+    os::Failure failure;
+    const bool renamed = os::renameAt(temporary_, target_, failure);
     if (renamed) {
         groupWarning_ = pendingWarning_;
     } else {
+        reason_ = failure.reason;
         (void)os::removeAt(temporary_);
     }
     keepWhenRunEnds(cleanupSlot_);
@@ -136,7 +138,12 @@ bool FileReplacement::keepOldContent()
 
 bool FileReplacement::putBack()
 {
-    if (!old_.found() || !os::renameAt(old_, target_, &reason_)) {
+    os::Failure failure;
+    if (!old_.found()) {
+        return false;
+    }
+    if (!os::renameAt(old_, target_, failure)) {
+        reason_ = failure.reason;
         return false;
     }
     old_ = {};
@@ -209,8 +216,8 @@ bool copyWhole(const os::Place& from, const os::Place& to, int& error)
 bool folderTakesNewFiles(const std::string& name)
 {
     os::Place place;
-    std::string reason;
-    const bool found = os::findPlace(name, false, place, &reason) == os::Found::Yes;
+    os::Failure failure;
+    const bool found = os::findPlace(name, false, place, failure) == os::Found::Yes;
     return os::folderTakesNewFiles(os::parentOf(found ? place.path : name));
 }
 
@@ -232,9 +239,9 @@ std::vector<std::string> oldContentNamesBeside(const std::string& name)
     const std::string identity = fileIdentity(name);
     const std::string folder = os::parentOf(name);
     std::vector<os::FolderEntry> entries;
-    std::string reason;
+    os::Failure failure;
     std::vector<std::string> names;
-    if (!os::listFolder(folder.empty() ? "." : folder, entries, &reason)) {
+    if (!os::listFolder(folder.empty() ? "." : folder, entries, failure)) {
         return names;
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });

@@ -76,9 +76,9 @@ public:
             return;
         }
         std::vector<os::FolderEntry> entries;
-        std::string reason;
-        if (!os::listFolder(folder, entries, &reason)) {
-            problems_.push_back({folder, "read the folder " + folder + ": " + reason});
+        os::Failure failure;
+        if (!os::listFolder(folder, entries, failure)) {
+            problems_.push_back({folder, "read the folder " + folder + ": " + failure.reason});
             return;
         }
         std::sort(entries.begin(), entries.end(),

@@ -75,9 +75,9 @@ FileReplacement::Begun LineWriter::replaceOnClose()
         return FileReplacement::Begun::Failed;
     }
     if (!place_.found()) {
-        std::string reason;
-        if (os::findPlace(failure_.file, refusesLinksOfOthers_, place_, &reason) != os::Found::Yes) {
-            fail("write", reason.empty() ? "it is " + std::string(kLinkOfAnotherUser) : reason);
+        os::Failure found;
+        if (os::findPlace(failure_.file, refusesLinksOfOthers_, place_, found) != os::Found::Yes) {
+            fail("write", found.happened() ? found.reason : "it is " + std::string(kLinkOfAnotherUser));
             return FileReplacement::Begun::Failed;
         }
     }
@@ -158,9 +158,9 @@ bool LineWriter::startAsCopyOf(int fd, os::CloneWay& way)
     if (!open_ || failed_ || written_ || !replacement_) {
         return false;
     }
-    std::string reason;
-    if (!os::cloneContent(fd, file_->descriptor(), way, &reason)) {
-        fail("write", reason);
+    os::Failure copy;
+    if (!os::cloneContent(fd, file_->descriptor(), way, copy)) {
+        fail("write", copy.reason);
         return false;
     }
     return true;

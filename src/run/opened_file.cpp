@@ -28,10 +28,11 @@ bool OpenedFile::openFile(const std::string& name, Access access, const os::Plac
     if (given) {
         place_ = *place;
     } else if (atPlace) {
-        std::string reason;
-        const os::Found found = os::findPlace(name, refusesLinksOfOthers_, place_, &reason);
+        os::Failure failure;
+        const os::Found found = os::findPlace(name, refusesLinksOfOthers_, place_, failure);
         if (found != os::Found::Yes) {
-            fail("open", found == os::Found::LinkOfAnotherUser ? "it is " + std::string(kLinkOfAnotherUser) : reason);
+            fail("open",
+                 found == os::Found::LinkOfAnotherUser ? "it is " + std::string(kLinkOfAnotherUser) : failure.reason);
             return false;
         }
     }

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "os/os.h"
-#include "run/failure.h"
+#include "os/failure.h"
 
 // What a symbolic link is that the tool does not follow to write through it.
 inline constexpr const char* kLinkOfAnotherUser =
@@ -106,7 +106,7 @@ protected:
     OpenRule openRule_ = OpenRule::RegularFile;
     bool refusesLinksOfOthers_ = false;
     os::Place place_; // where the name led, for a stream opened at a place; else nothing
-    Failure failure_; // its file is the name the stream was opened with
+    os::Failure failure_; // its file is the name the stream was opened with
     std::string_view lineEnd_ = "\n";
 };
 

@@ -58,7 +58,10 @@ std::string linkOnTheWay(const std::string& root, const std::string& path)
 
 bool placeOf(const std::string& name, os::Place& place, std::string& reason)
 {
-    return os::findPlace(name, true, place, &reason) == os::Found::Yes;
+    os::Failure failure;
+    const bool found = os::findPlace(name, true, place, failure) == os::Found::Yes;
+    reason = failure.reason;
+    return found;
 }
 
 // The manifest's whole text; false with the system's reason.
@@ -293,9 +296,9 @@ bool removeBackup(const std::string& folder, const std::vector<UndoFile>& files,
 bool isLeftEmpty(const std::string& folder)
 {
     std::vector<os::FolderEntry> entries;
-    std::string reason;
+    os::Failure failure;
     return folder.starts_with(kBackupFolderPrefix) && !os::isSymbolicLink(folder) &&
-           os::nodeAt(folder) == os::NodeKind::Folder && os::listFolder(folder, entries, &reason) && entries.empty();
+           os::nodeAt(folder) == os::NodeKind::Folder && os::listFolder(folder, entries, failure) && entries.empty();
 }
 
 // What became of one file, on standard output and, when it was put back, in the log.
@@ -401,15 +404,15 @@ int runUndo(const CommandLine& commandLine)
     const std::string parent =
         slash == std::string::npos ? std::string() : folder.substr(0, std::max<std::size_t>(slash, 1));
     const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    std::string reason;
+    os::Failure failure;
     Outcome outcome;
     if (!os::isPlainName(name)) {
         // "." or ".." would make the undo work inside the backup folder, where every backup is its own file.
         outcome = Outcome::failure(Phase::StartUp, escaped(*commandLine.undo, ControlBytesIn::Quote) +
                                                        " is no name of a backup folder: give the folder's own name, "
                                                        "as ide-kvoren-backup-YYYYMMDD-HHMMSS");
-    } else if (!parent.empty() && !os::enterFolder(parent, &reason)) {
-        outcome = Outcome::failure(Phase::StartUp, "Could not enter the folder " + parent + ": " + reason);
+    } else if (!parent.empty() && !os::enterFolder(parent, failure)) {
+        outcome = Outcome::failure(Phase::StartUp, "Could not enter the folder " + parent + ": " + failure.reason);
     } else {
         outcome = withExceptionsCaught(working.fileInHand, [&] { return undo(working, name, commandLine.force); });
     }
