@@ -55,7 +55,7 @@ Outcome openBatchInput(BatchFiles& files, const std::string& input)
     }
     if (!files.job.input.openForUpdate(input)) {
         ToolLog(files.working.log).inputErrorRecord(input);
-        return Outcome::failure(Phase::File, "Could not open " + input + ": " + files.job.input.failureReason());
+        return Outcome::failure(Phase::File, "Could not open " + input + ": " + files.job.input.failure().reason);
     }
     if (const std::string refusal = refusalOfOpenInput(files.job); !refusal.empty()) {
         return Outcome::failure(Phase::File, refusal);
@@ -84,7 +84,7 @@ Outcome openMap(BatchFiles& files, const std::string& map)
     }
     files.map.refuseLinksOfOthers();
     if (!files.map.openWithCreate(map)) {
-        return Outcome::failure(Phase::StartUp, "Could not open or create " + map + ": " + files.map.failureReason());
+        return Outcome::failure(Phase::StartUp, "Could not open or create " + map + ": " + files.map.failure().reason);
     }
     files.createdMapMark = files.map.created() ? removeIfRunEnds(files.map.placePath()) : -1;
     if (Outcome o = beginReplacement(files.working, files.map, map, false); !o.isDone()) {

@@ -57,7 +57,7 @@ std::string placementInputRefusal(LineReader& stream, const std::string& name, b
         objects = section.isKeywordLine() && isRenumberedSection(section.section);
     }
     noSections = !sections.sawSectionKeyword();
-    return placements && !objects && stream.failure().empty() ? refusal : std::string();
+    return placements && !objects && !stream.failure().happened() ? refusal : std::string();
 }
 
 // Why the batch would refuse the input `name` when it came to it, said as it would say it then, without the
@@ -70,15 +70,15 @@ std::string refusalOfFoundInput(const std::string& name, bool& noSections)
     FileJob job;
     job.inputName = name;
     if (!job.input.openForUpdate(name)) {
-        return "Could not open " + name + ": " + job.input.failureReason();
+        return "Could not open " + name + ": " + job.input.failure().reason;
     }
     if (std::string refusal = refusalOfOpenInput(job); !refusal.empty()) {
         return refusal;
     }
     std::string refusal = placementInputRefusal(job.input, name, noSections);
     job.input.close();
-    if (!job.input.failure().empty()) {
-        return "Could not " + job.input.failure();
+    if (job.input.failure().happened()) {
+        return "Could not " + job.input.failure().text();
     }
     return refusal;
 }

@@ -33,7 +33,7 @@ std::string placementFileProblem(const BatchPlan& plan, const std::string& name,
 {
     LineReader probe;
     if (!probe.openForUpdate(name)) {
-        return quoted + " can't be opened: " + probe.failureReason();
+        return quoted + " can't be opened: " + probe.failure().reason;
     }
     // Replaced, it would leave its other names with the old content; a run in place says why on its own.
     if (const unsigned long names = os::nameCount(name); !plan.inPlace && names > 1) {
@@ -48,7 +48,7 @@ std::string placementFileProblem(const BatchPlan& plan, const std::string& name,
         if (!problem.empty()) {
             return quoted + what + problem;
         }
-        return probe.failure().empty() ? std::string() : quoted + " can't be read: " + probe.failureReason();
+        return !probe.failure().happened() ? std::string() : quoted + " can't be read: " + probe.failure().reason;
     };
     if (isArchiveFileName(name)) {
         return readAs(archiveProblem(probe), " ");

@@ -113,7 +113,7 @@ Outcome previewFile(WorkingFiles& files, FileJob& job, Numbering& numbering, Lin
     }
     job.input.close();
     if (!job.input.openForReading(job.inputName)) {
-        return Outcome::failure(Phase::File, "Could not open " + job.inputName + ": " + job.input.failureReason());
+        return Outcome::failure(Phase::File, "Could not open " + job.inputName + ": " + job.input.failure().reason);
     }
     Outcome outcome;
     if (numbering.inPlace) {

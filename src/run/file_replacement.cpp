@@ -30,7 +30,7 @@ std::string uniqueName(const char* pattern)
 FileReplacement::Begun FileReplacement::begin(const os::Place& place, const std::string& name, int fileFd)
 {
     abandon();
-    reason_.clear();
+    failure_ = {};
     groupWarning_.clear();
     target_ = place;
     constexpr int kTries = 100;
@@ -47,7 +47,7 @@ FileReplacement::Begun FileReplacement::begin(const os::Place& place, const std:
         if (os::isFolderRefusal(error, os::parentOf(target_.path))) {
             return Begun::FolderRefuses;
         }
-        reason_ = os::reasonFor(error);
+        failure_ = os::Failure::ofSystem("create", temporary_.path, error);
         return Begun::Failed;
     }
     begun_ = true;
@@ -82,7 +82,7 @@ bool FileReplacement::commit()
     if (renamed) {
         groupWarning_ = pendingWarning_;
     } else {
-        reason_ = failure.reason;
+        failure_ = failure;
         (void)os::removeAt(temporary_);
     }
     keepWhenRunEnds(cleanupSlot_);
@@ -122,14 +122,16 @@ bool FileReplacement::keepOldContent()
     }
     for (int i = 0; i < kTries && !kept && error != 0; ++i) {
         old_ = os::besideIt(target_, uniqueName(kOldNamePattern));
-        kept = copyWhole(target_, old_, error);
+        os::Failure copy;
+        kept = copyWhole(target_, old_, copy);
+        error = kept ? 0 : copy.error;
         if (!kept && error != EEXIST) {
             break;
         }
     }
     if (!kept) {
         old_ = {};
-        reason_ = os::reasonFor(error);
+        failure_ = os::Failure::ofSystem("keep", target_.path, error);
         return false;
     }
     oldSlot_ = removeIfRunEnds(old_.path);
@@ -143,7 +145,7 @@ bool FileReplacement::putBack()
         return false;
     }
     if (!os::renameAt(old_, target_, failure)) {
-        reason_ = failure.reason;
+        failure_ = failure;
         return false;
     }
     old_ = {};
@@ -158,7 +160,7 @@ bool FileReplacement::dropOldContent()
         return true;
     }
     if (!os::removeAt(old_)) {
-        reason_ = os::reasonFor(os::lastError());
+        failure_ = os::Failure::ofSystem("remove", old_.path, os::lastError());
         // The run's end removes it where it can; it holds nothing the file lacks.
         return false;
     }
@@ -168,16 +170,16 @@ bool FileReplacement::dropOldContent()
     return true;
 }
 
-bool copyWhole(const os::Place& from, const os::Place& to, int& error)
+bool copyWhole(const os::Place& from, const os::Place& to, os::Failure& failure)
 {
     const int in = os::openAt(from, os::OpenFor::Reading, {});
     if (in < 0) {
-        error = os::lastError();
+        failure = os::Failure::ofSystem("copy", from.path, os::lastError());
         return false;
     }
     const int out = os::createExclusiveAt(to);
     if (out < 0) {
-        error = os::lastError();
+        failure = os::Failure::ofSystem("copy", from.path, os::lastError());
         (void)os::closeFile(in);
         return false;
     }
@@ -202,11 +204,12 @@ bool copyWhole(const os::Place& from, const os::Place& to, int& error)
     }
     // A copy stands for the old content: it is on the disk before anything relies on it.
     ok = ok && os::syncFile(out);
-    error = ok ? 0 : os::lastError();
+    int error = ok ? 0 : os::lastError();
     const bool closed = os::closeFile(out);
     error = error != 0 || closed ? error : os::lastError();
     (void)os::closeFile(in);
     if (!ok || !closed) {
+        failure = os::Failure::ofSystem("copy", from.path, error);
         (void)os::removeAt(to);
         return false;
     }

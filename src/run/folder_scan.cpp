@@ -138,7 +138,7 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
     LineReader stream;
     if (!stream.openForReading(path)) {
         if (!quiet) {
-            scan.problems.push_back({path, stream.failure()});
+            scan.problems.push_back({path, stream.failure().text()});
         }
         return;
     }
@@ -162,14 +162,14 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
         }
     });
     stream.close();
-    if (!stream.failure().empty()) {
+    if (stream.failure().happened()) {
         scan.definitions.dropFrom(runsBefore);
     }
     if (quiet) {
         return;
     }
-    if (!stream.failure().empty()) {
-        scan.problems.push_back({path, stream.failure()});
+    if (stream.failure().happened()) {
+        scan.problems.push_back({path, stream.failure().text()});
     } else if (!sections.sawSectionKeyword()) {
         scan.problems.push_back({path, {}});
     }
@@ -268,7 +268,7 @@ std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::s
 {
     LineReader stream;
     if (!stream.openForReading(file)) {
-        failure = stream.failure();
+        failure = stream.failure().text();
         return std::nullopt;
     }
     // Every batch counts its lines before it writes anything: they are looked at in place, never copied.
@@ -282,8 +282,8 @@ std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::s
         count += (keepSections ? batchRenumbersKeepingSections(line, section) : batchRenumbers(line)) ? 1 : 0;
     });
     stream.close();
-    if (!stream.failure().empty()) {
-        failure = stream.failure();
+    if (stream.failure().happened()) {
+        failure = stream.failure().text();
         return std::nullopt;
     }
     return count;

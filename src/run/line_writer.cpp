@@ -84,7 +84,7 @@ FileReplacement::Begun LineWriter::replaceOnClose()
     auto replacement = std::make_unique<FileReplacement>();
     const FileReplacement::Begun begun = replacement->begin(place_, failure_.file, file_->descriptor());
     if (begun == FileReplacement::Begun::Failed) {
-        fail("write", replacement->reason());
+        fail("write", replacement->failure().reason);
     }
     if (begun != FileReplacement::Begun::Yes) {
         return begun;
@@ -123,7 +123,7 @@ void LineWriter::close()
             fail("write", os::reasonFor(closeError));
             ok = false;
         } else if (!replacement_->commit()) {
-            fail("replace", replacement_->reason());
+            fail("replace", replacement_->failure().reason);
             ok = false;
         } else {
             groupWarning_ = replacement_->groupWarning();

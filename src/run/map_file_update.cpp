@@ -31,7 +31,7 @@ std::string updateMapPlacements(LineReader& reader, LineWriter& out, const Numbe
     const FileWarnings said(numbering, name, name);
     MapWarnings warnings(said);
     const MapUpdate update = updateMapFile(reader, out, numbering.objects, warnings);
-    if (!reader.failure().empty()) {
+    if (reader.failure().happened()) {
         return {};
     }
     if (update.problem) {

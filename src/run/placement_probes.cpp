@@ -20,7 +20,7 @@ std::string binaryHeaderProblem(LineReader& reader)
     std::string header;
     readBytes(reader, kBinaryHeaderSize, header);
     BinaryLayout layout;
-    return reader.failure().empty() ? readBinaryHeader(header, size, layout) : std::string();
+    return !reader.failure().happened() ? readBinaryHeader(header, size, layout) : std::string();
 }
 
 std::string archiveProblem(LineReader& reader)
@@ -35,7 +35,7 @@ std::string archiveProblem(LineReader& reader)
         readBytes(reader, kBinaryHeaderSize - magic.size(), header);
         BinaryLayout layout;
         if (std::string entryProblem = readBinaryHeader(magic + header, entry.size, layout);
-            !entryProblem.empty() && reader.failure().empty()) {
+            !entryProblem.empty() && !reader.failure().happened()) {
             problem = "holds an entry '" + entry.name +
                       "' that is a binary placement file whose header does not fit "
                       "it: " +
@@ -52,5 +52,5 @@ std::string mapFileProblem(LineReader& reader)
     reader.setLineEnds(LineEnds::Kept);
     reader.setKindOfFile("a map file");
     const std::optional<MapProblem> problem = checkMapFile(reader);
-    return problem && reader.failure().empty() ? mapProblemText(*problem) : std::string();
+    return problem && !reader.failure().happened() ? mapProblemText(*problem) : std::string();
 }

@@ -26,7 +26,8 @@ Phase phaseOf(const Numbering& numbering) { return numbering.inPlace ? Phase::In
 
 Outcome keptIfFailed(const OpenedFile& stream, Phase phase)
 {
-    return stream.failure().empty() ? Outcome::done() : Outcome::failure(phase, "Could not " + stream.failure());
+    return !stream.failure().happened() ? Outcome::done()
+                                        : Outcome::failure(phase, "Could not " + stream.failure().text());
 }
 
 // The placement file `name` opened on `reader`, and, with `replaced`, for its new content on `stream`. The file is
@@ -37,22 +38,22 @@ Outcome openPlacement(const std::string& name, bool replaced, LineReader& reader
 {
     if (!replaced) {
         if (!reader.openForUpdate(name)) {
-            return Outcome::failure(phase, "Could not open " + name + ": " + reader.failureReason());
+            return Outcome::failure(phase, "Could not open " + name + ": " + reader.failure().reason);
         }
         return Outcome::done();
     }
     stream.refuseLinksOfOthers();
     if (!stream.openForUpdate(name) || !reader.openForUpdateAt(stream)) {
         return Outcome::failure(phase, "Could not open " + name + ": " +
-                                           (stream.isOpen() ? reader.failureReason() : stream.failureReason()));
+                                           (stream.isOpen() ? reader.failure().reason : stream.failure().reason));
     }
     if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
         return Outcome::failure(phase, "Could not write " + name +
                                            ": its folder takes no new files, so it can't be replaced "
                                            "whole");
     }
-    if (!stream.failure().empty()) {
-        return Outcome::failure(phase, "Could not " + stream.failure());
+    if (stream.failure().happened()) {
+        return Outcome::failure(phase, "Could not " + stream.failure().text());
     }
     return Outcome::done();
 }
@@ -165,7 +166,7 @@ std::uint64_t placementsToUpdate(const Numbering& numbering, const std::string& 
     } else {
         updated = updatePlacementLines(reader, nowhere, numbering.objects, silent, changed);
     }
-    return reader.failure().empty() ? updated : 0;
+    return !reader.failure().happened() ? updated : 0;
 }
 
 Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
