@@ -287,10 +287,10 @@ void saySkipped(const BatchPlan& plan)
 int runBatch(const CommandLine& commandLine)
 {
     BatchPlan plan;
-    if (std::string problem; !planBatch(commandLine, plan, problem)) {
+    if (os::Failure failure; !planBatch(commandLine, plan, failure)) {
         saySkipped(plan);
         // The usage helps only where the command line itself is wrong, not where a file it names is refused.
-        err("ide-kvoren: " + problem + "\n" + (plan.commandLineProblem ? usageHint() : std::string()));
+        err("ide-kvoren: " + failure.text() + "\n" + (plan.commandLineProblem ? usageHint() : std::string()));
         return 2;
     }
     prepareProcess();

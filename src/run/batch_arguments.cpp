@@ -94,19 +94,19 @@ public:
 
     // Adds the argument, or the files below it when it is a folder; false with the problem, which the command
     // line's own problems mark (see BatchArguments).
-    bool add(const std::string& argument, std::string& problem)
+    bool add(const std::string& argument, os::Failure& failure)
     {
         if (isFolder(argument)) {
             folders_.push_back(argument);
-            return addFolder(argument, true, problem);
+            return addFolder(argument, true, failure);
         }
         if (&kind_ == &kInputs) {
             // A placement file given as an input: refused before anything is written, read as far as that takes.
             LineReader probe;
             if (os::nodeAt(argument) == os::NodeKind::File && probe.openForReading(argument)) {
                 bool noSections = false; // a file without sections named by hand is the batch's to say
-                problem = placementInputRefusal(probe, argument, noSections);
-                if (!problem.empty()) {
+                failure = os::Failure::refusal(placementInputRefusal(probe, argument, noSections));
+                if (failure.happened()) {
                     return false;
                 }
             }
@@ -114,8 +114,9 @@ public:
         if (std::any_of(kind_.extensions.begin() + static_cast<std::ptrdiff_t>(kind_.firstScript),
                         kind_.extensions.end(),
                         [&](std::string_view extension) { return hasExtension(argument, extension); })) {
-            problem = "the placement file " + escaped(argument, ControlBytesIn::Quote) +
-                      " is a script, which the tool only reads through a folder given to --placement";
+            failure = os::Failure::refusal("the placement file " + escaped(argument, ControlBytesIn::Quote) +
+                                           " is a script, which the tool only reads through a folder given to "
+                                           "--placement");
             arguments_.commandLineProblem = true;
             return false;
         }
@@ -130,7 +131,7 @@ public:
 
     // Adds the files below a folder of another kind's arguments (a run in place's placement files below its input
     // folders): a folder without any is no problem.
-    bool addBelow(const std::string& folder, std::string& problem) { return addFolder(folder, false, problem); }
+    bool addBelow(const std::string& folder, os::Failure& failure) { return addFolder(folder, false, failure); }
 
     const std::vector<std::string>& folders() const { return folders_; }
 
@@ -149,14 +150,14 @@ private:
         return os::nodeAt(argument) == os::NodeKind::Folder;
     }
 
-    bool addFolder(const std::string& folder, bool needsAFile, std::string& problem)
+    bool addFolder(const std::string& folder, bool needsAFile, os::Failure& failure)
     {
         std::vector<ScanProblem> problems;
         std::vector<FoundFile> found = findFilesBelow(
             {folder}, std::vector<std::string_view>(kind_.extensions.begin(), kind_.extensions.end()), problems);
         for (const ScanProblem& passed : problems) {
             if (!passed.backupFolder) {
-                problem = escapedForConsole("Could not " + passed.failure);
+                failure = os::Failure::refusal(escapedForConsole("Could not " + passed.failure));
                 return false;
             }
             if (std::find(skipped_.begin(), skipped_.end(), backupFolderSkipped(passed.path)) == skipped_.end()) {
@@ -172,7 +173,7 @@ private:
             bool skip = false;
             if (&kind_ == &kInputs) {
                 if (const std::string refusal = refusalOfFoundInput(file.path, skip); !refusal.empty()) {
-                    problem = escapedForConsole(refusal);
+                    failure = os::Failure::refusal(escapedForConsole(refusal));
                     return false;
                 }
                 if (skip) {
@@ -188,7 +189,8 @@ private:
             }
         }
         if (!any && needsAFile) {
-            problem = "the folder " + escaped(folder, ControlBytesIn::Quote) + std::string(kind_.noFile);
+            failure = os::Failure::refusal("the folder " + escaped(folder, ControlBytesIn::Quote) +
+                                           std::string(kind_.noFile));
             arguments_.commandLineProblem = true;
             return false;
         }
@@ -212,14 +214,14 @@ std::string skippedInputText(const std::string& path)
     return path + " has no sections: not an item definition file, not renumbered";
 }
 
-bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& arguments, std::string& problem)
+bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& arguments, os::Failure& failure)
 {
     arguments = {};
     std::vector<BatchFile> noScripts;
     Expansion inputs(kInputs, arguments, arguments.inputs, noScripts);
     Expansion placements(kPlacements, arguments, arguments.placements, arguments.scripts);
-    const auto addInput = [&](const std::string& argument) { return inputs.add(argument, problem); };
-    const auto addPlacement = [&](const std::string& argument) { return placements.add(argument, problem); };
+    const auto addInput = [&](const std::string& argument) { return inputs.add(argument, failure); };
+    const auto addPlacement = [&](const std::string& argument) { return placements.add(argument, failure); };
     // Argument by argument, in order, up to the first problem.
     const bool added = std::all_of(commandLine.files.begin(), commandLine.files.end(), addInput) &&
                        std::all_of(commandLine.placements.begin(), commandLine.placements.end(), addPlacement);
@@ -231,7 +233,7 @@ bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& argume
     // A run in place takes a mod's tree whole: the placement files below its folders follow it.
     if (commandLine.inPlace && !commandLine.noPlacements) {
         return std::all_of(arguments.inputFolders.begin(), arguments.inputFolders.end(),
-                           [&](const std::string& folder) { return placements.addBelow(folder, problem); });
+                           [&](const std::string& folder) { return placements.addBelow(folder, failure); });
     }
     return true;
 }

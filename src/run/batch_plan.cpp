@@ -260,7 +260,7 @@ void refuseClashes(BatchPlan& plan, std::uint64_t count, const BlockTrouble& tro
 
 } // namespace
 
-bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& problem)
+bool planBatch(const CommandLine& commandLine, BatchPlan& plan, os::Failure& failure)
 {
     plan = BatchPlan{.files = {},
                      .map = commandLine.map,
@@ -283,7 +283,7 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
                      .commandLineProblem = false};
     plan.keepSections = plan.keepSections || plan.inPlace;
     BatchArguments arguments;
-    const bool expanded = expandBatchArguments(commandLine, arguments, problem);
+    const bool expanded = expandBatchArguments(commandLine, arguments, failure);
     plan.skipped = std::move(arguments.skipped);
     plan.commandLineProblem = arguments.commandLineProblem;
     plan.inputFolders = std::move(arguments.inputFolders);
@@ -292,7 +292,8 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
         return false;
     }
     if (commandLine.output && arguments.inputs.size() != 1) {
-        problem = "option '--output' allows only one FILE, not " + std::to_string(arguments.inputs.size());
+        failure = os::Failure::refusal("option '--output' allows only one FILE, not " +
+                                       std::to_string(arguments.inputs.size()));
         plan.commandLineProblem = true;
         return false;
     }
@@ -321,7 +322,7 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
     std::map<std::string, std::size_t> inputs;
     std::map<std::string, std::size_t> outputs;
     bool ofCommandLine = false;
-    problem = filesProblem(plan, inputs, outputs, ofCommandLine);
+    std::string problem = filesProblem(plan, inputs, outputs, ofCommandLine);
     const std::string mapIdentity = plan.map ? fileIdentity(*plan.map) : std::string();
     if (problem.empty() && plan.map && (inputs.contains(mapIdentity) || outputs.contains(mapIdentity))) {
         problem = "the map " + escapedForConsole(*plan.map) + " can't be one of the files it maps";
@@ -337,6 +338,7 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
     if (problem.empty() && plan.inPlace) {
         problem = inPlaceProblems(plan);
     }
+    failure = os::Failure::refusal(problem);
     return problem.empty();
 }
 
@@ -357,7 +359,7 @@ Outcome settleStartId(BatchPlan& plan, RenumberedObjects& objects)
     std::vector<std::string> inputs;
     for (const PlannedFile& file : plan.files) {
         inputs.push_back(file.input);
-        std::string failure;
+        os::Failure failure;
         const std::optional<std::uint64_t> lines =
             counting ? renumberedLineCount(file.input, failure, plan.keepSections) : std::nullopt;
         counting = lines.has_value();

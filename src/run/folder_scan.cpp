@@ -264,11 +264,11 @@ bool batchRenumbersKeepingSections(std::string_view line, const LineSection& sec
     return section.isRenumbered() && readLeadingInt(line, id, rest) == IntRead::Ok;
 }
 
-std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::string& failure, bool keepSections)
+std::optional<std::uint64_t> renumberedLineCount(const std::string& file, os::Failure& failure, bool keepSections)
 {
     LineReader stream;
     if (!stream.openForReading(file)) {
-        failure = stream.failure().text();
+        failure = stream.failure();
         return std::nullopt;
     }
     // Every batch counts its lines before it writes anything: they are looked at in place, never copied.
@@ -283,7 +283,7 @@ std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::s
     });
     stream.close();
     if (stream.failure().happened()) {
-        failure = stream.failure().text();
+        failure = stream.failure();
         return std::nullopt;
     }
     return count;
