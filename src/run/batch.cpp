@@ -50,15 +50,15 @@ Outcome openBatchInput(BatchFiles& files, const std::string& input)
 {
     files.job.inputName = input;
     files.working.fileInHand = input;
-    if (const std::string refusal = refusalOf(input); !refusal.empty()) {
-        return Outcome::failure(Phase::File, refusal);
+    if (os::Failure refusal; !acceptsName(input, refusal)) {
+        return Outcome::failure(Phase::File, refusal.text());
     }
     if (!files.job.input.openForUpdate(input)) {
         ToolLog(files.working.log).inputErrorRecord(input);
         return Outcome::failure(Phase::File, "Could not open " + input + ": " + files.job.input.failure().reason);
     }
-    if (const std::string refusal = refusalOfOpenInput(files.job); !refusal.empty()) {
-        return Outcome::failure(Phase::File, refusal);
+    if (os::Failure refusal; !openInputCanBeRenumbered(files.job, refusal)) {
+        return Outcome::failure(Phase::File, refusal.text());
     }
     return Outcome::done();
 }
@@ -67,8 +67,8 @@ Outcome openBatchInput(BatchFiles& files, const std::string& input)
 Outcome openBatchProcessed(BatchFiles& files, const std::string& processed)
 {
     files.job.processedName = processed;
-    if (const std::string refusal = refusalOfProcessed(processed, files.job.inputName); !refusal.empty()) {
-        return Outcome::failure(Phase::File, refusal);
+    if (os::Failure refusal; !canTakeProcessed(processed, files.job.inputName, refusal)) {
+        return Outcome::failure(Phase::File, refusal.text());
     }
     return files.working.dryRun ? Outcome::done() : openProcessedFile(files.working, files.job);
 }
@@ -76,8 +76,8 @@ Outcome openBatchProcessed(BatchFiles& files, const std::string& processed)
 // The map checked and, but in a dry run, opened with its header.
 Outcome openMap(BatchFiles& files, const std::string& map)
 {
-    if (const std::string refusal = refusalOf(map); !refusal.empty()) {
-        return Outcome::failure(Phase::StartUp, refusal);
+    if (os::Failure refusal; !acceptsName(map, refusal)) {
+        return Outcome::failure(Phase::StartUp, refusal.text());
     }
     if (files.working.dryRun) {
         return Outcome::done();

@@ -60,27 +60,29 @@ std::string placementInputRefusal(LineReader& stream, const std::string& name, b
     return placements && !objects && !stream.failure().happened() ? refusal : std::string();
 }
 
-// Why the batch would refuse the input `name` when it came to it, said as it would say it then, without the
-// ending; empty when it would not. `noSections` is set for a file without any section keyword.
-std::string refusalOfFoundInput(const std::string& name, bool& noSections)
+// True when the batch would take the input `name` when it came to it; false, with `failure` saying why as it would
+// say it then, without the ending, when it would refuse it. `noSections` is set for a file without any section
+// keyword.
+bool takesFoundInput(const std::string& name, bool& noSections, os::Failure& failure)
 {
-    if (std::string refusal = refusalOf(name); !refusal.empty()) {
-        return refusal;
+    if (!acceptsName(name, failure)) {
+        return false;
     }
     FileJob job;
     job.inputName = name;
     if (!job.input.openForUpdate(name)) {
-        return "Could not open " + name + ": " + job.input.failure().reason;
+        failure = os::Failure::refusal("Could not open " + name + ": " + job.input.failure().reason);
+        return false;
     }
-    if (std::string refusal = refusalOfOpenInput(job); !refusal.empty()) {
-        return refusal;
+    if (!openInputCanBeRenumbered(job, failure)) {
+        return false;
     }
-    std::string refusal = placementInputRefusal(job.input, name, noSections);
+    failure = os::Failure::refusal(placementInputRefusal(job.input, name, noSections));
     job.input.close();
     if (job.input.failure().happened()) {
-        return "Could not " + job.input.failure().text();
+        failure = os::Failure::refusal("Could not " + job.input.failure().text());
     }
-    return refusal;
+    return !failure.happened();
 }
 
 // The files of one kind, argument by argument, each once where a folder is involved.
@@ -172,8 +174,8 @@ private:
             }
             bool skip = false;
             if (&kind_ == &kInputs) {
-                if (const std::string refusal = refusalOfFoundInput(file.path, skip); !refusal.empty()) {
-                    failure = os::Failure::refusal(escapedForConsole(refusal));
+                if (os::Failure refusal; !takesFoundInput(file.path, skip, refusal)) {
+                    failure = os::Failure::refusal(escapedForConsole(refusal.text()));
                     return false;
                 }
                 if (skip) {

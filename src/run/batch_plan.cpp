@@ -94,8 +94,8 @@ std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>
             ofCommandLine = true;
             return quoted + meets;
         }
-        if (const std::string refusal = refusalOf(name); !refusal.empty()) {
-            return quoted + " can't be updated: " + escapedForConsole(refusal);
+        if (os::Failure refusal; !acceptsName(name, refusal)) {
+            return quoted + " can't be updated: " + escapedForConsole(refusal.text());
         }
         if (std::string problem = placementFileProblem(plan, name, quoted); !problem.empty()) {
             return problem;
@@ -345,8 +345,8 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, os::Failure& fai
 Outcome refusePlantedLinks(const BatchPlan& plan)
 {
     for (const std::string& name : writtenFiles(plan)) {
-        if (const std::string refusal = plantedLinkRefusal(name); !refusal.empty()) {
-            return Outcome::failure(Phase::StartUp, refusal);
+        if (os::Failure refusal; !hasNoPlantedLink(name, refusal)) {
+            return Outcome::failure(Phase::StartUp, refusal.text());
         }
     }
     return Outcome::done();

@@ -68,8 +68,8 @@ Outcome askInputFile(WorkingFiles& files, FileJob& job, std::deque<std::string>&
             return o;
         }
         job.inputName = os::withoutWindowsQuotes(job.inputName);
-        std::string refusal = refusalOf(job.inputName);
-        if (refusal.empty()) {
+        os::Failure refusal;
+        if (acceptsName(job.inputName, refusal)) {
             if (!job.input.openForUpdate(job.inputName)) {
                 errLineEnd();
                 outLine("Error " + escapedForConsole(job.inputName) + " file does not exist");
@@ -77,12 +77,12 @@ Outcome askInputFile(WorkingFiles& files, FileJob& job, std::deque<std::string>&
                 errLineEnd();
                 return Outcome::endsWith({});
             }
-            refusal = refusalOfOpenInput(job);
+            (void)openInputCanBeRenumbered(job, refusal);
         }
-        if (refusal.empty()) {
+        if (!refusal.happened()) {
             break;
         }
-        sayRefusal(refusal);
+        sayRefusal(refusal.text());
     }
     files.fileInHand = job.inputName;
     errLineEnd();
@@ -105,16 +105,18 @@ Outcome askProcessedFile(WorkingFiles& files, FileJob& job)
         if (job.processedName.empty()) {
             job.processedName = defaultProcessedName(job.inputName);
         }
-        std::string refusal = refusalOfProcessed(job.processedName, job.inputName);
-        if (const std::string folder = refusal.empty() ? BackupFolders().holding(job.processedName) : std::string();
+        os::Failure refusal;
+        if (const std::string folder = canTakeProcessed(job.processedName, job.inputName, refusal)
+                                           ? BackupFolders().holding(job.processedName)
+                                           : std::string();
             !folder.empty()) {
-            refusal = job.processedName + " lies in " + folder +
-                      ", a backup folder of the tool, which the dialogue does not change";
+            refusal = os::Failure::refusal(job.processedName + " lies in " + folder +
+                                           ", a backup folder of the tool, which the dialogue does not change");
         }
-        if (refusal.empty()) {
+        if (!refusal.happened()) {
             break;
         }
-        sayRefusal(refusal);
+        sayRefusal(refusal.text());
     }
     return openProcessedFile(files, job);
 }

@@ -85,8 +85,8 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
                   bool& changed)
 {
     const Phase phase = phaseOf(numbering);
-    if (const std::string refusal = refusalOf(name); !refusal.empty()) {
-        return Outcome::failure(phase, refusal);
+    if (os::Failure refusal; !acceptsName(name, refusal)) {
+        return Outcome::failure(phase, refusal.text());
     }
     LineReader reader;
     LineWriter stream;
