@@ -44,23 +44,24 @@ std::string placementFileProblem(const BatchPlan& plan, const std::string& name,
         }
     }
     // What reading the file as what it is found wrong, said after `what`; else whether the reading failed.
-    const auto readAs = [&](const std::string& problem, const char* what) -> std::string {
-        if (!problem.empty()) {
-            return quoted + what + problem;
+    os::Failure problem;
+    const auto readAs = [&](bool fits, const char* what) -> std::string {
+        if (!fits) {
+            return quoted + what + problem.reason;
         }
         return !probe.failure().happened() ? std::string() : quoted + " can't be read: " + probe.failure().reason;
     };
     if (isArchiveFileName(name)) {
-        return readAs(archiveProblem(probe), " ");
+        return readAs(archiveFits(probe, problem), " ");
     }
     if (probe.nextBytesAre(kBinaryPlacementMagic)) {
-        return readAs(binaryHeaderProblem(probe), " is a binary placement file whose header does not fit it: ");
+        return readAs(binaryHeaderFits(probe, problem), " is a binary placement file whose header does not fit it: ");
     }
     if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
         return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
     }
     if (isMapFileName(name)) {
-        return readAs(mapFileProblem(probe), " is a map file that is not well-formed: ");
+        return readAs(mapFileIsWellFormed(probe, problem), " is a map file that is not well-formed: ");
     }
     return {};
 }

@@ -1,4 +1,4 @@
-// The plan read the file for its problems before anything was written (mapFileProblem); one found here all the
+// The plan read the file for its problems before anything was written (mapFileIsWellFormed); one found here all the
 // same, in a file changed since, still leaves it as it was.
 #include "run/map_file_update.h"
 
