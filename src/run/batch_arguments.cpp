@@ -37,15 +37,18 @@ constexpr FileKind kPlacements = {
     kPlacementExtensions, 3,
     " holds no placement file (.ipl, .map, .img) to update or script (.pwn, .inc, .lua) to read"};
 
-// What reading the input `name`, opened in `stream`, tells: why it is a placement file rather than an item
-// definition file (it begins with "bnry", or has an inst section and no objs, tobj or anim section), or empty.
-// `noSections` is set for a file without any section keyword. The file is read up to its first section of objects.
-std::string placementInputRefusal(LineReader& stream, const std::string& name, bool& noSections)
+// What reading the input `name`, opened in `stream`, tells: true when it is no placement file; false, with
+// `failure` saying why, when it is one rather than an item definition file (it begins with "bnry", or has an inst
+// section and no objs, tobj or anim section). `noSections` is set for a file without any section keyword. The file
+// is read up to its first section of objects.
+bool isNoPlacementInput(LineReader& stream, const std::string& name, bool& noSections, os::Failure& failure)
 {
-    std::string refusal = "the input " + escaped(name, ControlBytesIn::Quote) +
-                          " is a placement file, not an item definition file: give it with --placement";
+    const os::Failure refusal =
+        os::Failure::refusal("the input " + escaped(name, ControlBytesIn::Quote) +
+                             " is a placement file, not an item definition file: give it with --placement");
     if (stream.nextBytesAre(kBinaryPlacementMagic)) {
-        return refusal;
+        failure = refusal;
+        return false;
     }
     SectionTracker sections;
     bool placements = false;
@@ -57,7 +60,8 @@ std::string placementInputRefusal(LineReader& stream, const std::string& name, b
         objects = section.isKeywordLine() && isRenumberedSection(section.section);
     }
     noSections = !sections.sawSectionKeyword();
-    return placements && !objects && !stream.failure().happened() ? refusal : std::string();
+    failure = placements && !objects && !stream.failure().happened() ? refusal : os::Failure();
+    return !failure.happened();
 }
 
 // True when the batch would take the input `name` when it came to it; false, with `failure` saying why as it would
@@ -77,7 +81,7 @@ bool takesFoundInput(const std::string& name, bool& noSections, os::Failure& fai
     if (!openInputCanBeRenumbered(job, failure)) {
         return false;
     }
-    failure = os::Failure::refusal(placementInputRefusal(job.input, name, noSections));
+    (void)isNoPlacementInput(job.input, name, noSections, failure);
     job.input.close();
     if (job.input.failure().happened()) {
         failure = os::Failure::refusal("Could not " + job.input.failure().text());
@@ -107,8 +111,7 @@ public:
             LineReader probe;
             if (os::nodeAt(argument) == os::NodeKind::File && probe.openForReading(argument)) {
                 bool noSections = false; // a file without sections named by hand is the batch's to say
-                failure = os::Failure::refusal(placementInputRefusal(probe, argument, noSections));
-                if (failure.happened()) {
+                if (!isNoPlacementInput(probe, argument, noSections, failure)) {
                     return false;
                 }
             }
