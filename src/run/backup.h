@@ -64,7 +64,7 @@ public:
     const std::string& folder() const { return folder_; }
     // The old content of the file at `file` kept in the folder at `path` (from the working folder, with "/"): the
     // file itself under a second name (a hard link), or a whole copy where the system makes none; false with
-    // reason().
+    // failure().
     bool keep(const os::Place& file, const std::string& path);
     // The manifest written, then it, every file and folder of the backup and the working folder's name of it made
     // durable; false with failure().
