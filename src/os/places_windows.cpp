@@ -30,10 +30,7 @@ int openAt(const Place& place, OpenFor how, OpenOptions options) { return openFi
 
 int createExclusiveAt(const Place& place) { return createExclusive(place.path); }
 
-bool renameAt(const Place& from, const Place& to, Failure& failure)
-{
-    return renameOver(from.path, to.path, failure);
-}
+bool renameAt(const Place& from, const Place& to, Failure& failure) { return renameOver(from.path, to.path, failure); }
 
 bool hardLinkAt(const Place& existing, const Place& newName) { return makeHardLink(existing.path, newName.path); }
 
