@@ -77,12 +77,12 @@ bool FileReplacement::commit()
         return true;
     }
     begun_ = false;
-    os::Failure failure;
-    const bool renamed = os::renameAt(temporary_, target_, failure);
+    os::Failure rename;
+    const bool renamed = os::renameAt(temporary_, target_, rename);
     if (renamed) {
         groupWarning_ = pendingWarning_;
     } else {
-        failure_ = failure;
+        failure_ = rename;
         (void)os::removeAt(temporary_);
     }
     keepWhenRunEnds(cleanupSlot_);
@@ -140,12 +140,12 @@ bool FileReplacement::keepOldContent()
 
 bool FileReplacement::putBack()
 {
-    os::Failure failure;
+    os::Failure rename;
     if (!old_.found()) {
         return false;
     }
-    if (!os::renameAt(old_, target_, failure)) {
-        failure_ = failure;
+    if (!os::renameAt(old_, target_, rename)) {
+        failure_ = rename;
         return false;
     }
     old_ = {};
