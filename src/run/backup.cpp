@@ -271,7 +271,7 @@ bool Backup::keep(const os::Place& file, const std::string& path)
         error = os::lastError();
         os::Failure copy;
         kept = error != EEXIST && copyWhole(file, place, copy);
-        error = kept ? 0 : copy.error;
+        error = copy.happened() ? copy.error : error;
     }
     if (!kept) {
         return failed("Could not keep " + path + " in " + name, error);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 
@@ -145,6 +146,7 @@ TEST_F(BackupTest, KeepsEachFileUnderItsPathAndIsKnownByItsManifest)
     ASSERT_TRUE(backup.keep(placeOf("b.ipl"), "b.ipl")) << backup.failure().reason;
     // The same path twice is a failure, never a name shared.
     EXPECT_FALSE(backup.keep(placeOf("b.ipl"), "b.ipl"));
+    EXPECT_EQ(backup.failure().text(), "Could not keep b.ipl in " + folder + "/b.ipl: " + os::reasonFor(EEXIST));
     EXPECT_TRUE(isBackupFolder(folder)) << "known as the tool's before it is sealed";
     EXPECT_EQ(get(folder + "/" + kManifestName), manifestText({}));
     const std::vector<ManifestEntry> entries = {{"mod/maps/a.ide", 15, checksum("objs\n5, a\nend\n"), 2, "x"}};
