@@ -50,15 +50,15 @@ Outcome openBatchInput(BatchFiles& files, const std::string& input)
 {
     files.job.inputName = input;
     files.working.fileInHand = input;
-    if (const std::string refusal = refusalOf(input); !refusal.empty()) {
-        return Outcome::failure(Phase::File, refusal);
+    if (os::Failure refusal; !acceptsName(input, refusal)) {
+        return Outcome::failure(Phase::File, refusal.text());
     }
     if (!files.job.input.openForUpdate(input)) {
         ToolLog(files.working.log).inputErrorRecord(input);
-        return Outcome::failure(Phase::File, "Could not open " + input + ": " + files.job.input.failureReason());
+        return Outcome::failure(Phase::File, "Could not open " + input + ": " + files.job.input.failure().reason);
     }
-    if (const std::string refusal = refusalOfOpenInput(files.job); !refusal.empty()) {
-        return Outcome::failure(Phase::File, refusal);
+    if (os::Failure refusal; !openInputCanBeRenumbered(files.job, refusal)) {
+        return Outcome::failure(Phase::File, refusal.text());
     }
     return Outcome::done();
 }
@@ -67,8 +67,8 @@ Outcome openBatchInput(BatchFiles& files, const std::string& input)
 Outcome openBatchProcessed(BatchFiles& files, const std::string& processed)
 {
     files.job.processedName = processed;
-    if (const std::string refusal = refusalOfProcessed(processed, files.job.inputName); !refusal.empty()) {
-        return Outcome::failure(Phase::File, refusal);
+    if (os::Failure refusal; !canTakeProcessed(processed, files.job.inputName, refusal)) {
+        return Outcome::failure(Phase::File, refusal.text());
     }
     return files.working.sink.openProcessed(files.working, files.job);
 }
@@ -76,8 +76,8 @@ Outcome openBatchProcessed(BatchFiles& files, const std::string& processed)
 // The map checked, then opened with its header by the sink.
 Outcome openMap(BatchFiles& files, const std::string& map)
 {
-    if (const std::string refusal = refusalOf(map); !refusal.empty()) {
-        return Outcome::failure(Phase::StartUp, refusal);
+    if (os::Failure refusal; !acceptsName(map, refusal)) {
+        return Outcome::failure(Phase::StartUp, refusal.text());
     }
     return files.working.sink.openMap(files.working, files.map, map, files.createdMapMark);
 }
@@ -277,10 +277,10 @@ void saySkipped(const BatchPlan& plan)
 int runBatch(const CommandLine& commandLine, const RunMode& mode)
 {
     BatchPlan plan;
-    if (std::string problem; !planBatch(commandLine, mode, plan, problem)) {
+    if (os::Failure failure; !planBatch(commandLine, mode, plan, failure)) {
         saySkipped(plan);
         // The usage helps only where the command line itself is wrong, not where a file it names is refused.
-        err("ide-kvoren: " + problem + "\n" + (plan.commandLineProblem ? usageHint() : std::string()));
+        err("ide-kvoren: " + failure.text() + "\n" + (plan.commandLineProblem ? usageHint() : std::string()));
         return 2;
     }
     prepareProcess();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "os/failure.h"
 #include "run/command_line.h"
 #include "run/run_mode.h"
 
@@ -47,4 +48,4 @@ struct BatchArguments {
 std::string skippedInputText(const std::string& path);
 
 bool expandBatchArguments(const CommandLine& commandLine, const RunMode& mode, BatchArguments& arguments,
-                          std::string& problem);
+                          os::Failure& failure);

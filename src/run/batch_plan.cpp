@@ -33,7 +33,7 @@ std::string placementFileProblem(const RunMode& mode, const std::string& name, c
 {
     LineReader probe;
     if (!probe.openForUpdate(name)) {
-        return quoted + " can't be opened: " + probe.failureReason();
+        return quoted + " can't be opened: " + probe.failure().reason;
     }
     // Replaced, it would leave its other names with the old content; a run in place says why on its own.
     if (const unsigned long names = os::nameCount(name); !mode.inPlace() && names > 1) {
@@ -44,23 +44,24 @@ std::string placementFileProblem(const RunMode& mode, const std::string& name, c
         }
     }
     // What reading the file as what it is found wrong, said after `what`; else whether the reading failed.
-    const auto readAs = [&](const std::string& problem, const char* what) -> std::string {
-        if (!problem.empty()) {
-            return quoted + what + problem;
+    os::Failure problem;
+    const auto readAs = [&](bool fits, const char* what) -> std::string {
+        if (!fits) {
+            return quoted + what + problem.reason;
         }
-        return probe.failure().empty() ? std::string() : quoted + " can't be read: " + probe.failureReason();
+        return !probe.failure().happened() ? std::string() : quoted + " can't be read: " + probe.failure().reason;
     };
     if (isArchiveFileName(name)) {
-        return readAs(archiveProblem(probe), " ");
+        return readAs(archiveFits(probe, problem), " ");
     }
     if (probe.nextBytesAre(kBinaryPlacementMagic)) {
-        return readAs(binaryHeaderProblem(probe), " is a binary placement file whose header does not fit it: ");
+        return readAs(binaryHeaderFits(probe, problem), " is a binary placement file whose header does not fit it: ");
     }
     if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
         return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
     }
     if (isMapFileName(name)) {
-        return readAs(mapFileProblem(probe), " is a map file that is not well-formed: ");
+        return readAs(mapFileIsWellFormed(probe, problem), " is a map file that is not well-formed: ");
     }
     return {};
 }
@@ -94,8 +95,8 @@ std::string placementProblem(const RunMode& mode, const BatchPlan& plan, const s
             ofCommandLine = true;
             return quoted + meets;
         }
-        if (const std::string refusal = refusalOf(name); !refusal.empty()) {
-            return quoted + " can't be updated: " + escapedForConsole(refusal);
+        if (os::Failure refusal; !acceptsName(name, refusal)) {
+            return quoted + " can't be updated: " + escapedForConsole(refusal.text());
         }
         if (std::string problem = placementFileProblem(mode, name, quoted); !problem.empty()) {
             return problem;
@@ -148,8 +149,8 @@ std::size_t ownSecondNames(const std::string& name, const std::string& path, std
     const std::string identity = fileIdentity(name);
     std::size_t found = 0;
     std::vector<os::FolderEntry> entries;
-    std::string reason;
-    if (os::listFolder(".", entries, &reason)) {
+    os::Failure failure;
+    if (os::listFolder(".", entries, failure)) {
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
         for (const os::FolderEntry& entry : entries) {
             if (entry.kind == os::NodeKind::Folder && !entry.isLink && isBackupFolder(entry.name) &&
@@ -179,8 +180,8 @@ std::string inPlaceProblem(const std::string& name, std::vector<std::string>& no
     const std::string path = os::pathInWorkingFolder(name);
     // A link is backed up under its own path, but the file replaced is the one it leads to.
     os::Place place;
-    std::string reason;
-    const bool found = os::findPlace(name, true, place, &reason) == os::Found::Yes;
+    os::Failure failure;
+    const bool found = os::findPlace(name, true, place, failure) == os::Found::Yes;
     const std::string target = found ? os::pathInWorkingFolder(place.path) : path;
     if (path.empty() || target.empty()) {
         return quoted + " lies outside the folder the tool runs in, which holds the backup of a run in place";
@@ -261,7 +262,7 @@ void refuseClashes(BatchPlan& plan, bool keepSections, std::uint64_t count, cons
 
 } // namespace
 
-bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& plan, std::string& problem)
+bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& plan, os::Failure& failure)
 {
     plan = BatchPlan{.files = {},
                      .map = commandLine.map,
@@ -279,7 +280,7 @@ bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& p
                      .notes = {},
                      .commandLineProblem = false};
     BatchArguments arguments;
-    const bool expanded = expandBatchArguments(commandLine, mode, arguments, problem);
+    const bool expanded = expandBatchArguments(commandLine, mode, arguments, failure);
     plan.skipped = std::move(arguments.skipped);
     plan.commandLineProblem = arguments.commandLineProblem;
     plan.inputFolders = std::move(arguments.inputFolders);
@@ -288,7 +289,8 @@ bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& p
         return false;
     }
     if (commandLine.output && arguments.inputs.size() != 1) {
-        problem = "option '--output' allows only one FILE, not " + std::to_string(arguments.inputs.size());
+        failure = os::Failure::refusal("option '--output' allows only one FILE, not " +
+                                       std::to_string(arguments.inputs.size()));
         plan.commandLineProblem = true;
         return false;
     }
@@ -317,7 +319,7 @@ bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& p
     std::map<std::string, std::size_t> inputs;
     std::map<std::string, std::size_t> outputs;
     bool ofCommandLine = false;
-    problem = filesProblem(mode, plan, inputs, outputs, ofCommandLine);
+    std::string problem = filesProblem(mode, plan, inputs, outputs, ofCommandLine);
     const std::string mapIdentity = plan.map ? fileIdentity(*plan.map) : std::string();
     if (problem.empty() && plan.map && (inputs.contains(mapIdentity) || outputs.contains(mapIdentity))) {
         problem = "the map " + escapedForConsole(*plan.map) + " can't be one of the files it maps";
@@ -333,14 +335,15 @@ bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& p
     if (problem.empty() && mode.inPlace()) {
         problem = inPlaceProblems(plan);
     }
+    failure = os::Failure::refusal(problem);
     return problem.empty();
 }
 
 Outcome refusePlantedLinks(const BatchPlan& plan)
 {
     for (const std::string& name : writtenFiles(plan)) {
-        if (const std::string refusal = plantedLinkRefusal(name); !refusal.empty()) {
-            return Outcome::failure(Phase::StartUp, refusal);
+        if (os::Failure refusal; !hasNoPlantedLink(name, refusal)) {
+            return Outcome::failure(Phase::StartUp, refusal.text());
         }
     }
     return Outcome::done();
@@ -353,7 +356,7 @@ Outcome settleStartId(BatchPlan& plan, const RunMode& mode, RenumberedObjects& o
     std::vector<std::string> inputs;
     for (const PlannedFile& file : plan.files) {
         inputs.push_back(file.input);
-        std::string failure;
+        os::Failure failure;
         const std::optional<std::uint64_t> lines =
             counting ? renumberedLineCount(file.input, failure, mode.keepSections) : std::nullopt;
         counting = lines.has_value();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ide/references.h"
+#include "os/failure.h"
 #include "run/command_line.h"
 #include "run/outcome.h"
 #include "run/run_mode.h"
@@ -59,7 +60,7 @@ struct BatchPlan {
 // an earlier run (said in `notes` with the command that undoes that run) or a second name of a group beside it (said
 // too). The protection at the moment a file is opened stays with the opening: this plan can't vouch for a file opened
 // later.
-bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& plan, std::string& problem);
+bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& plan, os::Failure& failure);
 
 // A link planted by another user where the batch would write: said before anything is written.
 Outcome refusePlantedLinks(const BatchPlan& plan);

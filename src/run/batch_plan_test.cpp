@@ -34,13 +34,13 @@ protected:
         const CommandLine commandLine = parseCommandLine(args);
         EXPECT_EQ(commandLine.mode, CommandLine::Mode::Batch) << commandLine.problem;
         BatchPlan plan;
-        std::string problem;
-        const bool planned = planBatch(commandLine, runModeOf(commandLine), plan, problem);
-        EXPECT_EQ(planned, problem.empty());
+        os::Failure failure;
+        const bool planned = planBatch(commandLine, runModeOf(commandLine), plan, failure);
+        EXPECT_EQ(planned, !failure.happened());
         if (ofCommandLine != nullptr) {
             *ofCommandLine = plan.commandLineProblem;
         }
-        return problem;
+        return failure.reason;
     }
 };
 
@@ -133,8 +133,8 @@ TEST_F(BatchPlanTest, APlanHoldsEveryFileWithItsProcessedFileAndIdentity)
     const CommandLine commandLine = parseCommandLine(
         {"--keep-sections", "--start", "700", "--map", "ids.csv", "--placement", "yard.ipl", "maps.ide", "more.ide"});
     BatchPlan plan;
-    std::string problem;
-    ASSERT_TRUE(planBatch(commandLine, runModeOf(commandLine), plan, problem)) << problem;
+    os::Failure failure;
+    ASSERT_TRUE(planBatch(commandLine, runModeOf(commandLine), plan, failure)) << failure.reason;
     ASSERT_EQ(plan.files.size(), 2U);
     EXPECT_EQ(plan.files[0].input, "maps.ide");
     EXPECT_EQ(plan.files[0].processed, "maps.ide(mod).ide");
@@ -161,8 +161,8 @@ TEST_F(BatchPlanTest, APlanOfFoldersHoldsTheFilesFoundAndWhatWasSkipped)
     const CommandLine commandLine = parseCommandLine(
         {"--dry-run", "--start", "1", "--placement", "mod", "--placement", "yard.ipl", "mod", "maps.ide"});
     BatchPlan plan;
-    std::string problem;
-    ASSERT_TRUE(planBatch(commandLine, runModeOf(commandLine), plan, problem)) << problem;
+    os::Failure failure;
+    ASSERT_TRUE(planBatch(commandLine, runModeOf(commandLine), plan, failure)) << failure.reason;
     ASSERT_EQ(plan.files.size(), 2U);
     EXPECT_EQ(plan.files[0].input, "mod/maps/docks.ide");
     EXPECT_EQ(plan.files[0].processed, "mod/maps/docks.ide(mod).ide");

@@ -69,8 +69,8 @@ Outcome askInputFile(WorkingFiles& files, FileJob& job, std::deque<std::string>&
             return o;
         }
         job.inputName = os::withoutWindowsQuotes(job.inputName);
-        std::string refusal = refusalOf(job.inputName);
-        if (refusal.empty()) {
+        os::Failure refusal;
+        if (acceptsName(job.inputName, refusal)) {
             if (!job.input.openForUpdate(job.inputName)) {
                 errLineEnd();
                 outLine("Error " + escapedForConsole(job.inputName) + " file does not exist");
@@ -78,12 +78,12 @@ Outcome askInputFile(WorkingFiles& files, FileJob& job, std::deque<std::string>&
                 errLineEnd();
                 return Outcome::endsWith({});
             }
-            refusal = refusalOfOpenInput(job);
+            (void)openInputCanBeRenumbered(job, refusal);
         }
-        if (refusal.empty()) {
+        if (!refusal.happened()) {
             break;
         }
-        sayRefusal(refusal);
+        sayRefusal(refusal.text());
     }
     files.fileInHand = job.inputName;
     errLineEnd();
@@ -106,16 +106,18 @@ Outcome askProcessedFile(WorkingFiles& files, FileJob& job)
         if (job.processedName.empty()) {
             job.processedName = defaultProcessedName(job.inputName);
         }
-        std::string refusal = refusalOfProcessed(job.processedName, job.inputName);
-        if (const std::string folder = refusal.empty() ? BackupFolders().holding(job.processedName) : std::string();
+        os::Failure refusal;
+        if (const std::string folder = canTakeProcessed(job.processedName, job.inputName, refusal)
+                                           ? BackupFolders().holding(job.processedName)
+                                           : std::string();
             !folder.empty()) {
-            refusal = job.processedName + " lies in " + folder +
-                      ", a backup folder of the tool, which the dialogue does not change";
+            refusal = os::Failure::refusal(job.processedName + " lies in " + folder +
+                                           ", a backup folder of the tool, which the dialogue does not change");
         }
-        if (refusal.empty()) {
+        if (!refusal.happened()) {
             break;
         }
-        sayRefusal(refusal);
+        sayRefusal(refusal.text());
     }
     return files.sink.openProcessed(files, job);
 }
@@ -207,9 +209,9 @@ std::string workBesideFirstFile(std::vector<std::string>& files)
         }
     }
     const std::string folder = os::parentOf(files.front());
-    std::string reason;
-    if (!os::enterFolder(folder, &reason)) {
-        return "Could not enter the folder " + folder + ": " + reason +
+    os::Failure failure;
+    if (!os::enterFolder(folder, failure)) {
+        return "Could not enter the folder " + folder + ": " + failure.reason +
                "; the log and the intermediate file go to the folder the tool was started in.";
     }
     return "Working folder: " + folder;

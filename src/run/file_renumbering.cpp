@@ -98,26 +98,27 @@ private:
 
 } // namespace
 
-std::string refusalOfOpenInput(FileJob& job)
+bool openInputCanBeRenumbered(FileJob& job, os::Failure& failure)
 {
     if (job.input.nextBytesAre("\xFF\xFE") || job.input.nextBytesAre("\xFE\xFF")) {
         job.input.close();
-        return job.inputName + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
+        failure = os::Failure::refusal(job.inputName + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)");
+        return false;
     }
-    return {};
+    return true;
 }
 
-std::string refusalOfProcessed(const std::string& processed, const std::string& input)
+bool canTakeProcessed(const std::string& processed, const std::string& input, os::Failure& failure)
 {
-    std::string refusal = refusalOf(processed);
-    if (refusal.empty()) {
-        refusal = plantedLinkRefusal(processed);
+    if (!acceptsName(processed, failure) || !hasNoPlantedLink(processed, failure)) {
+        return false;
     }
-    if (refusal.empty() && namesTheSameFile(processed, input) && !folderTakesNewFiles(processed)) {
-        refusal = processed + " is the input file, and its folder takes no new files: it can't be renumbered into "
-                              "itself here";
+    if (namesTheSameFile(processed, input) && !folderTakesNewFiles(processed)) {
+        failure = os::Failure::refusal(processed + " is the input file, and its folder takes no new files: it can't "
+                                                   "be renumbered into itself here");
+        return false;
     }
-    return refusal;
+    return true;
 }
 
 Outcome openProcessedFile(WorkingFiles& files, FileJob& job)

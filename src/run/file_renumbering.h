@@ -54,12 +54,14 @@ struct Numbering {
 // The processed file of an input when no other name is given: the input's name followed by "(mod).ide".
 inline std::string defaultProcessedName(const std::string& input) { return input + "(mod).ide"; }
 
-// Why the input, once open, can't be renumbered (a UTF-16 file, which is then closed); empty when it can.
-std::string refusalOfOpenInput(FileJob& job);
+// True when the input, once open, can be renumbered; false, with `failure` saying why, when it can't (a UTF-16
+// file, which is then closed).
+bool openInputCanBeRenumbered(FileJob& job, os::Failure& failure);
 
-// Why `processed` can't take the result of `input`, beyond what refusalOf says: a link planted by another user,
-// or the input itself where no new file can be made beside it, so that it would be rewritten in place.
-std::string refusalOfProcessed(const std::string& processed, const std::string& input);
+// True when `processed` can take the result of `input`; false, with `failure` saying why, when it can't: what
+// acceptsName refuses, a link planted by another user, or the input itself where no new file can be made beside
+// it, so that it would be rewritten in place.
+bool canTakeProcessed(const std::string& processed, const std::string& input, os::Failure& failure);
 
 // Opens or creates the processed file; one the run made is removed should the run end before it is whole.
 Outcome openProcessedFile(WorkingFiles& files, FileJob& job);

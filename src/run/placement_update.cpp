@@ -24,7 +24,8 @@ namespace {
 
 Outcome keptIfFailed(const OpenedFile& stream, Phase phase)
 {
-    return stream.failure().empty() ? Outcome::done() : Outcome::failure(phase, "Could not " + stream.failure());
+    return !stream.failure().happened() ? Outcome::done()
+                                        : Outcome::failure(phase, "Could not " + stream.failure().text());
 }
 
 // What the placement file `name` open on `reader` at its first byte is: an archive or a map file by its name, a
@@ -53,8 +54,8 @@ StreamUpdater updaterOf(PlacementKind kind)
 Outcome updateOne(const ResultSink& sink, const Numbering& numbering, const std::string& name, Phase phase,
                   ReplacementGroup& group, PlacementCount& count, bool& changed)
 {
-    if (const std::string refusal = refusalOf(name); !refusal.empty()) {
-        return Outcome::failure(phase, refusal);
+    if (os::Failure refusal; !acceptsName(name, refusal)) {
+        return Outcome::failure(phase, refusal.text());
     }
     LineReader reader;
     LineWriter stream;
@@ -132,7 +133,7 @@ std::uint64_t placementsToUpdate(const Numbering& numbering, const std::string& 
     } else {
         updated = updatePlacementLines(reader, nowhere, numbering.objects, silent, changed);
     }
-    return reader.failure().empty() ? updated : 0;
+    return !reader.failure().happened() ? updated : 0;
 }
 
 Outcome addPlacementsToGroup(WorkingFiles& files, const Numbering& numbering,

@@ -90,7 +90,7 @@ public:
     {
         map.refuseLinksOfOthers();
         if (!map.openWithCreate(name)) {
-            return Outcome::failure(Phase::StartUp, "Could not open or create " + name + ": " + map.failureReason());
+            return Outcome::failure(Phase::StartUp, "Could not open or create " + name + ": " + map.failure().reason);
         }
         createdMark = map.created() ? removeIfRunEnds(map.placePath()) : -1;
         if (Outcome o = beginReplacement(files, map, name, false); !o.isDone()) {
@@ -107,14 +107,14 @@ public:
         stream.refuseLinksOfOthers();
         if (!stream.openForUpdate(name) || !reader.openForUpdateAt(stream)) {
             return Outcome::failure(phase, "Could not open " + name + ": " +
-                                               (stream.isOpen() ? reader.failureReason() : stream.failureReason()));
+                                               (stream.isOpen() ? reader.failure().reason : stream.failure().reason));
         }
         if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
             return Outcome::failure(phase, "Could not write " + name +
                                                ": its folder takes no new files, so it can't be replaced whole");
         }
-        if (!stream.failure().empty()) {
-            return Outcome::failure(phase, "Could not " + stream.failure());
+        if (stream.failure().happened()) {
+            return Outcome::failure(phase, "Could not " + stream.failure().text());
         }
         return Outcome::done();
     }
@@ -162,7 +162,7 @@ public:
     Outcome readBack(WorkingFiles& /*files*/, FileJob& job, const RunMode& mode, SecondPass& pass) const override
     {
         if (!job.input.openForReading(job.inputName)) {
-            return Outcome::failure(Phase::File, "Could not open " + job.inputName + ": " + job.input.failureReason());
+            return Outcome::failure(Phase::File, "Could not open " + job.inputName + ": " + job.input.failure().reason);
         }
         Outcome outcome;
         if (mode.inPlace()) {
@@ -192,7 +192,7 @@ public:
                           Phase phase) const override
     {
         if (!reader.openForUpdate(name)) {
-            return Outcome::failure(phase, "Could not open " + name + ": " + reader.failureReason());
+            return Outcome::failure(phase, "Could not open " + name + ": " + reader.failure().reason);
         }
         return Outcome::done();
     }

@@ -45,10 +45,10 @@ WorkingFiles::WorkingFiles(const ResultSink& resultSink) : sink(resultSink)
 
 void WorkingFiles::sayLogFailureOnce()
 {
-    if (!logFailureSaid && !log.failure().empty()) {
+    if (!logFailureSaid && log.failure().happened()) {
         logFailureSaid = true;
         errLineEnd();
-        errLine("Could not " + log.failure() + "; the run goes on, but the log misses what follows.");
+        errLine("Could not " + log.failure().text() + "; the run goes on, but the log misses what follows.");
     }
 }
 
@@ -80,7 +80,8 @@ Outcome openOrCreate(WorkingFiles& files, OpenedFile& stream, const std::string&
         if (!stream.openWithCreate(name)) {
             log.notCreatedRecord(name);
             files.logFailureSaid = files.logFailureSaid || &stream == &files.log;
-            return Outcome::failure(Phase::StartUp, "Could not open or create " + name + ": " + stream.failureReason());
+            return Outcome::failure(Phase::StartUp,
+                                    "Could not open or create " + name + ": " + stream.failure().reason);
         }
     }
     if (&stream == &files.log && os::lockThroughLog(kLogName) == os::Lock::Busy) {
@@ -107,8 +108,8 @@ Outcome openIntermediateWriter(WorkingFiles& files)
 
 Outcome checked(const OpenedFile& stream, Phase phase)
 {
-    if (!stream.failure().empty()) {
-        return Outcome::loggedFailure(phase, "Could not " + stream.failure());
+    if (stream.failure().happened()) {
+        return Outcome::loggedFailure(phase, "Could not " + stream.failure().text());
     }
     return Outcome::done();
 }
