@@ -81,17 +81,20 @@ private:
 
 } // namespace
 
-std::string updateArchive(LineReader& reader, LineWriter* stream, const Numbering& numbering, const std::string& name,
-                          PlacementCount& count, bool& changed, ArchiveSums* sums)
+bool updateArchive(LineReader& reader, LineWriter* stream, const Numbering& numbering, const std::string& name,
+                   PlacementCount& count, bool& changed, ArchiveSums* sums, os::Failure& failure)
 {
     std::vector<ArchiveEntry> entries;
-    if (std::string problem = readArchiveEntries(reader, entries, sums);
-        !problem.empty() || reader.failure().happened()) {
-        return problem.empty() ? std::string() : "Could not read " + name + ": the archive " + problem;
+    if (os::Failure problem; !readArchiveEntries(reader, entries, problem, sums)) {
+        failure = os::Failure::because("read", name, "the archive " + problem.text());
+        return false;
+    }
+    if (reader.failure().happened()) {
+        return true; // the stream's own failure says why the bytes ended
     }
     os::CloneWay way = os::CloneWay::Copied;
     if (stream != nullptr && !stream->startAsTheOldContent(way)) {
-        return {};
+        return true;
     }
     count.entries = 0;
     std::string problem;
@@ -106,7 +109,7 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
             const std::string entryProblem = pass.finish(records);
             records.writeSpan();
             if (!entryProblem.empty() && !reader.failure().happened()) {
-                problem = "Could not read " + name + ": its entry '" + entry.name + "': " + entryProblem;
+                problem = "its entry '" + entry.name + "': " + entryProblem;
                 return false;
             }
             said.sayLeftWithoutAvoid(pass.unknownElsewhere(), "binary placement");
@@ -116,8 +119,12 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
             return !reader.failure().happened() && (stream == nullptr || !stream->failure().happened());
         },
         sums);
-    if (sums != nullptr && problem.empty()) {
+    if (!problem.empty()) {
+        failure = os::Failure::because("read", name, std::move(problem));
+        return false;
+    }
+    if (sums != nullptr) {
         readThrough(reader, UINT64_MAX, *sums);
     }
-    return problem;
+    return true;
 }

@@ -212,8 +212,8 @@ private:
             return;
         }
         std::vector<ArchiveEntry> entries;
-        if (const std::string problem = readArchiveEntries(stream, entries); !problem.empty()) {
-            errLine(escapedForConsole(files_[index].path + " " + problem + "; it is not checked."));
+        if (os::Failure problem; !readArchiveEntries(stream, entries, problem)) {
+            errLine(escapedForConsole(files_[index].path + " " + problem.text() + "; it is not checked."));
             failed_ = true;
             return;
         }

@@ -24,21 +24,22 @@ private:
 
 } // namespace
 
-std::string updateMapPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering,
-                                const std::string& name, std::uint64_t& updated, bool& changed)
+bool updateMapPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering, const std::string& name,
+                         std::uint64_t& updated, bool& changed, os::Failure& failure)
 {
     reader.setKindOfFile("a map file");
     const FileWarnings said(numbering, name, name);
     MapWarnings warnings(said);
     const MapUpdate update = updateMapFile(reader, out, numbering.objects, warnings);
     if (reader.failure().happened()) {
-        return {};
+        return true;
     }
     if (update.problem) {
-        return "Could not read " + name + ": it is not well-formed: " + mapProblemText(*update.problem);
+        failure = os::Failure::because("read", name, "it is not well-formed: " + mapProblemText(*update.problem));
+        return false;
     }
     said.sayLeftWithoutAvoid(update.elsewhereUnknown, "map placement");
     updated = update.updated;
     changed = changed || update.changed;
-    return {};
+    return true;
 }

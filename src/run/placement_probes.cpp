@@ -29,8 +29,7 @@ bool binaryHeaderFits(LineReader& reader, os::Failure& failure)
 bool archiveFits(LineReader& reader, os::Failure& failure)
 {
     std::vector<ArchiveEntry> entries;
-    if (std::string problem = readArchiveEntries(reader, entries); !problem.empty()) {
-        failure = os::Failure::refusal(std::move(problem));
+    if (!readArchiveEntries(reader, entries, failure)) {
         return false;
     }
     std::string problem;

@@ -40,8 +40,8 @@ PlacementKind kindOf(const std::string& name, LineReader& reader)
 
 // The updater of a kind of placement file that is written whole through its stream: all but an archive, whose
 // changed records alone are written (see updateArchive).
-using StreamUpdater = std::string (*)(LineReader& reader, LineWriter& out, const Numbering& numbering,
-                                      const std::string& name, std::uint64_t& updated, bool& changed);
+using StreamUpdater = bool (*)(LineReader& reader, LineWriter& out, const Numbering& numbering, const std::string& name,
+                               std::uint64_t& updated, bool& changed, os::Failure& failure);
 StreamUpdater updaterOf(PlacementKind kind)
 {
     return kind == PlacementKind::Binary ? updateBinaryPlacements
@@ -69,16 +69,17 @@ Outcome updateOne(const ResultSink& sink, const Numbering& numbering, const std:
     ArchiveSums sums;
     const bool written = stream.isOpen();
     const bool summed = written && group.keepsBackup() && count.kind == PlacementKind::Archive;
-    std::string problem;
+    os::Failure failure;
+    bool updated = false;
     if (count.kind == PlacementKind::Archive) {
-        problem = updateArchive(reader, written ? &stream : nullptr, numbering, name, count, changed,
-                                summed ? &sums : nullptr);
+        updated = updateArchive(reader, written ? &stream : nullptr, numbering, name, count, changed,
+                                summed ? &sums : nullptr, failure);
     } else {
         const FlushHold hold(stream);
-        problem = updaterOf(count.kind)(reader, stream, numbering, name, count.updated, changed);
+        updated = updaterOf(count.kind)(reader, stream, numbering, name, count.updated, changed, failure);
     }
-    if (!problem.empty()) {
-        return Outcome::failure(phase, problem);
+    if (!updated) {
+        return Outcome::failure(phase, "Could not " + failure.text());
     }
     for (const OpenedFile* done : std::initializer_list<const OpenedFile*>{&reader, &stream}) {
         if (Outcome o = keptIfFailed(*done, phase); !o.isDone()) {
