@@ -24,32 +24,40 @@
 
 namespace {
 
+// A refusal of the plan, whole in `text`, for `failure`: false, for the check that makes it to return.
+bool refused(os::Failure& failure, std::string text)
+{
+    failure = os::Failure::refusal(std::move(text));
+    return false;
+}
+
 std::size_t ownSecondNames(const std::string& name, const std::string& path, std::vector<std::string>& notes);
 
-// Why the placement file `name` (said as `quoted`) can't be updated as what it is, or empty: a second name, an
-// archive or a binary placement file that does not fit its directory or header, a UTF-16 file, a map file that is
-// not well-formed. The file is opened and read as far as that takes.
-std::string placementFileProblem(const RunMode& mode, const std::string& name, const std::string& quoted)
+// Whether the placement file `name` (said as `quoted`) can be updated as what it is; false, with why, for a second
+// name, an archive or a binary placement file that does not fit its directory or header, a UTF-16 file, a map file that
+// is not well-formed. The file is opened and read as far as that takes.
+bool placementFileFits(const RunMode& mode, const std::string& name, const std::string& quoted, os::Failure& failure)
 {
     LineReader probe;
     if (!probe.openForUpdate(name)) {
-        return quoted + " can't be opened: " + probe.failure().reason;
+        return refused(failure, quoted + " can't be opened: " + probe.failure().reason);
     }
     // Replaced, it would leave its other names with the old content; a run in place says why on its own.
     if (const unsigned long names = os::nameCount(name); !mode.inPlace() && names > 1) {
         std::vector<std::string> notes;
         if (names > 1 + ownSecondNames(name, os::pathInWorkingFolder(name), notes)) {
-            return quoted + " has a second name (a hard link): replacing it would leave the other name with the "
-                            "old content";
+            return refused(
+                failure, quoted + " has a second name (a hard link): replacing it would leave the other name with the "
+                                  "old content");
         }
     }
     // What reading the file as what it is found wrong, said after `what`; else whether the reading failed.
     os::Failure problem;
-    const auto readAs = [&](bool fits, const char* what) -> std::string {
+    const auto readAs = [&](bool fits, const char* what) {
         if (!fits) {
-            return quoted + what + problem.reason;
+            return refused(failure, quoted + what + problem.reason);
         }
-        return !probe.failure().happened() ? std::string() : quoted + " can't be read: " + probe.failure().reason;
+        return !probe.failure().happened() || refused(failure, quoted + " can't be read: " + probe.failure().reason);
     };
     if (isArchiveFileName(name)) {
         return readAs(archiveFits(probe, problem), " ");
@@ -58,22 +66,22 @@ std::string placementFileProblem(const RunMode& mode, const std::string& name, c
         return readAs(binaryHeaderFits(probe, problem), " is a binary placement file whose header does not fit it: ");
     }
     if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
-        return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
+        return refused(failure, quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)");
     }
     if (isMapFileName(name)) {
         return readAs(mapFileIsWellFormed(probe, problem), " is a map file that is not well-formed: ");
     }
-    return {};
+    return true;
 }
 
-// Why the placement files can't be updated: one is also a file the batch reads or writes, or given twice, which is
-// the command line's own problem (`ofCommandLine` set), or it is the tool's own file, no regular file, a file that
-// can't be opened for update, a binary placement file whose header does not fit it, one with a second name (a hard
-// link), a UTF-16 placement file, which has no lines the tool could update, or a map file that is not well-formed.
-std::string placementProblem(const RunMode& mode, const BatchPlan& plan, const std::vector<BatchFile>& files,
-                             const std::map<std::string, std::size_t>& inputs,
-                             const std::map<std::string, std::size_t>& outputs, const std::string& mapIdentity,
-                             bool& ofCommandLine)
+// Whether the placement files can be updated; false, with why, when one is also a file the batch reads or writes, or
+// given twice, which is the command line's own problem (`ofCommandLine` set), or it is the tool's own file, no regular
+// file, a file that can't be opened for update, a binary placement file whose header does not fit it, one with a second
+// name (a hard link), a UTF-16 placement file, which has no lines the tool could update, or a map file that is not
+// well-formed.
+bool placementsFit(const RunMode& mode, const BatchPlan& plan, const std::vector<BatchFile>& files,
+                   const std::map<std::string, std::size_t>& inputs, const std::map<std::string, std::size_t>& outputs,
+                   const std::string& mapIdentity, bool& ofCommandLine, os::Failure& failure)
 {
     std::map<std::string, std::size_t> placements;
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -93,53 +101,54 @@ std::string placementProblem(const RunMode& mode, const BatchPlan& plan, const s
         }
         if (!meets.empty()) {
             ofCommandLine = true;
-            return quoted + meets;
+            return refused(failure, quoted + meets);
         }
         if (os::Failure refusal; !acceptsName(name, refusal)) {
-            return quoted + " can't be updated: " + escapedForConsole(refusal.text());
+            return refused(failure, quoted + " can't be updated: " + escapedForConsole(refusal.text()));
         }
-        if (std::string problem = placementFileProblem(mode, name, quoted); !problem.empty()) {
-            return problem;
+        if (!placementFileFits(mode, name, quoted, failure)) {
+            return false;
         }
     }
-    return {};
+    return true;
 }
 
-// Why the inputs and their processed files can't be as planned: two of them meet, which is the command line's own
-// problem (`ofCommandLine` set), or a file can't be renumbered into itself where it lies. The maps are filled for
-// the checks after it.
-std::string filesProblem(const RunMode& mode, const BatchPlan& plan, std::map<std::string, std::size_t>& inputs,
-                         std::map<std::string, std::size_t>& outputs, bool& ofCommandLine)
+// Whether the inputs and their processed files can be as planned; false, with why, when two of them meet, which is the
+// command line's own problem (`ofCommandLine` set), or a file can't be renumbered into itself where it lies. The maps
+// are filled for the checks after it.
+bool filesFit(const RunMode& mode, const BatchPlan& plan, std::map<std::string, std::size_t>& inputs,
+              std::map<std::string, std::size_t>& outputs, bool& ofCommandLine, os::Failure& failure)
 {
     ofCommandLine = true;
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
         const auto [first, isNew] = inputs.emplace(plan.files[i].inputIdentity, i);
         if (!isNew) {
-            return "the input " + escaped(plan.files[i].input, ControlBytesIn::Quote) + " is the input " +
-                   escaped(plan.files[first->second].input, ControlBytesIn::Quote) + " again";
+            return refused(failure, "the input " + escaped(plan.files[i].input, ControlBytesIn::Quote) +
+                                        " is the input " +
+                                        escaped(plan.files[first->second].input, ControlBytesIn::Quote) + " again");
         }
     }
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
         const PlannedFile& file = plan.files[i];
         if (const auto read = inputs.find(file.processedIdentity); read != inputs.end() && read->second != i) {
-            return "the processed file " + escaped(file.processed, ControlBytesIn::Quote) + " of " +
-                   escaped(file.input, ControlBytesIn::Quote) + " would overwrite the input " +
-                   escaped(plan.files[read->second].input, ControlBytesIn::Quote);
+            return refused(failure, "the processed file " + escaped(file.processed, ControlBytesIn::Quote) + " of " +
+                                        escaped(file.input, ControlBytesIn::Quote) + " would overwrite the input " +
+                                        escaped(plan.files[read->second].input, ControlBytesIn::Quote));
         }
         if (!mode.inPlace() && file.processedIdentity == file.inputIdentity && !folderTakesNewFiles(file.processed)) {
             ofCommandLine = false;
-            return escaped(file.input, ControlBytesIn::Quote) +
-                   " can't be renumbered into itself here: its folder takes no new files";
+            return refused(failure, escaped(file.input, ControlBytesIn::Quote) +
+                                        " can't be renumbered into itself here: its folder takes no new files");
         }
         const auto [first, isNew] = outputs.emplace(file.processedIdentity, i);
         if (!isNew) {
-            return escaped(plan.files[first->second].input, ControlBytesIn::Quote) + " and " +
-                   escaped(file.input, ControlBytesIn::Quote) + " would both be written to " +
-                   escaped(file.processed, ControlBytesIn::Quote);
+            return refused(failure, escaped(plan.files[first->second].input, ControlBytesIn::Quote) + " and " +
+                                        escaped(file.input, ControlBytesIn::Quote) + " would both be written to " +
+                                        escaped(file.processed, ControlBytesIn::Quote));
         }
     }
     ofCommandLine = false;
-    return {};
+    return true;
 }
 
 // The other names of the file `name` that are the tool's own: at its path in a backup folder of the working folder,
@@ -172,30 +181,34 @@ std::size_t ownSecondNames(const std::string& name, const std::string& path, std
     return found;
 }
 
-// Why a file of a run in place can't be replaced there, or empty; notes of second names of the tool's own go to
+// Whether a file of a run in place can be replaced there; false with why. Notes of second names of the tool's own go to
 // `notes`.
-std::string inPlaceProblem(const std::string& name, std::vector<std::string>& notes)
+bool fitsInPlace(const std::string& name, std::vector<std::string>& notes, os::Failure& failure)
 {
     const std::string quoted = escaped(name, ControlBytesIn::Quote);
     const std::string path = os::pathInWorkingFolder(name);
     // A link is backed up under its own path, but the file replaced is the one it leads to.
     os::Place place;
-    os::Failure failure;
-    const bool found = os::findPlace(name, true, place, failure) == os::Found::Yes;
+    os::Failure unfound; // a name that leads nowhere is judged by its own path
+    const bool found = os::findPlace(name, true, place, unfound) == os::Found::Yes;
     const std::string target = found ? os::pathInWorkingFolder(place.path) : path;
     if (path.empty() || target.empty()) {
-        return quoted + " lies outside the folder the tool runs in, which holds the backup of a run in place";
+        return refused(failure,
+                       quoted + " lies outside the folder the tool runs in, which holds the backup of a run in place");
     }
     if (!folderTakesNewFiles(name)) {
-        return quoted + " can't be replaced in place: its folder takes no new files, and a run in place makes the "
-                        "new content there";
+        return refused(failure,
+                       quoted +
+                           " can't be replaced in place: its folder takes no new files, and a run in place makes the "
+                           "new content there");
     }
     const unsigned long names = os::nameCount(name);
     if (names > 1 && names > 1 + ownSecondNames(name, path, notes)) {
-        return quoted + " has a second name (a hard link): replacing it would leave the other name with the old "
-                        "content";
+        return refused(
+            failure, quoted + " has a second name (a hard link): replacing it would leave the other name with the old "
+                              "content");
     }
-    return {};
+    return true;
 }
 
 // Every file the batch writes: the processed files (in a run in place the inputs), the map and the placement files.
@@ -211,30 +224,31 @@ std::vector<std::string> writtenFiles(const BatchPlan& plan)
     return names;
 }
 
-// A file the batch writes that lies in a backup folder of the tool, by its name or through a link: written, it
-// would replace the only copy of an old content that the undo of that run puts back.
-std::string backupProblem(const RunMode& mode, const BatchPlan& plan)
+// False, with why, for a file the batch writes that lies in a backup folder of the tool, by its name or through a
+// link: written, it would replace the only copy of an old content that the undo of that run puts back.
+bool noneInBackups(const RunMode& mode, const BatchPlan& plan, os::Failure& failure)
 {
     BackupFolders backups;
     for (const std::string& name : writtenFiles(plan)) {
         if (const std::string folder = backups.holding(name); !folder.empty()) {
-            return escaped(name, ControlBytesIn::Quote) + " lies in " + escaped(folder, ControlBytesIn::Quote) +
-                   ", a backup folder of the tool, which " + (mode.inPlace() ? "a run in place" : "a batch") +
-                   " does not change";
+            return refused(failure, escaped(name, ControlBytesIn::Quote) + " lies in " +
+                                        escaped(folder, ControlBytesIn::Quote) +
+                                        ", a backup folder of the tool, which " +
+                                        (mode.inPlace() ? "a run in place" : "a batch") + " does not change");
         }
     }
-    return {};
+    return true;
 }
 
-// The files of a run in place, each checked by inPlaceProblem.
-std::string inPlaceProblems(BatchPlan& plan)
+// The files of a run in place, each checked by fitsInPlace.
+bool allFitInPlace(BatchPlan& plan, os::Failure& failure)
 {
     for (const std::string& name : writtenFiles(plan)) {
-        if (std::string problem = inPlaceProblem(name, plan.notes); !problem.empty()) {
-            return problem;
+        if (!fitsInPlace(name, plan.notes, failure)) {
+            return false;
         }
     }
-    return {};
+    return true;
 }
 
 // The refusal of a block of the user's that passes the maximum or clashes, with its first clashes, each naming the
@@ -319,24 +333,21 @@ bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& p
     std::map<std::string, std::size_t> inputs;
     std::map<std::string, std::size_t> outputs;
     bool ofCommandLine = false;
-    std::string problem = filesProblem(mode, plan, inputs, outputs, ofCommandLine);
+    if (!filesFit(mode, plan, inputs, outputs, ofCommandLine, failure)) {
+        plan.commandLineProblem = ofCommandLine;
+        return false;
+    }
     const std::string mapIdentity = plan.map ? fileIdentity(*plan.map) : std::string();
-    if (problem.empty() && plan.map && (inputs.contains(mapIdentity) || outputs.contains(mapIdentity))) {
-        problem = "the map " + escapedForConsole(*plan.map) + " can't be one of the files it maps";
-        ofCommandLine = true;
+    if (plan.map && (inputs.contains(mapIdentity) || outputs.contains(mapIdentity))) {
+        plan.commandLineProblem = true;
+        return refused(failure, "the map " + escapedForConsole(*plan.map) + " can't be one of the files it maps");
     }
-    if (problem.empty()) {
-        problem = placementProblem(mode, plan, arguments.placements, inputs, outputs, mapIdentity, ofCommandLine);
+    if (!placementsFit(mode, plan, arguments.placements, inputs, outputs, mapIdentity, ofCommandLine, failure)) {
+        plan.commandLineProblem = ofCommandLine;
+        return false;
     }
-    plan.commandLineProblem = !problem.empty() && ofCommandLine;
-    if (problem.empty()) {
-        problem = backupProblem(mode, plan);
-    }
-    if (problem.empty() && mode.inPlace()) {
-        problem = inPlaceProblems(plan);
-    }
-    failure = os::Failure::refusal(problem);
-    return problem.empty();
+    plan.commandLineProblem = false;
+    return noneInBackups(mode, plan, failure) && (!mode.inPlace() || allFitInPlace(plan, failure));
 }
 
 Outcome refusePlantedLinks(const BatchPlan& plan)
