@@ -10,6 +10,7 @@
 #include "run/command_line.h"
 #include "run/console.h"
 #include "run/dialogue.h"
+#include "run/folder_drop.h"
 #include "run/id_report.h"
 #include "run/mod_check.h"
 #include "run/undo.h"
@@ -54,7 +55,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& argument
     case CommandLine::Mode::UsageError:
         return usageError(commandLine.problem);
     case CommandLine::Mode::Dialogue:
-        return runDialogue(commandLine);
+        return isFolderDrop(commandLine) ? runFolderDrop(commandLine) : runDialogue(commandLine);
     case CommandLine::Mode::Batch:
         return runBatch(commandLine);
     case CommandLine::Mode::Ids:

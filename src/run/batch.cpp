@@ -283,7 +283,7 @@ void saySkipped(const BatchPlan& plan)
 
 } // namespace
 
-int runBatch(const CommandLine& commandLine)
+int runBatch(const CommandLine& commandLine, InPlaceResult* result)
 {
     BatchPlan plan;
     if (std::string problem; !planBatch(commandLine, plan, problem)) {
@@ -324,5 +324,8 @@ int runBatch(const CommandLine& commandLine)
         return renumberBatch(files, numbering, plan);
     });
     reportEnd(files.working, outcome);
+    if (result != nullptr) {
+        *result = {.changes = !files.nothingChanged, .backupFolder = files.group.backupFolder()};
+    }
     return outcome.isDone() ? 0 : plan.refused ? 2 : 1;
 }

@@ -242,7 +242,8 @@ void refuseClashes(BatchPlan& plan, std::uint64_t count, const BlockTrouble& tro
 {
     constexpr std::size_t kClashesNamed = 5;
     plan.refused = true;
-    errLine(escapedForConsole(startRefusalText(plan.startId, count, trouble, plan.bounds.maximum, files)));
+    const auto text = plan.startAsked ? startAskedAgainText : startRefusalText;
+    errLine(escapedForConsole(text(plan.startId, count, trouble, plan.bounds.maximum, files)));
     const std::vector<BlockClash> clashes = blockClashes(plan.startId, count, defined, kClashesNamed);
     std::vector<std::uint64_t> indexes(clashes.size());
     std::transform(clashes.begin(), clashes.end(), indexes.begin(), [](const BlockClash& c) { return c.index; });
@@ -274,6 +275,7 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
                      .placementsLeft = {},
                      .force = commandLine.force,
                      .refused = false,
+                     .startAsked = false,
                      .bounds = commandLine.idBounds(),
                      .dryRun = commandLine.dryRun,
                      .inPlace = commandLine.inPlace,

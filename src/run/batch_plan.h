@@ -36,6 +36,8 @@ struct BatchPlan {
     std::vector<std::string> placementsLeft;
     bool force = false;   // with --force: a start ID of the user's is taken even where its IDs clash
     bool refused = false; // set by settleStartId when the batch's IDs would clash: status 2
+    // The start ID is an answer to a question, asked again when refused: its refusal names no option.
+    bool startAsked = false;
     IdBounds bounds{};    // the IDs a batch should hand out; the minimum counts with --start free
     bool dryRun = false;  // with --dry-run: everything read, checked and said, nothing written
     bool inPlace = false; // with --in-place: each input is its own processed file, its sections kept

@@ -314,7 +314,7 @@ void sayPutBack(WorkingFiles& working, const std::string& folder, const UndoFile
     }
 }
 
-Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
+Outcome undo(WorkingFiles& working, const std::string& folder, bool force, std::uint64_t& putBack)
 {
     if (Outcome o = startUp(working, false); !o.isDone()) {
         return o;
@@ -361,7 +361,8 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
         sayPutBack(working, folder, file);
         alreadyBack += file.holds == Holds::Old ? 1 : 0;
     }
-    outLine(undoTotalsLine(files.size() - alreadyBack, alreadyBack, working.dryRun));
+    putBack = files.size() - alreadyBack;
+    outLine(undoTotalsLine(putBack, alreadyBack, working.dryRun));
     if (working.dryRun) {
         outLine(escapedForConsole(folder + " would be removed."));
         return Outcome::done();
@@ -386,8 +387,9 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
 
 } // namespace
 
-int runUndo(const CommandLine& commandLine)
+int runUndo(const CommandLine& commandLine, std::uint64_t* putBack)
 {
+    std::uint64_t putBackHere = 0;
     prepareProcess();
     std::string folder = os::withForwardSlashes(*commandLine.undo);
     while (folder.size() > 1 && folder.ends_with('/')) {
@@ -412,8 +414,12 @@ int runUndo(const CommandLine& commandLine)
     } else if (!parent.empty() && !os::enterFolder(parent, &reason)) {
         outcome = Outcome::failure(Phase::StartUp, "Could not enter the folder " + parent + ": " + reason);
     } else {
-        outcome = withExceptionsCaught(working.fileInHand, [&] { return undo(working, name, commandLine.force); });
+        outcome = withExceptionsCaught(working.fileInHand,
+                                       [&] { return undo(working, name, commandLine.force, putBackHere); });
     }
     reportEnd(working, outcome);
+    if (putBack != nullptr) {
+        *putBack = putBackHere;
+    }
     return outcome.isDone() ? 0 : 1;
 }

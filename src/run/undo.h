@@ -2,9 +2,12 @@
 // the file holds now, put back all together, and the folder removed.
 #pragma once
 
+#include <cstdint>
+
 #include "run/command_line.h"
 
 // Runs --undo FOLDER in the folder that FOLDER lies in, under its lock, and returns the exit status: 0 when every
 // file is back (or, in a dry run, would be), 1 when nothing is put back (a manifest or a backup that can't be
 // trusted, a file changed since the run without --force, a failure while the files are put back).
-int runUndo(const CommandLine& commandLine);
+// `putBack`, when given, gets how many files it put back (or, in a dry run, would).
+int runUndo(const CommandLine& commandLine, std::uint64_t* putBack = nullptr);
