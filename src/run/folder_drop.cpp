@@ -201,7 +201,8 @@ std::optional<Reply> askStart(const std::string& folder, const BatchPlan& plan, 
     }
 }
 
-// The dry run's lines, whole, or past kLongestPreview lines only its warnings (standard error) and its totals.
+// The dry run's lines, whole, or past kLongestPreview lines only its first line, its warnings (standard error) and
+// its totals.
 void sayPreview(const std::vector<HeldLine>& lines)
 {
     if (lines.size() <= kLongestPreview) {
@@ -211,12 +212,12 @@ void sayPreview(const std::vector<HeldLine>& lines)
     const auto totals = std::find_if(lines.begin(), lines.end(), [](const HeldLine& line) {
         return !line.error && line.text.starts_with("Would do: ");
     });
-    const auto left = std::count_if(lines.begin(), totals, [](const HeldLine& line) { return !line.error; });
+    const auto left = std::count_if(lines.begin() + 1, totals, [](const HeldLine& line) { return !line.error; });
     for (auto line = lines.begin(); line != lines.end(); ++line) {
         if (line == totals) {
             outLine(std::to_string(left) + " lines on the files that would change are not shown.");
         }
-        if (line->error || line >= totals) {
+        if (line->error || line == lines.begin() || line >= totals) {
             sayHeld(*line);
         }
     }

@@ -64,6 +64,24 @@ struct Scenario {
 };
 
 std::vector<Scenario> allScenarios();
+// The scenarios of a folder dropped on the tool, or given alone (drop_scenarios.cpp).
+std::vector<Scenario> dropScenarios();
+
+// Builders the scenario files share (scenarios.cpp).
+// The run of `s` in a window of its own; `held`: it ends other than by "exit", so the window waits for Enter.
+Scenario inOwnWindow(Scenario s, bool held);
+// The mod's tree beside the game's, before any run; its run in place (--in-place --start free --avoid game --map
+// ids.csv mod) and the dry run of a run in place.
+std::vector<FileBytes> modTree();
+Scenario modWorkflowRunsInPlace();
+Scenario inPlaceDryRunOf(Scenario run);
+// The undo of that run from its backup folder ide-kvoren-backup-20261217-093000, with a file changed since the run
+// or not, forced or not; and its dry run.
+Scenario modWorkflowUndo(bool changedSince, bool force);
+Scenario modWorkflowUndoDryRun();
+// What a run in place keeps of the `replaced` files (of `before`): each old file in its backup folder, and the
+// manifest.
+void keepInBackup(Scenario& s, const std::vector<FileBytes>& before, const std::vector<std::string>& replaced);
 
 // The run's working folder, where a text or a file shows it as an absolute path (a drop's files are made absolute),
 // stands as this: the tests make a new folder for each run.

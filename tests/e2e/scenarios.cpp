@@ -1515,6 +1515,8 @@ std::vector<Scenario> startFreeCountsItsOwnInputs()
 
 const std::string kHeldOpen = "Press Enter to close this window.\n";
 
+} // namespace
+
 // The run of `s` in a window of its own; `held`: it ends other than by "exit", so the window waits.
 Scenario inOwnWindow(Scenario s, bool held)
 {
@@ -1526,6 +1528,8 @@ Scenario inOwnWindow(Scenario s, bool held)
     }
     return s;
 }
+
+namespace {
 
 // A drop of `file`, which the tool makes absolute in the folder it starts in, then works beside.
 struct Drop {
@@ -2337,6 +2341,8 @@ const std::string kDocksStreamName = "mod/data/maps/docks/docks_stream0.ipl";
 const std::string kYardName = "mod/data/maps/yard/yard.ide";
 const std::string kDocksName = "mod/data/maps/docks/DOCKS.IDE";
 
+} // namespace
+
 std::vector<FileBytes> modTree()
 {
     std::vector<FileBytes> tree = kGameTree;
@@ -2348,6 +2354,8 @@ std::vector<FileBytes> modTree()
                              {kDocksStreamName, kDocksStream}});
     return tree;
 }
+
+namespace {
 
 const std::vector<std::string> kModRun = {"--keep-sections", "--start", "free",  "--avoid", "game",
                                           "--placement",     "mod",     "--map", "ids.csv", "mod"};
@@ -2603,6 +2611,8 @@ std::string manifestLine(const std::string& path, const std::string& before, con
 const std::string kManifestStart =
     "ide-kvoren backup manifest 2\n# old size, old SHA-256, new size, new SHA-256, path\n";
 
+} // namespace
+
 // What a run in place keeps of the `replaced` files (of `before`), in the order it joins them, beside the files the
 // scenario leaves: each old file in the backup folder at its path, and the manifest, all compared byte for byte.
 void keepInBackup(Scenario& s, const std::vector<FileBytes>& before, const std::vector<std::string>& replaced)
@@ -2619,6 +2629,8 @@ void keepInBackup(Scenario& s, const std::vector<FileBytes>& before, const std::
     s.filesAfter.push_back({kBackup + "/ide-kvoren-manifest.txt", manifest});
     s.rawFiles.push_back(kBackup + "/ide-kvoren-manifest.txt");
 }
+
+namespace {
 
 std::string backupLine(const std::string& folder)
 {
@@ -2664,6 +2676,8 @@ std::string modInPlaceLog(const std::string& placements)
            placements + logClosing();
 }
 
+} // namespace
+
 // 3'. Run in place: the same job, each file keeping every byte but its IDs, the old ones kept in a backup folder.
 Scenario modWorkflowRunsInPlace()
 {
@@ -2702,6 +2716,8 @@ Scenario inPlaceDryRunOf(Scenario run)
     s.console.replace(s.console.find(last), last.size(), would);
     return s;
 }
+
+namespace {
 
 // A backup folder as a run in place names it, for the trees the undo starts from.
 const std::string kGivenBackup = "ide-kvoren-backup-20261217-093000";
@@ -3066,6 +3082,8 @@ std::vector<Scenario> refusedInBackups()
 
 // ---- The undo of a run in place.
 
+} // namespace
+
 // 6. Undo the run in place: every file as it was, byte for byte; the map the run made stays, the folder goes.
 Scenario modWorkflowUndo(bool changedSince, bool force)
 {
@@ -3127,6 +3145,8 @@ Scenario modWorkflowUndoDryRun()
     s.filesAfter = withBackupTime(s.filesBefore);
     return s;
 }
+
+namespace {
 
 // A run that stopped before its last files were put in place: those files hold their old content already.
 Scenario undoOfARunThatStopped()
@@ -4184,6 +4204,8 @@ std::vector<Scenario> allScenarios()
     more = idBoundsAndPlacementsById();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     more = pipesNamedByHand();
+    scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more = dropScenarios();
     scenarios.insert(scenarios.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     return scenarios;
 }
