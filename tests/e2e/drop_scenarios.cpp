@@ -126,11 +126,11 @@ std::vector<Scenario> dropEndsWithItsInput()
     Scenario atTheGoAhead = dropUpToTheGoAhead("DropEndsAtTheGoAhead", "game\n\n", 1);
     thenErr(atTheGoAhead, kNoMoreInput);
     std::vector<Scenario> scenarios = {atTheGoAhead};
-    for (const auto& [name, answers, said] :
-         {std::tuple{"DropEndsAtTheGamesFolder", "", kModFound + kGameQuestion},
-          std::tuple{"DropEndsAtTheStartId", "game\n", kModFound + kGameQuestion + kStartQuestion}}) {
+    const std::string asked = kModFound + kGameQuestion;
+    for (const auto& [name, answers, questions] : {std::tuple{"DropEndsAtTheGamesFolder", "", std::string()},
+                                                   std::tuple{"DropEndsAtTheStartId", "game\n", kStartQuestion}}) {
         Scenario s = dropUpToTheGoAhead(name, answers, 1);
-        s.out = s.console = said;
+        s.out = s.console = asked + questions;
         s.err = "";
         thenErr(s, kNoMoreInput);
         scenarios.push_back(s);
