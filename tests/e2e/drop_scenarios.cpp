@@ -260,7 +260,10 @@ Scenario inOwnWindowOfADrop(Scenario s, bool workingFolderSaid)
         s.err.insert(0, said);
         s.console.insert(0, said);
     }
-    s.answers += "\n";
+    // Enter closes it, unless the input has ended already.
+    if (!s.err.ends_with(kNoMoreInput)) {
+        s.answers += "\n";
+    }
     return inOwnWindow(std::move(s), true);
 }
 
