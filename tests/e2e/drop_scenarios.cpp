@@ -251,6 +251,33 @@ Scenario dropOfABackupFolderAfterAnEdit()
     return s;
 }
 
+// A backup folder of one file, and the answer no: the question in the singular, and nothing written.
+Scenario dropOfABackupFolderAnsweredNo()
+{
+    Scenario run{.filesAfter = {{"mod/a.ide", "objs\n7, a\nend\n"}}};
+    keepInBackup(run, {{"mod/a.ide", "objs\n1, a\nend\n"}}, {"mod/a.ide"});
+    // The tests show a backup folder's time as kBackupTime once the run is over.
+    const std::vector<FileBytes> left = run.filesAfter;
+    for (FileBytes& file : run.filesAfter) {
+        if (file.name.starts_with(kBackup)) {
+            file.name = kGivenBackup + file.name.substr(kBackup.size());
+        }
+    }
+    Scenario s{.name = "DropOfABackupFolderAnsweredNoPutsNothingBack",
+               .filesBefore = run.filesAfter,
+               .arguments = {kGivenBackup},
+               .answers = "n\n",
+               .rawFiles = run.rawFiles};
+    Dialogue()
+        .out("Dry run: nothing is written.\nWould put back mod/a.ide\n")
+        .undoTotals(1, 0, true)
+        .out(kBackup + " would be removed.\nPut back 1 file? [y/N] ")
+        .err(kNothingChanged)
+        .into(s);
+    s.filesAfter = left;
+    return s;
+}
+
 // The same run in a window of the tool's own: a folder's drop says where it works first, and the window waits for
 // Enter at the end.
 Scenario inOwnWindowOfADrop(Scenario s, bool workingFolderSaid)
@@ -277,7 +304,8 @@ std::vector<Scenario> dropScenarios()
                                        dropWithoutTheGame(),
                                        dropOfALargeMod(),
                                        dropOfABackupFolder(),
-                                       dropOfABackupFolderAfterAnEdit()};
+                                       dropOfABackupFolderAfterAnEdit(),
+                                       dropOfABackupFolderAnsweredNo()};
     const std::vector<Scenario> ended = dropEndsWithItsInput();
     scenarios.insert(scenarios.end(), ended.begin(), ended.end());
     const std::size_t native = scenarios.size();
