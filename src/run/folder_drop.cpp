@@ -27,7 +27,7 @@
 
 namespace {
 
-// A preview of more lines than this shows only the warnings and the totals.
+// A preview of more lines than this shows only its first line, its warnings and its totals.
 constexpr std::size_t kLongestPreview = 20;
 
 // What the questions settled: the game's folder (or none) and the start ID.
