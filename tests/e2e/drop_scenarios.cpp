@@ -225,19 +225,21 @@ Scenario dropOfABackupFolder()
     return s;
 }
 
-// A file changed since the run: the refusal whole, what --force would put back, and a second question for it.
-Scenario dropOfABackupFolderAfterAnEdit()
+// A file changed since the run: the refusal whole, what --force would put back, and a second question for it,
+// answered or met by the end of the input.
+Scenario dropOfABackupFolderAfterAnEdit(bool answered)
 {
+    const Scenario refused = modWorkflowUndo(true, false);
     const Scenario forced = modWorkflowUndo(true, true);
-    Scenario s{.name = "DropOfABackupFolderAfterAnEditOffersToForce",
+    Scenario s{.name = answered ? "DropOfABackupFolderAfterAnEditOffersToForce" : "DropOfABackupFolderEndsAtItsForce",
                .filesBefore = forced.filesBefore,
                .arguments = {kGivenBackup},
-               .answers = "y\n",
-               .status = 0,
+               .answers = answered ? "y\n" : "",
+               .status = answered ? 0 : 1,
                .filesAfter = forced.filesAfter,
                .rawFiles = forced.rawFiles};
     thenOut(s, "Dry run: nothing is written.\n");
-    thenSays(s, modWorkflowUndo(true, false));
+    thenSays(s, refused);
     Scenario wouldForce = modWorkflowUndoDryRun();
     for (std::string* text : {&wouldForce.out, &wouldForce.console}) {
         cut(*text, "Dry run: nothing is written.\n");
@@ -247,12 +249,19 @@ Scenario dropOfABackupFolderAfterAnEdit()
     }
     thenSays(s, wouldForce);
     thenOut(s, "Put back 5 files all the same? [y/N] ");
-    thenSays(s, forced);
+    if (answered) {
+        thenSays(s, forced);
+    } else {
+        // The tree as the refused undo left it, but for its log: a dry run writes none.
+        thenErr(s, kNoMoreInput);
+        s.filesAfter = refused.filesAfter;
+        std::erase_if(s.filesAfter, [](const FileBytes& file) { return file.name == "IDE_Kvoren.log"; });
+    }
     return s;
 }
 
-// A backup folder of one file, and the answer no: the question in the singular, and nothing written.
-Scenario dropOfABackupFolderAnsweredNo()
+// A backup folder of one file, and the answer no or none: the question in the singular, and nothing written.
+Scenario dropOfABackupFolderNotPutBack(bool answered)
 {
     Scenario run{.filesAfter = {{"mod/a.ide", "objs\n7, a\nend\n"}}};
     keepInBackup(run, {{"mod/a.ide", "objs\n1, a\nend\n"}}, {"mod/a.ide"});
@@ -263,16 +272,17 @@ Scenario dropOfABackupFolderAnsweredNo()
             file.name = kGivenBackup + file.name.substr(kBackup.size());
         }
     }
-    Scenario s{.name = "DropOfABackupFolderAnsweredNoPutsNothingBack",
+    Scenario s{.name =
+                   answered ? "DropOfABackupFolderAnsweredNoPutsNothingBack" : "DropOfABackupFolderEndsAtItsQuestion",
                .filesBefore = run.filesAfter,
                .arguments = {kGivenBackup},
-               .answers = "n\n",
+               .answers = answered ? "n\n" : "",
                .rawFiles = run.rawFiles};
     Dialogue()
         .out("Dry run: nothing is written.\nWould put back mod/a.ide\n")
         .undoTotals(1, 0, true)
         .out(kBackup + " would be removed.\nPut back 1 file? [y/N] ")
-        .err(kNothingChanged)
+        .err(answered ? kNothingChanged : kNoMoreInput)
         .into(s);
     s.filesAfter = left;
     return s;
@@ -304,8 +314,10 @@ std::vector<Scenario> dropScenarios()
                                        dropWithoutTheGame(),
                                        dropOfALargeMod(),
                                        dropOfABackupFolder(),
-                                       dropOfABackupFolderAfterAnEdit(),
-                                       dropOfABackupFolderAnsweredNo()};
+                                       dropOfABackupFolderAfterAnEdit(true),
+                                       dropOfABackupFolderAfterAnEdit(false),
+                                       dropOfABackupFolderNotPutBack(true),
+                                       dropOfABackupFolderNotPutBack(false)};
     const std::vector<Scenario> ended = dropEndsWithItsInput();
     scenarios.insert(scenarios.end(), ended.begin(), ended.end());
     const std::size_t native = scenarios.size();
