@@ -84,10 +84,9 @@ std::string foundLine(const std::string& folder, const BatchPlan& plan)
 // can.
 bool saidWhyUnreadable(const std::string& game, const BatchPlan& plan)
 {
-    std::vector<std::string> inputs;
-    for (const PlannedFile& file : plan.files) {
-        inputs.push_back(file.input);
-    }
+    std::vector<std::string> inputs(plan.files.size());
+    std::transform(plan.files.begin(), plan.files.end(), inputs.begin(),
+                   [](const PlannedFile& file) { return file.input; });
     FolderScan scan = scanFolders({game}, inputs, plan.keepSections);
     if (!scan.failed()) {
         return false;
