@@ -16,6 +16,7 @@
 #include "run/placement_update.h"
 #include "run/replacement_group.h"
 #include "run/run_totals.h"
+#include "run/script_report.h"
 #include "run/working_files.h"
 
 namespace {

@@ -4,8 +4,9 @@
 
 #include <set>
 
+#include "ide/control_bytes.h"
 #include "os/os.h"
-#include "run/placement_update.h"
+#include "run/console.h"
 
 ReplacementGroup::Joined ReplacementGroup::add(LineWriter& stream, const std::string& name, const std::string& path,
                                                std::string& failure, const KnownContent& known)
@@ -170,6 +171,31 @@ Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& n
     const KnownContent known{.sums = sums};
     if (group.add(stream, name, path, failure, known) == ReplacementGroup::Joined::Failed) {
         return Outcome::failure(phase, failure.empty() ? "Could not " + stream.failure() : failure);
+    }
+    return Outcome::done();
+}
+
+Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words)
+{
+    std::string failure;
+    std::vector<std::string> stillNew;
+    if (!group.putInPlace(failure, stillNew)) {
+        if (stillNew.empty()) {
+            return Outcome::failure(phase, failure);
+        }
+        std::string names;
+        for (const std::string& name : stillNew) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        const std::string backup = group.backupFolder();
+        return Outcome::endsWith(failure + "; " + names + (stillNew.size() == 1 ? " holds " : " hold ") +
+                                 words.newContent + ", " + words.otherFiles + " " + words.oldContent +
+                                 (backup.empty() ? "" : "; " + backup + " keeps the old content of every file") +
+                                 ", and the run ends here.");
+    }
+    for (const std::string& warning : group.groupWarnings()) {
+        errLineEnd();
+        errLine(escapedForConsole(warning));
     }
     return Outcome::done();
 }

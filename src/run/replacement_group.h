@@ -90,3 +90,14 @@ private:
 // `sums`: as KnownContent's.
 Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
                const ManifestEntry* sums = nullptr);
+
+// How the end of a group that was put in place partway names what the files hold: "NAMES hold `newContent`,
+// `otherFiles` `oldContent`".
+struct GroupWords {
+    const char* newContent = "the new content";
+    const char* otherFiles = "the other files";
+    const char* oldContent = "the old";
+};
+// The group put in place; when it can't be, the run ends in `phase`, or, where files were not put back, saying which
+// hold what (see GroupWords).
+Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words = {});

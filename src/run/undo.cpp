@@ -13,7 +13,6 @@
 #include "run/backup.h"
 #include "run/console.h"
 #include "run/file_replacement.h"
-#include "run/placement_update.h"
 #include "run/replacement_group.h"
 #include "run/run_totals.h"
 #include "run/working_files.h"
