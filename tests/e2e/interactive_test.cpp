@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,9 +87,9 @@ TEST_F(Interactive, DropWritesNothingAndHoldsNoLockBeforeItsGoAhead)
     ASSERT_FALSE(HasFatalFailure());
     const auto names = [&] {
         std::vector<std::string> found;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
-            found.push_back(entry.path().lexically_relative(root_).generic_string());
-        }
+        std::transform(
+            fs::recursive_directory_iterator(root_), fs::recursive_directory_iterator(), std::back_inserter(found),
+            [&](const fs::directory_entry& entry) { return entry.path().lexically_relative(root_).generic_string(); });
         std::sort(found.begin(), found.end());
         return found;
     };
