@@ -28,7 +28,7 @@ struct BatchFiles {
     LineWriter map;
     // The mark that removes the map should the run end early, when the run made it.
     int createdMapMark = -1;
-    // A run in place: every file of the run joins this group, and the lines that say what changed wait for it.
+    // A run in place: every file of the run is added to this group, and the lines that say what changed wait for it.
     bool inPlace = false;
     ReplacementGroup group;
     std::vector<std::string> waitingLines;
@@ -98,7 +98,7 @@ Outcome openMap(BatchFiles& files, const std::string& map)
 Outcome finishMap(BatchFiles& files, const std::string& map)
 {
     if (files.inPlace && !files.map.created()) {
-        return joined(files.group, files.map, map, Phase::InPlace);
+        return addToGroup(files.group, files.map, map, Phase::InPlace);
     }
     files.map.close();
     if (Outcome o = checked(files.map); !o.isDone()) {
@@ -128,7 +128,7 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
         return o;
     }
     if (files.inPlace && !files.working.dryRun) {
-        if (Outcome o = joined(files.group, files.job.processed, file.processed, Phase::InPlace); !o.isDone()) {
+        if (Outcome o = addToGroup(files.group, files.job.processed, file.processed, Phase::InPlace); !o.isDone()) {
             return o;
         }
     }
@@ -144,15 +144,15 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
     return Outcome::done();
 }
 
-// A run in place, once its inputs are whole: the placement files join the group, then the map, unless nothing
+// A run in place, once its inputs are whole: the placement files are added to the group, then the map, unless nothing
 // changes; the group is put in place with its backup, and then the lines that say what changed.
 Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const BatchPlan& plan,
                       std::optional<os::FatalSignalsHeld>& held)
 {
     std::vector<PlacementCount> updated;
     bool placementsChange = false;
-    if (Outcome o = joinPlacements(files.working, numbering, plan.placements,
-                                   files.working.dryRun ? nullptr : &files.group, updated, placementsChange);
+    if (Outcome o = addPlacementsToGroup(files.working, numbering, plan.placements,
+                                         files.working.dryRun ? nullptr : &files.group, updated, placementsChange);
         !o.isDone()) {
         return o;
     }

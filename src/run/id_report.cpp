@@ -3,14 +3,13 @@
 #include "run/id_report.h"
 
 #include <algorithm>
-#include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "os/os.h"
 #include "run/console.h"
 #include "run/free_ids.h"
+#include "run/outcome.h"
 
 void sayScanProblems(const FolderScan& scan, std::string_view failureEnd)
 {
@@ -25,7 +24,7 @@ void sayScanProblems(const FolderScan& scan, std::string_view failureEnd)
 int runIds(const CommandLine& commandLine)
 {
     os::openClosedStandardChannels();
-    try {
+    return statusWithExceptionsSaid("count the IDs", "Out of memory: the IDs can't be counted.", [&] {
         FolderScan scan = scanFolders(commandLine.files);
         sayScanProblems(scan, "; its IDs are not counted.");
         // Names shown to a person have their control bytes escaped, the report's own line ends kept; a CSV that
@@ -45,14 +44,5 @@ int runIds(const CommandLine& commandLine)
             return 1;
         }
         return scan.failed() || !ids.clashes().empty() ? 1 : 0;
-    } catch (const std::bad_alloc&) {
-        errLine("Out of memory: the IDs can't be counted.");
-        return 1;
-    } catch (const std::exception& e) {
-        errLine(escapedForConsole("Could not count the IDs: " + std::string(e.what()) + "."));
-        return 1;
-    } catch (...) {
-        errLine("Could not count the IDs: an unknown error.");
-        return 1;
-    }
+    });
 }

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "scenario.h"
+#include "e2e/scenarios/builders.h"
 #include "support/placement_fixtures.h"
 
 namespace {
@@ -18,8 +18,6 @@ const std::string kNothingChanged = "Nothing is changed.\n";
 const std::string kNoGame = "No game folder: Enter at the next question takes the first block free of the mod's own "
                             "IDs, and binary and map placements are left as they are (they follow by ID only with the "
                             "game's files named).\n";
-const std::string kBackup = "ide-kvoren-backup-" + std::string(kBackupTime);
-const std::string kGivenBackup = "ide-kvoren-backup-20261217-093000";
 const std::string kModFound =
     "mod: 2 item definition files, 3 placement files (2 text, 1 binary, 0 archive, 0 map), 0 backup folders of the "
     "tool skipped\n";
@@ -167,7 +165,7 @@ Scenario dropWithoutTheGame()
     Totals totals{.files = 2, .ids = 2, .text = 1, .warnedFiles = 1, .warnings = 1, .dryRun = true};
     Dialogue d;
     d.out(found + kGameQuestion).err(kNoGame).out(kStartQuestion + "Start ID 4: 4 to 5 are free\n");
-    d.out("Dry run: nothing is written.\n").err(left).out(lines).totals(totals).out("A backup folder would be made.\n");
+    d.out(kDryRunLine).err(left).out(lines).totals(totals).out("A backup folder would be made.\n");
     totals.dryRun = false;
     d.out(kGoAhead).err(left).out(lines).totals(totals);
     d.out("The old files are kept in " + kBackup + "; to undo this run: ide-kvoren --undo " + kBackup + "\n");
@@ -238,14 +236,14 @@ Scenario dropOfABackupFolderAfterAnEdit(bool answered)
                .status = answered ? 0 : 1,
                .filesAfter = forced.filesAfter,
                .rawFiles = forced.rawFiles};
-    thenOut(s, "Dry run: nothing is written.\n");
+    thenOut(s, kDryRunLine);
     thenSays(s, refused);
     Scenario wouldForce = modWorkflowUndoDryRun();
     for (std::string* text : {&wouldForce.out, &wouldForce.console}) {
-        cut(*text, "Dry run: nothing is written.\n");
-        const std::string yard = "Would put back mod/data/maps/yard/yard.ipl\n";
+        cut(*text, kDryRunLine);
+        const std::string yard = "Would put back " + kYardIplName + "\n";
         text->replace(text->find(yard), yard.size(),
-                      "Would put back mod/data/maps/yard/yard.ipl, over what it held since the run\n");
+                      "Would put back " + kYardIplName + ", over what it held since the run\n");
     }
     thenSays(s, wouldForce);
     thenOut(s, "Put back 5 files all the same? [y/N] ");
@@ -279,7 +277,7 @@ Scenario dropOfABackupFolderNotPutBack(bool answered)
                .answers = answered ? "n\n" : "",
                .rawFiles = run.rawFiles};
     Dialogue()
-        .out("Dry run: nothing is written.\nWould put back mod/a.ide\n")
+        .out(kDryRunLine + "Would put back mod/a.ide\n")
         .undoTotals(1, 0, true)
         .out(kBackup + " would be removed.\nPut back 1 file? [y/N] ")
         .err(answered ? kNothingChanged : kNoMoreInput)

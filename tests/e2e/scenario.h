@@ -63,25 +63,27 @@ struct Scenario {
     bool unprivileged() const { return lockedFolder || !unreadableFiles.empty() || !unsearchableFolders.empty(); }
 };
 
+// Every scenario: the groups below, one per feature, each in its file of tests/e2e/scenarios/.
 std::vector<Scenario> allScenarios();
-// The scenarios of a folder dropped on the tool, or given alone (drop_scenarios.cpp).
-std::vector<Scenario> dropScenarios();
 
-// Builders the scenario files share (scenarios.cpp).
-// The run of `s` in a window of its own; `held`: it ends other than by "exit", so the window waits for Enter.
-Scenario inOwnWindow(Scenario s, bool held);
-// The mod's tree beside the game's, before any run; its run in place (--in-place --start free --avoid game --map
-// ids.csv mod) and the dry run of a run in place.
-std::vector<FileBytes> modTree();
-Scenario modWorkflowRunsInPlace();
-Scenario inPlaceDryRunOf(Scenario run);
-// The undo of that run from its backup folder ide-kvoren-backup-20261217-093000, with a file changed since the run
-// or not, forced or not; and its dry run.
-Scenario modWorkflowUndo(bool changedSince, bool force);
-Scenario modWorkflowUndoDryRun();
-// What a run in place keeps of the `replaced` files (of `before`): each old file in its backup folder, and the
-// manifest.
-void keepInBackup(Scenario& s, const std::vector<FileBytes>& before, const std::vector<std::string>& replaced);
+std::vector<Scenario> dialogueScenarios();         // dialogue.cpp
+std::vector<Scenario> ownWindowScenarios();        // own_window.cpp
+std::vector<Scenario> refusalScenarios();          // refusals.cpp
+std::vector<Scenario> batchScenarios();            // batch.cpp
+std::vector<Scenario> sectionScenarios();          // sections.cpp
+std::vector<Scenario> placementScenarios();        // placements.cpp
+std::vector<Scenario> commandLineScenarios();      // command_line.cpp
+std::vector<Scenario> idReportScenarios();         // ids.cpp
+std::vector<Scenario> startFreeScenarios();        // start_free.cpp
+std::vector<Scenario> checkScenarios();            // check.cpp
+std::vector<Scenario> modTreeScenarios();          // mod_tree.cpp
+std::vector<Scenario> dryRunScenarios();           // dry_run.cpp
+std::vector<Scenario> inPlaceScenarios();          // in_place.cpp
+std::vector<Scenario> undoScenarios();             // undo.cpp
+std::vector<Scenario> archiveScenarios();          // archives.cpp
+std::vector<Scenario> serverScenarios();           // maps.cpp
+std::vector<Scenario> idBoundsAndPlacementsById(); // id_bounds.cpp
+std::vector<Scenario> dropScenarios();             // ../drop_scenarios.cpp
 
 // The run's working folder, where a text or a file shows it as an absolute path (a drop's files are made absolute),
 // stands as this: the tests make a new folder for each run.
