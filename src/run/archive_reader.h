@@ -86,7 +86,7 @@ void eachBinaryEntry(LineReader& reader, const std::vector<ArchiveEntry>& entrie
         if (magic == kBinaryPlacementMagic && !each(entry, magic)) {
             return;
         }
-        if (!reader.failure().empty()) {
+        if (reader.failure().happened()) {
             return;
         }
     }

@@ -86,7 +86,7 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
 {
     std::vector<ArchiveEntry> entries;
     if (std::string problem = readArchiveEntries(reader, entries, sums);
-        !problem.empty() || !reader.failure().empty()) {
+        !problem.empty() || reader.failure().happened()) {
         return problem.empty() ? std::string() : "Could not read " + name + ": the archive " + problem;
     }
     os::CloneWay way = os::CloneWay::Copied;
@@ -105,7 +105,7 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
             walkEntry(reader, entry, magic, pass, records, sums);
             const std::string entryProblem = pass.finish(records);
             records.writeSpan();
-            if (!entryProblem.empty() && reader.failure().empty()) {
+            if (!entryProblem.empty() && !reader.failure().happened()) {
                 problem = "Could not read " + name + ": its entry '" + entry.name + "': " + entryProblem;
                 return false;
             }
@@ -113,7 +113,7 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
             count.updated += pass.updated();
             *count.entries += pass.updated() != 0 ? 1 : 0;
             changed = changed || pass.changed();
-            return reader.failure().empty() && (stream == nullptr || stream->failure().empty());
+            return !reader.failure().happened() && (stream == nullptr || !stream->failure().happened());
         },
         sums);
     if (sums != nullptr && problem.empty()) {

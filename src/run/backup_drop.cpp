@@ -12,6 +12,7 @@
 #include "run/command_line.h"
 #include "run/console.h"
 #include "run/folder_drop.h"
+#include "run/run_mode.h"
 #include "run/undo.h"
 
 namespace {
@@ -32,7 +33,8 @@ CommandLine undoRequest(const std::string& folder, bool force, bool dryRun)
 int dryRunOf(const std::string& folder, bool force, std::uint64_t& putBack, std::vector<HeldLine>& lines)
 {
     int status = 1;
-    lines = linesHeldBack([&] { status = runUndo(undoRequest(folder, force, true), &putBack); });
+    const CommandLine request = undoRequest(folder, force, true);
+    lines = linesHeldBack([&] { status = runUndo(request, runModeOf(request), &putBack); });
     os::releaseFolderLock();
     return status;
 }
@@ -64,5 +66,6 @@ int runBackupDrop(const std::string& folder)
         reply != Reply::Yes) {
         return sayNothingChanged(reply);
     }
-    return runUndo(undoRequest(folder, force, false)) == 0 ? 0 : 1;
+    const CommandLine request = undoRequest(folder, force, false);
+    return runUndo(request, runModeOf(request)) == 0 ? 0 : 1;
 }

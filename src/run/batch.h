@@ -5,6 +5,7 @@
 #include <string>
 
 #include "run/command_line.h"
+#include "run/run_mode.h"
 
 // What a run in place came to, for a caller that goes on after it: whether a file changes (or, in a dry run, would),
 // and the backup folder it made (empty when it made none).
@@ -13,7 +14,7 @@ struct InPlaceResult {
     std::string backupFolder;
 };
 
-// Runs a batch (a command line in batch mode): 0 when every file is done, 1 at the first one that fails (the
-// later ones are not touched), 2 when the batch can't run as asked (nothing is written). `result`, when given, gets
-// what a run in place came to.
-int runBatch(const CommandLine& commandLine, InPlaceResult* result = nullptr);
+// Runs a batch (a command line in batch mode, of the `mode` made of it): 0 when every file is done, 1 at the first
+// one that fails (the later ones are not touched), 2 when the batch can't run as asked (nothing is written).
+// `result`, when given, gets what a run in place came to.
+int runBatch(const CommandLine& commandLine, const RunMode& mode, InPlaceResult* result = nullptr);

@@ -20,7 +20,7 @@ std::string updateBinaryPlacements(LineReader& reader, LineWriter& out, const Nu
         pass.put(bytes, out);
     }
     std::string problem = pass.finish(out);
-    if (!reader.failure().empty()) {
+    if (reader.failure().happened()) {
         return {}; // the stream's own failure says why the bytes ended
     }
     if (!problem.empty()) {

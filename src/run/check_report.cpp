@@ -107,7 +107,7 @@ private:
 
     void couldNotRead(const LineReader& stream)
     {
-        errLine(escapedForConsole("Could not " + stream.failure() + "; it is not checked."));
+        errLine(escapedForConsole("Could not " + stream.failure().text() + "; it is not checked."));
         failed_ = true;
     }
 
@@ -126,7 +126,7 @@ private:
             definitions_.addDefinitionLine(index, lineNumber, sections.next(line), line, file.reported);
         });
         stream.close();
-        if (!stream.failure().empty()) {
+        if (stream.failure().happened()) {
             definitions_.dropFile(index);
             couldNotRead(stream);
         } else if (!sections.sawSectionKeyword() && file.reported) {
@@ -171,7 +171,7 @@ private:
         } values(*this, index);
         const std::optional<MapProblem> problem = readMapValues(stream, values);
         stream.close();
-        if (!stream.failure().empty()) {
+        if (stream.failure().happened()) {
             couldNotRead(stream);
         } else if (problem) {
             errLine(escapedForConsole(files_[index].path + " is a map file that is not well-formed: " +
@@ -196,7 +196,7 @@ private:
         }
         const std::string problem = records.finish(none);
         stream.close();
-        if (!stream.failure().empty()) {
+        if (stream.failure().happened()) {
             couldNotRead(stream);
         } else if (!problem.empty()) {
             headerDoesNotFit(files_[index].path, problem);
@@ -223,13 +223,13 @@ private:
             RecordChecks records(*this, entry.size, shown, areaOf(entry.name, {}, index));
             DroppedBytes none;
             walkEntry(stream, entry, magic, records, none);
-            if (const std::string problem = records.finish(none); !problem.empty() && stream.failure().empty()) {
+            if (const std::string problem = records.finish(none); !problem.empty() && !stream.failure().happened()) {
                 headerDoesNotFit(shown_[shown], problem);
             }
             return true;
         });
         stream.close();
-        if (!stream.failure().empty()) {
+        if (stream.failure().happened()) {
             couldNotRead(stream);
         }
     }
@@ -333,7 +333,7 @@ private:
             each(lineNumber, sections.next(line), line);
         });
         stream.close();
-        if (!stream.failure().empty()) {
+        if (stream.failure().happened()) {
             if (!quiet) {
                 couldNotRead(stream);
             }

@@ -22,6 +22,7 @@
 #include "run/id_report.h"
 #include "run/line_reader.h"
 #include "run/placement_update.h"
+#include "run/run_mode.h"
 #include "run/run_totals.h"
 #include "run/working_files.h"
 
@@ -29,6 +30,9 @@ namespace {
 
 // A preview of more lines than this shows only its first line, its warnings and its totals.
 constexpr std::size_t kLongestPreview = 20;
+
+// A run in place keeps the input's sections: the lines it renumbers are those of the sections that define IDs.
+constexpr bool kKeepsSections = true;
 
 // What the questions settled: the game's folder (or none) and the start ID.
 struct DropAnswers {
@@ -87,7 +91,7 @@ bool saidWhyUnreadable(const std::string& game, const BatchPlan& plan)
     std::vector<std::string> inputs(plan.files.size());
     std::transform(plan.files.begin(), plan.files.end(), inputs.begin(),
                    [](const PlannedFile& file) { return file.input; });
-    FolderScan scan = scanFolders({game}, inputs, plan.keepSections);
+    FolderScan scan = scanFolders({game}, inputs, kKeepsSections);
     if (!scan.failed()) {
         return false;
     }
@@ -125,8 +129,8 @@ std::optional<std::int32_t> freeOfTheModsOwnIds(const std::string& folder, const
 {
     std::uint64_t count = 0;
     for (const PlannedFile& file : plan.files) {
-        std::string failure;
-        count += renumberedLineCount(file.input, failure, plan.keepSections).value_or(0);
+        os::Failure failure;
+        count += renumberedLineCount(file.input, failure, kKeepsSections).value_or(0);
     }
     FolderScan scan = scanFolders({folder});
     const UsedIds defined = std::move(scan.definitions).sorted();
@@ -147,14 +151,15 @@ bool startTaken(const std::string& folder, DropAnswers& answers)
     std::int32_t start = 0;
     const std::vector<HeldLine> lines = linesHeldBack([&] {
         BatchPlan plan;
-        std::string problem;
-        if (!planBatch(requestFor(folder, answers, true), plan, problem)) {
-            errLine("ide-kvoren: " + problem);
+        const CommandLine request = requestFor(folder, answers, true);
+        const RunMode mode = runModeOf(request);
+        if (os::Failure failure; !planBatch(request, mode, plan, failure)) {
+            errLine("ide-kvoren: " + failure.text());
             return;
         }
         plan.startAsked = true;
         RenumberedObjects objects;
-        const Outcome outcome = settleStartId(plan, objects);
+        const Outcome outcome = settleStartId(plan, mode, objects);
         if (!outcome.message.empty()) {
             errLine(escapedForConsole(outcome.message));
         }
@@ -222,17 +227,24 @@ void sayPreview(const std::vector<HeldLine>& lines)
     }
 }
 
+// The batch of a request, in the mode made of it.
+int runBatchOf(const CommandLine& request, InPlaceResult* result)
+{
+    return runBatch(request, runModeOf(request), result);
+}
+
 // The drop of a folder in the working folder, from what it holds to the run in place.
 int dropFolder(const std::string& folder)
 {
     BatchPlan plan;
-    std::string problem;
+    os::Failure failure;
     DropAnswers answers{.game = std::nullopt, .start = "0"};
-    if (!planBatch(requestFor(folder, answers, true), plan, problem)) {
+    const CommandLine found = requestFor(folder, answers, true);
+    if (!planBatch(found, runModeOf(found), plan, failure)) {
         for (const std::string& line : plan.skipped) {
             errLine(escapedForConsole(line));
         }
-        errLine("ide-kvoren: " + problem);
+        errLine("ide-kvoren: " + failure.text());
         return 1;
     }
     outLine(escapedForConsole(foundLine(folder, plan)));
@@ -245,7 +257,7 @@ int dropFolder(const std::string& folder)
     InPlaceResult preview;
     int status = 0;
     const std::vector<HeldLine> lines =
-        linesHeldBack([&] { status = runBatch(requestFor(folder, answers, true), &preview); });
+        linesHeldBack([&] { status = runBatchOf(requestFor(folder, answers, true), &preview); });
     os::releaseFolderLock();
     if (status != 0) {
         std::for_each(lines.begin(), lines.end(), sayHeld);
@@ -259,7 +271,7 @@ int dropFolder(const std::string& folder)
         return sayNothingChanged(reply);
     }
     InPlaceResult done;
-    status = runBatch(requestFor(folder, answers, false), &done);
+    status = runBatchOf(requestFor(folder, answers, false), &done);
     if (status == 0 && !done.backupFolder.empty()) {
         outLine(escapedForConsole("To undo the move, drop " + done.backupFolder +
                                   " on ide-kvoren.exe (or run: ide-kvoren " + done.backupFolder + ")."));
@@ -282,9 +294,9 @@ bool enterItsFolder(std::string& folder, bool note)
     if (os::leafOf(path).empty() || parent.empty()) {
         return true;
     }
-    std::string reason;
-    if (!os::enterFolder(parent, &reason)) {
-        errLine(escapedForConsole("Could not enter the folder " + parent + ": " + reason + "; nothing is changed."));
+    if (os::Failure failure; !os::enterFolder(parent, failure)) {
+        errLine(escapedForConsole("Could not enter the folder " + parent + ": " + failure.reason +
+                                  "; nothing is changed."));
         return false;
     }
     if (note) {

@@ -1,4 +1,4 @@
-// The plan read the file for its problems before anything was written (mapFileProblem); one found here all the
+// The plan read the file for its problems before anything was written (mapFileIsWellFormed); one found here all the
 // same, in a file changed since, still leaves it as it was.
 #include "run/map_file_update.h"
 
@@ -31,7 +31,7 @@ std::string updateMapPlacements(LineReader& reader, LineWriter& out, const Numbe
     const FileWarnings said(numbering, name, name);
     MapWarnings warnings(said);
     const MapUpdate update = updateMapFile(reader, out, numbering.objects, warnings);
-    if (!reader.failure().empty()) {
+    if (reader.failure().happened()) {
         return {};
     }
     if (update.problem) {
