@@ -11,6 +11,7 @@
 #include "run/command_line.h"
 #include "run/console.h"
 #include "run/dialogue.h"
+#include "run/folder_drop.h"
 #include "run/id_report.h"
 #include "run/run_mode.h"
 #include "run/undo.h"
@@ -61,7 +62,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& argument
     const RunMode mode = runModeOf(commandLine);
     switch (mode.job) {
     case RunMode::Job::Dialogue:
-        return runDialogue(commandLine, mode);
+        return isFolderDrop(commandLine) ? runFolderDrop(commandLine) : runDialogue(commandLine, mode);
     case RunMode::Job::Batch:
         return runBatch(commandLine, mode);
     case RunMode::Job::Ids:

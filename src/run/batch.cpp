@@ -274,7 +274,7 @@ void saySkipped(const BatchPlan& plan)
 
 } // namespace
 
-int runBatch(const CommandLine& commandLine, const RunMode& mode)
+int runBatch(const CommandLine& commandLine, const RunMode& mode, InPlaceResult* result)
 {
     BatchPlan plan;
     if (os::Failure failure; !planBatch(commandLine, mode, plan, failure)) {
@@ -309,5 +309,8 @@ int runBatch(const CommandLine& commandLine, const RunMode& mode)
         return renumberBatch(files, numbering, plan);
     });
     reportEnd(files.working, outcome);
+    if (result != nullptr) {
+        *result = {.changes = !files.nothingChanged, .backupFolder = files.group.backupFolder()};
+    }
     return outcome.isDone() ? 0 : plan.refused ? 2 : 1;
 }

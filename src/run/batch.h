@@ -2,9 +2,19 @@
 // question, then the map and the placement files; one line per file on standard output.
 #pragma once
 
+#include <string>
+
 #include "run/command_line.h"
 #include "run/run_mode.h"
 
+// What a run in place came to, for a caller that goes on after it: whether a file changes (or, in a dry run, would),
+// and the backup folder it made (empty when it made none).
+struct InPlaceResult {
+    bool changes = false;
+    std::string backupFolder;
+};
+
 // Runs a batch (a command line in batch mode, of the `mode` made of it): 0 when every file is done, 1 at the first
 // one that fails (the later ones are not touched), 2 when the batch can't run as asked (nothing is written).
-int runBatch(const CommandLine& commandLine, const RunMode& mode);
+// `result`, when given, gets what a run in place came to.
+int runBatch(const CommandLine& commandLine, const RunMode& mode, InPlaceResult* result = nullptr);

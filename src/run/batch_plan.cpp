@@ -259,7 +259,8 @@ void refuseClashes(BatchPlan& plan, bool keepSections, std::uint64_t count, cons
 {
     constexpr std::size_t kClashesNamed = 5;
     plan.refused = true;
-    errLine(escapedForConsole(startRefusalText(plan.startId, count, trouble, plan.bounds.maximum, files)));
+    const auto text = plan.startAsked ? startAskedAgainText : startRefusalText;
+    errLine(escapedForConsole(text(plan.startId, count, trouble, plan.bounds.maximum, files)));
     const std::vector<BlockClash> clashes = blockClashes(plan.startId, count, defined, kClashesNamed);
     std::vector<std::uint64_t> indexes(clashes.size());
     std::transform(clashes.begin(), clashes.end(), indexes.begin(), [](const BlockClash& c) { return c.index; });
@@ -289,6 +290,7 @@ bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& p
                      .placementFolders = {},
                      .placementsLeft = {},
                      .refused = false,
+                     .startAsked = false,
                      .bounds = commandLine.idBounds(),
                      .skipped = {},
                      .notes = {},

@@ -36,6 +36,8 @@ struct BatchPlan {
     // name a renumbered object.
     std::vector<std::string> placementsLeft;
     bool refused = false; // set by settleStartId when the batch's IDs would clash: status 2
+    // The start ID is an answer to a question, asked again when refused: its refusal names no option.
+    bool startAsked = false;
     IdBounds bounds{};    // the IDs a batch should hand out; the minimum counts with --start free
     // The files found through a folder and passed over, as lines for standard error (see BatchArguments).
     std::vector<std::string> skipped;

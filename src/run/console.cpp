@@ -2,6 +2,8 @@
 // The start-id answer is read a character at a time, so that what follows the number stays for the next answer.
 #include "run/console.h"
 
+#include <algorithm>
+
 #include "os/os.h"
 
 namespace {
@@ -13,12 +15,50 @@ struct StdinCursor {
 
 constexpr int kEnd = -1;
 
+HeldConsole* held = nullptr;
+
 } // namespace
 
-void out(std::string_view text) { os::writeStandard(os::Channel::Output, text); }
+HeldConsole::HeldConsole() { held = this; }
+
+HeldConsole::~HeldConsole() { held = nullptr; }
+
+void HeldConsole::keep(bool error, std::string_view text)
+{
+    while (!text.empty()) {
+        if (lines_.empty() || lines_.back().error != error || lines_.back().text.ends_with('\n')) {
+            lines_.push_back({error, {}});
+        }
+        const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+        lines_.back().text.append(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+}
+
+void sayHeld(const HeldLine& line)
+{
+    if (line.error) {
+        err(line.text);
+    } else {
+        out(line.text);
+    }
+}
+
+void out(std::string_view text)
+{
+    if (held != nullptr) {
+        held->keep(false, text);
+        return;
+    }
+    os::writeStandard(os::Channel::Output, text);
+}
 
 void outLineEnd()
 {
+    if (held != nullptr) {
+        held->keep(false, "\n");
+        return;
+    }
     os::writeStandard(os::Channel::Output, "\n");
     (void)os::flushStandard(os::Channel::Output);
 }
@@ -29,10 +69,14 @@ void outLine(std::string_view text)
     outLineEnd();
 }
 
-bool outputComplete() { return os::flushStandard(os::Channel::Output); }
+bool outputComplete() { return held != nullptr || os::flushStandard(os::Channel::Output); }
 
 void err(std::string_view text)
 {
+    if (held != nullptr) {
+        held->keep(true, text);
+        return;
+    }
     (void)os::flushStandard(os::Channel::Output);
     os::writeStandard(os::Channel::Error, text);
     (void)os::flushStandard(os::Channel::Error);
@@ -49,6 +93,11 @@ std::uint64_t errLinesSaid() { return errLines; }
 void errLine(std::string_view text)
 {
     ++errLines;
+    if (held != nullptr) {
+        held->keep(true, text);
+        held->keep(true, "\n");
+        return;
+    }
     (void)os::flushStandard(os::Channel::Output);
     os::writeStandard(os::Channel::Error, text);
     os::writeStandard(os::Channel::Error, "\n");

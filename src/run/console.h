@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ide/control_bytes.h"
 #include "ide/integer_text.h"
@@ -21,6 +22,39 @@ void errLineEnd();
 void errLine(std::string_view text);
 // How many lines errLine said so far: the warnings above the last line of a job that only reads.
 std::uint64_t errLinesSaid();
+
+// One line that a run said while a HeldConsole held it back, with its line end (the last one may have none).
+struct HeldLine {
+    bool error = false; // standard error, else standard output
+    std::string text;
+};
+
+// While it lives, what out, outLine, err and errLine are given is kept, line by line in the order said, instead of
+// written, and outputComplete is true: a run whose lines are shown afterwards, whole or in part. Not nested.
+class HeldConsole {
+public:
+    HeldConsole();
+    ~HeldConsole();
+    HeldConsole(const HeldConsole&) = delete;
+    HeldConsole& operator=(const HeldConsole&) = delete;
+
+    const std::vector<HeldLine>& lines() const { return lines_; }
+    void keep(bool error, std::string_view text);
+
+private:
+    std::vector<HeldLine> lines_;
+};
+
+// Says a line held back on the channel it was said on.
+void sayHeld(const HeldLine& line);
+
+// The lines that `run` says, held back.
+template <class Run> std::vector<HeldLine> linesHeldBack(Run run)
+{
+    const HeldConsole held;
+    run();
+    return held.lines();
+}
 
 // Reads one answer line without its line end (a "\r" before the newline is dropped too).
 // False when standard input had no character left; the answer is then empty.

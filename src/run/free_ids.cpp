@@ -177,6 +177,12 @@ std::string startRefusalText(std::int32_t start, std::uint64_t count, const Bloc
            (count == 1 ? "it" : "them") + " as given.";
 }
 
+std::string startAskedAgainText(std::int32_t start, std::uint64_t count, const BlockTrouble& trouble,
+                                std::int32_t maximum, const std::vector<std::string>& files)
+{
+    return startTroubleStart(start, count, trouble, maximum, files) + ". Please try again.";
+}
+
 std::string clashText(const std::string& object, const std::string& model, std::int32_t id, const std::string& other)
 {
     return object + ": " + model + " would get the ID " + decimalText(id) + ", which is defined at " + other;

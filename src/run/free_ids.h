@@ -35,5 +35,9 @@ std::string startTroubleText(std::int32_t start, std::uint64_t count, const Bloc
 // another start ID, or --force to write them as given."
 std::string startRefusalText(std::int32_t start, std::uint64_t count, const BlockTrouble& trouble, std::int32_t maximum,
                              const std::vector<std::string>& files);
+// The same for a start ID given as an answer, which is asked again: "...(the first 1200, at game/b.ide:9). Please try
+// again."
+std::string startAskedAgainText(std::int32_t start, std::uint64_t count, const BlockTrouble& trouble,
+                                std::int32_t maximum, const std::vector<std::string>& files);
 // One clash of a refused block: "mod/a.ide:4: crate would get the ID 612, which is defined at game/b.ide:9".
 std::string clashText(const std::string& object, const std::string& model, std::int32_t id, const std::string& other);

@@ -22,6 +22,7 @@ struct UsageForm {
 };
 constexpr UsageForm kUsageForms[] = {
     {"[FILE...]", true},
+    {"FOLDER", false},
     {"--start N [--output OUT] [--map MAP.csv] FILE...", true},
     {"--start free --avoid DIR... [--min N] [OPTION...] FILE...", true},
     {"--keep-sections --start N [--placement FILE]... FILE...", false},
@@ -56,6 +57,12 @@ constexpr std::string_view kDescription =
     "start ID; \"exit\" as the whole answer to any of the three questions ends it.\n"
     "Each FILE given is the first answer of a file cycle, in order (a file dropped\n"
     "on the program starts it this way); then the questions go on as usual.\n"
+    "\n"
+    "One FOLDER alone (a folder dropped on the program) is moved in place: the tool\n"
+    "says what it holds, asks for the game's folder to keep clear of and the first\n"
+    "new ID, shows the dry run of --in-place and asks \"Go ahead? [y/N]\"; nothing\n"
+    "is written before y. A backup folder of the tool given alone is put back, as\n"
+    "--undo puts it back, after one question.\n"
     "\n"
     "With --start no question is asked and standard input is not read. A FILE that\n"
     "is a folder stands, in its place, for every .ide file below it (in sub-folders\n"
@@ -132,13 +139,14 @@ constexpr std::string_view kAfterTheOptions =
     "\n"
     "Exit status:\n"
     "  0  with --start: every file is done; with --ids: no clash; with --check:\n"
-    "     no finding; with --undo: every file is back; --help and --version\n"
+    "     no finding; with --undo: every file is back; a FOLDER alone: the move or\n"
+    "     the undo is done, or nothing would change; --help and --version\n"
     "  1  a file failed (the message names it; later files are not processed);\n"
     "     with --start free: a file below DIR could not be read, or no free block\n"
     "     is large enough (nothing is written); with --ids: a clash or a file that\n"
     "     could not be read; with --check: a finding or a file that could not be\n"
     "     read; with --undo: it refused or failed; another run uses the folder;\n"
-    "     the dialogue always ends with status 1\n"
+    "     the dialogue always ends with status 1, a FOLDER alone with any other end\n"
     "  2  the command line is wrong, or a batch refuses a file before writing (one\n"
     "     it can't update, or found through a folder): nothing is written\n"
     "\n"

@@ -314,7 +314,7 @@ void sayPutBack(const RunMode& mode, WorkingFiles& working, const std::string& f
     working.record()->putBackRecord("Put back " + name + " from " + folder);
 }
 
-Outcome undo(const RunMode& mode, WorkingFiles& working, const std::string& folder)
+Outcome undo(const RunMode& mode, WorkingFiles& working, const std::string& folder, std::uint64_t& putBack)
 {
     if (Outcome o = startUp(working, false); !o.isDone()) {
         return o;
@@ -361,7 +361,8 @@ Outcome undo(const RunMode& mode, WorkingFiles& working, const std::string& fold
         sayPutBack(mode, working, folder, file);
         alreadyBack += file.holds == Holds::Old ? 1 : 0;
     }
-    outLine(undoTotalsLine(files.size() - alreadyBack, alreadyBack, mode.dryRun));
+    putBack = files.size() - alreadyBack;
+    outLine(undoTotalsLine(putBack, alreadyBack, mode.dryRun));
     if (mode.dryRun) {
         outLine(escapedForConsole(folder + " would be removed."));
         return Outcome::done();
@@ -386,8 +387,9 @@ Outcome undo(const RunMode& mode, WorkingFiles& working, const std::string& fold
 
 } // namespace
 
-int runUndo(const CommandLine& commandLine, const RunMode& mode)
+int runUndo(const CommandLine& commandLine, const RunMode& mode, std::uint64_t* putBack)
 {
+    std::uint64_t putBackHere = 0;
     prepareProcess();
     std::string folder = os::withForwardSlashes(*commandLine.undo);
     while (folder.size() > 1 && folder.ends_with('/')) {
@@ -411,8 +413,11 @@ int runUndo(const CommandLine& commandLine, const RunMode& mode)
     } else if (!parent.empty() && !os::enterFolder(parent, failure)) {
         outcome = Outcome::failure(Phase::StartUp, "Could not enter the folder " + parent + ": " + failure.reason);
     } else {
-        outcome = withExceptionsCaught(working.fileInHand, [&] { return undo(mode, working, name); });
+        outcome = withExceptionsCaught(working.fileInHand, [&] { return undo(mode, working, name, putBackHere); });
     }
     reportEnd(working, outcome);
+    if (putBack != nullptr) {
+        *putBack = putBackHere;
+    }
     return outcome.isDone() ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // command line and each output its whole console, so that the documentation can't drift from what the tool says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -57,14 +58,36 @@ std::vector<Example> examplesOf(const std::string& guide)
     return examples;
 }
 
-// The block an example of `scenario` shows: "$ ide-kvoren ARGUMENTS", then the whole console.
+// The console with each answer shown after its question as a console shows what is typed: the questions of a drop
+// end with "--> " or "[y/N] ", each answered by the next line of the answers.
+std::string withAnswersTyped(std::string console, const std::string& answers)
+{
+    std::istringstream lines(answers);
+    std::string answer;
+    std::size_t at = 0;
+    while (std::getline(lines, answer)) {
+        const std::size_t arrow = console.find("--> ", at);
+        const std::size_t yesNo = console.find("[y/N] ", at);
+        const std::size_t question =
+            std::min(arrow == std::string::npos ? arrow : arrow + 4, yesNo == std::string::npos ? yesNo : yesNo + 6);
+        if (question == std::string::npos) {
+            break;
+        }
+        console.insert(question, answer + "\n");
+        at = question + answer.size() + 1;
+    }
+    return console;
+}
+
+// The block an example of `scenario` shows: "$ ide-kvoren ARGUMENTS", then the whole console, its answers typed.
 std::string blockOf(const Scenario& scenario)
 {
     std::string command = "$ ide-kvoren";
     for (const std::string& argument : scenario.arguments) {
         command += " " + argument;
     }
-    return command + "\n" + replacedAll(scenario.console, kBackupTime, kGuideBackupTime);
+    return command + "\n" +
+           replacedAll(withAnswersTyped(scenario.console, scenario.answers), kBackupTime, kGuideBackupTime);
 }
 
 TEST(Guide, EachExampleIsTheWholeConsoleOfTheScenarioItNames)

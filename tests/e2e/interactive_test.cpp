@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 using live::comparable;
@@ -73,6 +75,46 @@ TEST_F(Interactive, EachQuestionArrivesBeforeItsAnswerWithTheLogUpToDate)
     EXPECT_EQ(ending.status, 1) << "after \"exit\" the tool ends with status 1 (" << ending << ").\nstandard error:\n"
                                 << tool.err();
     EXPECT_EQ(tool.out().substr(seen), "") << "nothing follows the answer \"exit\"";
+}
+
+// A folder given alone writes nothing before its go-ahead and holds no lock while it waits for an answer: at each
+// question the folder holds what it held, and another run can use it.
+TEST_F(Interactive, DropWritesNothingAndHoldsNoLockBeforeItsGoAhead)
+{
+    fs::create_directory(root_ / "mod");
+    writeFile(root_ / "mod/props.ide", "objs\n1200, barrel, props, 1, 100\nend\n");
+    writeFile(root_ / "mod/props.ipl", "inst\n1200, barrel, 0, 1.0, 2.0, 3.0, 0, 0, 0, 1, -1\nend\n");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto names = [&] {
+        std::vector<std::string> found;
+        std::transform(
+            fs::recursive_directory_iterator(root_), fs::recursive_directory_iterator(), std::back_inserter(found),
+            [&](const fs::directory_entry& entry) { return entry.path().lexically_relative(root_).generic_string(); });
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = names();
+    const IgnoredSigpipe ignored;
+    LiveTool tool(root_, {.args = "mod", .ownGroup = false});
+    ASSERT_TRUE(tool.started()) << "can't start " << toolCommand();
+    for (const std::string_view question :
+         {"The game's folder to keep clear of (Enter: none) --> ",
+          "The first new ID (Enter: the first free block) --> ", "Go ahead? [y/N] "}) {
+        ASSERT_TRUE(tool.waitForOutput(question)) << tool.out() << tool.err();
+        EXPECT_EQ(names(), before) << "written before \"" << question << "\"";
+        if (question.starts_with("Go")) {
+            // The preview's dry run is over: its lock (on Linux the folder itself) must be let go.
+            // NOLINTNEXTLINE(cert-env33-c): the tool's command from the test's environment
+            const int other = std::system(("cd " + live::shellQuoted(root_) + " && " + toolCommand() +
+                                           " --in-place --start 1 --dry-run mod > /dev/null 2>&1")
+                                              .c_str());
+            EXPECT_EQ(other, 0) << "another run could not use the folder at \"" << question << "\"";
+        }
+        ASSERT_TRUE(tool.answer(question.starts_with("Go") ? "y\n" : "\n"));
+    }
+    const live::Ending ending = tool.waitForEnd();
+    EXPECT_EQ(ending.status, 0) << ending << "\n" << tool.err();
+    EXPECT_NE(names(), before) << "the go-ahead wrote nothing";
 }
 
 // In a console window of the tool's own, a run that fails waits for Enter once it has cleaned up: the file it

@@ -83,6 +83,7 @@ std::vector<Scenario> undoScenarios();             // undo.cpp
 std::vector<Scenario> archiveScenarios();          // archives.cpp
 std::vector<Scenario> serverScenarios();           // maps.cpp
 std::vector<Scenario> idBoundsAndPlacementsById(); // id_bounds.cpp
+std::vector<Scenario> dropScenarios();             // ../drop_scenarios.cpp
 
 // The run's working folder, where a text or a file shows it as an absolute path (a drop's files are made absolute),
 // stands as this: the tests make a new folder for each run.

@@ -25,6 +25,7 @@ std::vector<Scenario> allScenarios()
              archiveScenarios,
              serverScenarios,
              idBoundsAndPlacementsById,
+             dropScenarios,
          }) {
         append(scenarios, group());
     }

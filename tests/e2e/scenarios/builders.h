@@ -63,6 +63,10 @@ Scenario inputEndsAtSecondPrompt();
 Scenario endsAtStartId(const std::string& name, const std::string& answers, int refusals, bool ended,
                        bool processedExists = false);
 
+// Built in own_window.cpp, and built on by other groups: the run of `s` in a window of its own; `held`: it ends other
+// than by "exit", so the window waits for Enter.
+Scenario inOwnWindow(Scenario s, bool held);
+
 // Built in refusals.cpp, and built on by other groups.
 Scenario refusedAnswers(const std::string& name, const std::vector<Refusal>& inputRefusals,
                         const std::vector<Refusal>& processedRefusals);
@@ -121,6 +125,8 @@ std::vector<FileBytes> treeLeftInPlace(const Scenario& run);
 std::vector<FileBytes> withBackupTime(std::vector<FileBytes> tree);
 
 // Built in undo.cpp, and built on by other groups.
+Scenario modWorkflowUndo(bool changedSince, bool force);
+Scenario modWorkflowUndoDryRun();
 Scenario undoOf(const std::string& name, const Scenario& run, const std::vector<std::string>& replaced,
                 std::vector<FileBytes> before);
 

@@ -18,6 +18,8 @@ Scenario droppedFile()
 
 const std::string kHeldOpen = "Press Enter to close this window.\n";
 
+} // namespace
+
 // The run of `s` in a window of its own; `held`: it ends other than by "exit", so the window waits.
 Scenario inOwnWindow(Scenario s, bool held)
 {
@@ -29,6 +31,8 @@ Scenario inOwnWindow(Scenario s, bool held)
     }
     return s;
 }
+
+namespace {
 
 // A drop of `file`, which the tool makes absolute in the folder it starts in, then works beside.
 struct Drop {

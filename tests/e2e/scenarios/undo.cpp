@@ -2,8 +2,6 @@
 // changed since the run refused or, with --force, put back all the same.
 #include "e2e/scenarios/builders.h"
 
-namespace {
-
 // 6. Undo the run in place: every file as it was, byte for byte; the map the run made stays, the folder goes.
 Scenario modWorkflowUndo(bool changedSince, bool force)
 {
@@ -65,6 +63,8 @@ Scenario modWorkflowUndoDryRun()
     s.filesAfter = withBackupTime(s.filesBefore);
     return s;
 }
+
+namespace {
 
 // A run that stopped before its last files were put in place: those files hold their old content already.
 Scenario undoOfARunThatStopped()
