@@ -34,9 +34,10 @@ struct HeldLine {
 class HeldConsole {
 public:
     HeldConsole();
-    ~HeldConsole();
     HeldConsole(const HeldConsole&) = delete;
     HeldConsole& operator=(const HeldConsole&) = delete;
+    // From then on, what is said is written as it comes.
+    ~HeldConsole();
 
     const std::vector<HeldLine>& lines() const { return lines_; }
     void keep(bool error, std::string_view text);
