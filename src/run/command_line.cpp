@@ -25,7 +25,7 @@ constexpr auto kOptionNames = std::to_array<std::string_view>(
     {"--start",   "--output",        "--map",       "--avoid",    "--against", "--min",
      "--max",     "--reserve",       "--placement", "--undo",     "--ids",     "--check",
      "--csv",     "--keep-sections", "--dry-run",   "--in-place", "--force",   "--no-placements",
-     "--verbose", "--help",          "-h",          "--version",  "--"});
+     "--verbose", "--help",          "-h",          "--version",  "--",        "--html"});
 
 // The whole argument must be the number: no white space before it (the reader would skip it), nothing after it.
 bool readStartId(std::string_view text, std::int32_t& value)
@@ -100,6 +100,8 @@ private:
             readName(name, value, result_.output);
         } else if (name == "--map") {
             readName(name, value, result_.map);
+        } else if (name == "--html") {
+            readName(name, value, result_.html);
         } else if (name == "--avoid") {
             std::optional<std::string> folder;
             readName(name, value, folder, "a folder name");
@@ -263,6 +265,10 @@ private:
             checkIds();
             return;
         }
+        if (result_.html) {
+            fail("option '--html' needs --ids or --check");
+            return;
+        }
         if (!result_.against.empty()) {
             fail("option '--against' needs --check");
             return;
@@ -358,6 +364,7 @@ private:
                             : minimumSeen_             ? "--min"
                             : maximumSeen_             ? "--max"
                             : reserveSeen_             ? "--reserve"
+                            : result_.html             ? "--html"
                                                        : nullptr;
         if (other != nullptr) {
             fail(std::string("options '--undo' and '") + other + "' can't be combined");
@@ -451,18 +458,18 @@ std::string helpText()
                        "\n"
                        "With --ids the tool reads every .ide file below each DIR (any letter case,\n"
                        "links to folders not followed) and shows which IDs they use, where two\n"
-                       "definitions clash and which IDs are free; it writes no file. An ID is defined\n"
-                       "by the first field of a line in a section objs, tobj, anim, cars, peds, weap\n"
-                       "or hier.\n"
+                       "definitions clash and which IDs are free; it writes no file but the --html\n"
+                       "page. An ID is defined by the first field of a line in a section objs, tobj,\n"
+                       "anim, cars, peds, weap or hier.\n"
                        "\n"
                        "With --check the tool reads every .ide, .ipl, .map and .img file below each DIR\n"
                        "the same way and writes each finding as a line FILE:LINE: what is wrong, then a\n"
-                       "line with a count per kind; it writes no file. It finds an ID defined twice, a\n"
-                       "model name defined under two IDs, an inst or 2dfx line, a binary record or a\n"
-                       "map file's model whose ID is defined nowhere, an inst line whose model name is\n"
-                       "not its ID's, a definition above --max, an inst line or binary record whose LOD\n"
-                       "index is past its inst lines, is the line itself or is below -1, and an ID the\n"
-                       "game can't read.\n"
+                       "line with a count per kind; it writes no file but the --html page. It finds\n"
+                       "an ID defined twice, a model name defined under two IDs, an inst or 2dfx line,\n"
+                       "a binary record or a map file's model whose ID is defined nowhere, an inst line\n"
+                       "whose model name is not its ID's, a definition above --max, an inst line or\n"
+                       "binary record whose LOD index is past its inst lines, is the line itself or is\n"
+                       "below -1, and an ID the game can't read.\n"
                        "\n"
                        "Options:\n"
                        "  --start N        renumber each FILE in order; the first renumbered line gets\n"
@@ -497,6 +504,12 @@ std::string helpText()
                        "                   kind,first,last,count,file,line; with --check: the\n"
                        "                   findings as CSV, with the header\n"
                        "                   kind,file,line,id,name,other,hint\n"
+                       "  --html FILE      with --ids or --check: also write FILE, one HTML page that\n"
+                       "                   needs nothing else: the IDs as a grid of cells (used by\n"
+                       "                   each folder, used twice, reserved, past --max, free), the\n"
+                       "                   free blocks, the clashes, the findings and each folder's\n"
+                       "                   IDs; written whole or not at all, and never over a file\n"
+                       "                   it reads or one of the tool's own\n"
                        "  --min N          with --ids or --start free: free IDs start at N (default 1)\n"
                        "  --max N          with --ids or --start: free IDs end at N (default 19999,\n"
                        "                   the top of the object table); with --check: a definition\n"
@@ -577,9 +590,9 @@ std::string helpText()
                        "  --               end of the options: every argument after it is a FILE\n"
                        "The values can also be given as --start=N, --output=OUT, --map=MAP.csv,\n"
                        "--avoid=DIR, --against=DIR, --min=N, --max=N, --reserve=A-B,\n"
-                       "--placement=FILE and --undo=FOLDER. A value that is the name of an option\n"
-                       "is taken only so (--output=--map): as the next argument, it is an option\n"
-                       "where the value should be, a usage error.\n"
+                       "--placement=FILE, --html=FILE and --undo=FOLDER. A value that is the name of\n"
+                       "an option is taken only so (--output=--map): as the next argument, it is an\n"
+                       "option where the value should be, a usage error.\n"
                        "\n"
                        "Files written:\n"
                        "  the processed file  two comment lines, \"objs\", the renumbered lines, \"end\";\n"
@@ -589,6 +602,7 @@ std::string helpText()
                        "  IDE_Process.txt     the object lines between the two passes, in the folder\n"
                        "                      the tool runs in; deleted when the file is done\n"
                        "  MAP.csv             the map of old to new IDs, with --map\n"
+                       "  FILE                the page of --ids or --check, with --html\n"
                        "  ide-kvoren-backup-YYYYMMDD-HHMMSS\n"
                        "                      with --in-place: the old content of every file the run\n"
                        "                      replaced, and ide-kvoren-manifest.txt\n"
