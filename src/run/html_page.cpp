@@ -254,6 +254,7 @@ private:
     std::string runTitle(const CellRun& run) const
     {
         const std::vector<PictureDefinition>& all = source_.definitions.all();
+        // Each line is escaped on its own: the line ends between them are the title's.
         std::string title = (run.ids.first == run.ids.last ? "ID " : "IDs ") + rangeText(run.ids) + ": ";
         if (run.state == CellState::Free) {
             return title + "free";
@@ -268,13 +269,13 @@ private:
         for (std::uint32_t i = run.firstDefinition; i < run.endDefinition && i - run.firstDefinition < kTitleModels;
              ++i) {
             const PictureDefinition& d = all[i];
-            title += "\n" + decimalText(d.id) + " " + source_.files[d.file] + ":" + std::to_string(d.line) + " " +
-                     std::string(source_.definitions.modelOf(d));
+            title += "\n" + htmlText(decimalText(d.id) + " " + source_.files[d.file] + ":" + std::to_string(d.line) +
+                                     " " + std::string(source_.definitions.modelOf(d)));
         }
         if (count > kTitleModels) {
             title += "\nand " + std::to_string(count - kTitleModels) + " more";
         }
-        return htmlText(title);
+        return title;
     }
 
     std::string runClasses(const CellRun& run, const std::vector<std::uint32_t>& folders) const

@@ -64,6 +64,8 @@ struct Scenario {
 };
 
 std::vector<Scenario> allScenarios();
+// The scenarios of the page of --html (picture_scenarios.cpp).
+std::vector<Scenario> pictureScenarios();
 
 // The run's working folder, where a text or a file shows it as an absolute path (a drop's files are made absolute),
 // stands as this: the tests make a new folder for each run.
