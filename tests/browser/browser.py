@@ -141,10 +141,11 @@ class Browser:
         """The URLs of every request made since the last load."""
         return [e["params"]["request"]["url"] for e in self.events if e["method"] == "Network.requestWillBeSent"]
 
-    def screenshot(self, clip=None):
+    def screenshot(self, clip=None, scale=1):
         params = {"format": "png"}
         if clip:
-            params["clip"] = dict(clip, scale=1)
+            params["clip"] = dict(clip, scale=scale)
+            params["captureBeyondViewport"] = True
         return base64.b64decode(self.call("Page.captureScreenshot", **params)["data"])
 
     def close(self):
