@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <tuple>
 
 namespace {
@@ -208,9 +209,10 @@ IdPicture::IdPicture(const PictureDefinitions& definitions, std::int32_t low, st
     }
 
     used.insert(used.end(), reserved.begin(), reserved.end());
-    for (const IdRange& ids : withoutIds({{low_, high_}}, std::move(used))) {
-        freeBlocks_.push_back({ids, cellOf(ids.first)});
-    }
+    const std::vector<IdRange> free = withoutIds({{low_, high_}}, used);
+    std::transform(free.begin(), free.end(), std::back_inserter(freeBlocks_), [&](const IdRange& ids) {
+        return FreeBlock{ids, cellOf(ids.first)};
+    });
     // Each free run lies in one free block (its cells hold free IDs only, one after another); the blocks are found
     // by first ID before they are ordered by size.
     std::vector<std::size_t> widest(freeBlocks_.size(), runs_.size());

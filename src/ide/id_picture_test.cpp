@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <tuple>
 
 namespace {
@@ -31,9 +33,9 @@ using RunShape = std::tuple<std::int32_t, std::int32_t, CellState, std::uint32_t
 std::vector<RunShape> shapes(const IdPicture& picture)
 {
     std::vector<RunShape> result;
-    for (const CellRun& run : picture.runs()) {
-        result.emplace_back(run.ids.first, run.ids.last, run.state, run.file);
-    }
+    std::transform(picture.runs().begin(), picture.runs().end(), std::back_inserter(result), [](const CellRun& run) {
+        return RunShape{run.ids.first, run.ids.last, run.state, run.file};
+    });
     return result;
 }
 
@@ -71,9 +73,8 @@ TEST(IdPicture, OneCellPerIdWithEveryStateAndTheEndCells)
     EXPECT_EQ(picture.clashes()[0].id, 10);
     // Largest first; blocks of one size by their first ID.
     std::vector<IdRange> free;
-    for (const FreeBlock& block : picture.freeBlocks()) {
-        free.push_back(block.ids);
-    }
+    std::transform(picture.freeBlocks().begin(), picture.freeBlocks().end(), std::back_inserter(free),
+                   [](const FreeBlock& block) { return block.ids; });
     EXPECT_EQ(free, (std::vector<IdRange>{{11, 20}, {8, 9}, {1, 1}, {4, 4}}));
     EXPECT_EQ(picture.freeBlocks()[0].cell, 10U);
     const std::vector<std::uint64_t> counts = {14, 2, 4, 1, 1}; // free, reserved, used (end cell too), past, clash

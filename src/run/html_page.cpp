@@ -3,7 +3,6 @@
 #include "run/html_page.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -564,10 +563,9 @@ std::string PageGathering::refusal(const std::vector<std::string>& inputs) const
         return {};
     }
     const std::string identity = fileIdentity(*page_);
-    for (const std::string& input : inputs) {
-        if (fileIdentity(input) == identity) {
-            return "the page " + *page_ + " can't be one of the files it shows";
-        }
+    if (std::any_of(inputs.begin(), inputs.end(),
+                    [&](const std::string& input) { return fileIdentity(input) == identity; })) {
+        return "the page " + *page_ + " can't be one of the files it shows";
     }
     std::string refusal = refusalOf(*page_);
     if (refusal.empty()) {

@@ -117,6 +117,30 @@ const std::string kPageScript = R"page(<script>
 </html>
 )page";
 
+// The patterns of the states, the same on every page.
+const std::string kPageDefs = R"page(<defs>
+<pattern id="p-clash" width="5" height="5" patternUnits="userSpaceOnUse"><rect width="5" height="5" fill="#d7191c"/><path d="M0 0L5 5M5 0L0 5" stroke="#fff" stroke-width=".8"/></pattern>
+<pattern id="p-reserved" width="4" height="4" patternUnits="userSpaceOnUse"><rect width="4" height="4" fill="#a6a6a6"/><path d="M-1 1L1 -1M0 4L4 0M3 5L5 3" stroke="#555" stroke-width="1"/></pattern>
+<pattern id="p-past" width="4" height="4" patternUnits="userSpaceOnUse"><rect width="4" height="4" fill="#5e3c99"/><circle cx="2" cy="2" r="1" fill="#fff"/></pattern>
+<pattern id="p-cells" width="10" height="10" patternUnits="userSpaceOnUse" x="64"><path d="M0 0H10M0 0V10" stroke="#fff" stroke-opacity=".6" stroke-width="1"/></pattern>
+</defs>
+)page";
+
+// The legend of a page of the yard tree: the mod's hue, the game's (named `game`), then the states.
+std::string pageLegend(const std::string& game)
+{
+    return R"page(<ul id="legend">
+<li><input type="checkbox" checked value="f0" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-used f0" stroke="#888"/></svg>used in mod</li>
+<li><input type="checkbox" checked value="f1" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-used f1" stroke="#888"/></svg>)page" +
+           game + R"page(</li>
+<li><input type="checkbox" checked value="clash" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-clash" stroke="#888"/></svg>used twice (clash): 1 cell</li>
+<li><input type="checkbox" checked value="reserved" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-reserved" stroke="#888"/></svg>reserved: 2 cells</li>
+<li><input type="checkbox" checked value="past" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-past" stroke="#888"/></svg>past the limit 30: 1 cell</li>
+<li><input type="checkbox" checked value="free" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-free" stroke="#888"/></svg>free: 25 cells</li>
+</ul>
+)page";
+}
+
 std::string page(const std::string& title, const std::string& body)
 {
     return kPageStart + title + kPageStyle + body + kPageScript;
@@ -131,24 +155,16 @@ Scenario idsPage()
                .rawFiles = {"ids.html"}};
     Dialogue().out(kYardIds).into(s);
     s.filesAfter = s.filesBefore;
-    s.filesAfter.push_back({"ids.html", page("The IDs of mod, game", R"page(<h1>The IDs of mod, game</h1>
+    s.filesAfter.push_back(
+        {"ids.html",
+         page(
+             "The IDs of mod, game",
+             R"page(<h1>The IDs of mod, game</h1>
 <p id="scale">IDs 1 to 30: one cell per ID, 30 IDs a row.</p>
-<ul id="legend">
-<li><input type="checkbox" checked value="f0" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-used f0" stroke="#888"/></svg>used in mod</li>
-<li><input type="checkbox" checked value="f1" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-used f1" stroke="#888"/></svg>used in game</li>
-<li><input type="checkbox" checked value="clash" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-clash" stroke="#888"/></svg>used twice (clash): 1 cell</li>
-<li><input type="checkbox" checked value="reserved" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-reserved" stroke="#888"/></svg>reserved: 2 cells</li>
-<li><input type="checkbox" checked value="past" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-past" stroke="#888"/></svg>past the limit 30: 1 cell</li>
-<li><input type="checkbox" checked value="free" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-free" stroke="#888"/></svg>free: 25 cells</li>
-</ul>
-<svg id="grid" xmlns="http://www.w3.org/2000/svg" width="365" height="57" viewBox="0 0 365 57" role="img" aria-label="the IDs 1 to 30">
-<defs>
-<pattern id="p-clash" width="5" height="5" patternUnits="userSpaceOnUse"><rect width="5" height="5" fill="#d7191c"/><path d="M0 0L5 5M5 0L0 5" stroke="#fff" stroke-width=".8"/></pattern>
-<pattern id="p-reserved" width="4" height="4" patternUnits="userSpaceOnUse"><rect width="4" height="4" fill="#a6a6a6"/><path d="M-1 1L1 -1M0 4L4 0M3 5L5 3" stroke="#555" stroke-width="1"/></pattern>
-<pattern id="p-past" width="4" height="4" patternUnits="userSpaceOnUse"><rect width="4" height="4" fill="#5e3c99"/><circle cx="2" cy="2" r="1" fill="#fff"/></pattern>
-<pattern id="p-cells" width="10" height="10" patternUnits="userSpaceOnUse" x="64"><path d="M0 0H10M0 0V10" stroke="#fff" stroke-opacity=".6" stroke-width="1"/></pattern>
-</defs>
-<text x="60" y="8" text-anchor="end">1</text>
+)page" + pageLegend("used in game") +
+                 R"page(<svg id="grid" xmlns="http://www.w3.org/2000/svg" width="365" height="57" viewBox="0 0 365 57" role="img" aria-label="the IDs 1 to 30">
+)page" + kPageDefs +
+                 R"page(<text x="60" y="8" text-anchor="end">1</text>
 <rect id="c0" x="64" y="0" width="10" height="10" class="s-free"><title>ID 1: free</title></rect>
 <rect id="c1" x="74" y="0" width="20" height="10" class="s-reserved"><title>IDs 2-3: reserved</title></rect>
 <rect id="c3" x="94" y="0" width="160" height="10" class="s-free"><title>IDs 4-19: free</title></rect>
@@ -223,24 +239,15 @@ Scenario checkPage()
         .into(s);
     s.filesAfter = kYardTree;
     s.filesAfter.push_back(
-        {"check.html", page("The check of mod against game", R"page(<h1>The check of mod against game</h1>
+        {"check.html",
+         page(
+             "The check of mod against game",
+             R"page(<h1>The check of mod against game</h1>
 <p id="scale">IDs 1 to 30: one cell per ID, 30 IDs a row.</p>
-<ul id="legend">
-<li><input type="checkbox" checked value="f0" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-used f0" stroke="#888"/></svg>used in mod</li>
-<li><input type="checkbox" checked value="f1" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-used f1" stroke="#888"/></svg>used in game (against)</li>
-<li><input type="checkbox" checked value="clash" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-clash" stroke="#888"/></svg>used twice (clash): 1 cell</li>
-<li><input type="checkbox" checked value="reserved" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-reserved" stroke="#888"/></svg>reserved: 2 cells</li>
-<li><input type="checkbox" checked value="past" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-past" stroke="#888"/></svg>past the limit 30: 1 cell</li>
-<li><input type="checkbox" checked value="free" aria-label="show"><svg width="16" height="16" aria-hidden="true"><rect width="16" height="16" class="s-free" stroke="#888"/></svg>free: 25 cells</li>
-</ul>
-<svg id="grid" xmlns="http://www.w3.org/2000/svg" width="365" height="57" viewBox="0 0 365 57" role="img" aria-label="the IDs 1 to 30">
-<defs>
-<pattern id="p-clash" width="5" height="5" patternUnits="userSpaceOnUse"><rect width="5" height="5" fill="#d7191c"/><path d="M0 0L5 5M5 0L0 5" stroke="#fff" stroke-width=".8"/></pattern>
-<pattern id="p-reserved" width="4" height="4" patternUnits="userSpaceOnUse"><rect width="4" height="4" fill="#a6a6a6"/><path d="M-1 1L1 -1M0 4L4 0M3 5L5 3" stroke="#555" stroke-width="1"/></pattern>
-<pattern id="p-past" width="4" height="4" patternUnits="userSpaceOnUse"><rect width="4" height="4" fill="#5e3c99"/><circle cx="2" cy="2" r="1" fill="#fff"/></pattern>
-<pattern id="p-cells" width="10" height="10" patternUnits="userSpaceOnUse" x="64"><path d="M0 0H10M0 0V10" stroke="#fff" stroke-opacity=".6" stroke-width="1"/></pattern>
-</defs>
-<text x="60" y="8" text-anchor="end">1</text>
+)page" + pageLegend("used in game (against)") +
+                 R"page(<svg id="grid" xmlns="http://www.w3.org/2000/svg" width="365" height="57" viewBox="0 0 365 57" role="img" aria-label="the IDs 1 to 30">
+)page" + kPageDefs +
+                 R"page(<text x="60" y="8" text-anchor="end">1</text>
 <rect id="c0" x="64" y="0" width="10" height="10" class="s-free"><title>ID 1: free</title></rect>
 <rect id="c1" x="74" y="0" width="20" height="10" class="s-reserved"><title>IDs 2-3: reserved</title></rect>
 <rect id="c3" x="94" y="0" width="160" height="10" class="s-free"><title>IDs 4-19: free</title></rect>
