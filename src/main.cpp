@@ -7,11 +7,11 @@
 
 #include "os/entry.h"
 #include "run/batch.h"
+#include "run/check_report.h"
 #include "run/command_line.h"
 #include "run/console.h"
 #include "run/dialogue.h"
 #include "run/id_report.h"
-#include "run/mod_check.h"
 #include "run/undo.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "control_bytes.h"
-#include "references.h"
+#include "line_fields.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "keep_sections.h"
 
 #include "integer_text.h"
+#include "line_fields.h"
 #include "object_filter.h"
 
 namespace keep_sections_detail {

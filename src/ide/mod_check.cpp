@@ -9,7 +9,7 @@
 
 #include "id_search.h"
 #include "integer_text.h"
-#include "references.h"
+#include "line_fields.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ide/line_fields.h"
+#include "ide/renumbered_objects.h"
+
 namespace {
 
 // Fields split as the game splits them: at commas and bytes up to a space, runs of them as one.

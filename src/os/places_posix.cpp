@@ -1,11 +1,8 @@
 // A name is walked part by part on O_PATH descriptors opened without following links, so that each link on the way
 // is examined and read where it lies; every later call is made relative to the descriptor of the folder reached.
-#include <algorithm>
 #include <cerrno>
 #include <deque>
-#include <map>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -13,138 +10,16 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "held_folders_posix.h"
 #include "names.h"
 #include "places.h"
 
 namespace os {
 
-struct HeldFolder {
-    HeldFolder() = default;
-    HeldFolder(const HeldFolder&) = delete;
-    HeldFolder& operator=(const HeldFolder&) = delete;
-    ~HeldFolder();
-
-    int fd = -1;      // -1 while it is closed to make room for others
-    std::string path; // absolute, every link resolved: the way to open it again
-    dev_t device = 0;
-    ino_t inode = 0;
-    unsigned long long lastUse = 0;
-};
-
 namespace {
 
-constexpr int kLookUp = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 // The most links one name may go through, as the system allows.
 constexpr int kMostHops = 40;
-// The most folders held open at once; the longest unused one is closed to make room.
-constexpr std::size_t kMostOpenFolders = 256;
-
-std::vector<HeldFolder*>& openFolders()
-{
-    static std::vector<HeldFolder*> folders;
-    return folders;
-}
-
-unsigned long long useClock = 0;
-
-// The held folders by identity, so that the places in one folder share its descriptor.
-std::map<std::pair<dev_t, ino_t>, std::weak_ptr<HeldFolder>>& heldFolders()
-{
-    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<HeldFolder>> folders;
-    return folders;
-}
-
-void keepOpen(HeldFolder& folder, int fd)
-{
-    std::vector<HeldFolder*>& open = openFolders();
-    if (open.size() >= kMostOpenFolders) {
-        const auto oldest = std::min_element(
-            open.begin(), open.end(), [](const HeldFolder* a, const HeldFolder* b) { return a->lastUse < b->lastUse; });
-        (void)::close((*oldest)->fd);
-        (*oldest)->fd = -1;
-        open.erase(oldest);
-    }
-    folder.fd = fd;
-    open.push_back(&folder);
-}
-
-std::deque<std::string> partsOf(const std::string& path)
-{
-    std::deque<std::string> parts;
-    for (std::size_t pos = 0; pos <= path.size();) {
-        const std::size_t end = std::min(path.find('/', pos), path.size());
-        if (end > pos) {
-            parts.emplace_back(path, pos, end - pos);
-        }
-        pos = end + 1;
-    }
-    return parts;
-}
-
-// The folder `folder` opened again from the root, each part without following a link; -1 with errno, ESTALE when
-// another folder is there now.
-int openAgain(const HeldFolder& folder)
-{
-    int fd = ::open("/", kLookUp | O_DIRECTORY);
-    for (const std::string& part : partsOf(folder.path)) {
-        if (fd < 0) {
-            return -1;
-        }
-        const int next = ::openat(fd, part.c_str(), kLookUp | O_DIRECTORY);
-        const int error = errno;
-        (void)::close(fd);
-        errno = error;
-        fd = next;
-    }
-    struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || info.st_dev != folder.device || info.st_ino != folder.inode)) {
-        (void)::close(fd);
-        errno = ESTALE;
-        return -1;
-    }
-    return fd;
-}
-
-// The descriptor of the place's folder, opened again when it was closed to make room; -1 with errno.
-int folderOf(const Place& place)
-{
-    HeldFolder& folder = *place.folder;
-    folder.lastUse = ++useClock;
-    if (folder.fd < 0) {
-        const int fd = openAgain(folder);
-        if (fd < 0) {
-            return -1;
-        }
-        keepOpen(folder, fd);
-    }
-    return folder.fd;
-}
-
-// The folder open on `fd`, which it takes, held: the one already held for it when there is one.
-std::shared_ptr<HeldFolder> held(int fd, std::string path)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        (void)::close(fd);
-        errno = error;
-        return nullptr;
-    }
-    std::weak_ptr<HeldFolder>& slot = heldFolders()[{info.st_dev, info.st_ino}];
-    if (std::shared_ptr<HeldFolder> folder = slot.lock()) {
-        (void)::close(fd);
-        folder->lastUse = ++useClock;
-        return folder;
-    }
-    auto folder = std::make_shared<HeldFolder>();
-    folder->path = std::move(path);
-    folder->device = info.st_dev;
-    folder->inode = info.st_ino;
-    folder->lastUse = ++useClock;
-    keepOpen(*folder, fd);
-    slot = folder;
-    return folder;
-}
 
 // The text of the link open on `fd`; false with errno.
 bool linkText(int fd, std::string& text)
@@ -226,6 +101,102 @@ struct WalkedFolder {
     std::string path;
 };
 
+// How one step of findPlace's walk came out.
+enum class Step {
+    Next,              // on to the next part
+    Last,              // the last part is reached: `last` holds it
+    LinkOfAnotherUser, // see findPlace
+    Failed,            // `error` says why
+};
+
+// findPlace's walk: the folder reached, the parts of the name still to go (a link's target put before them), and
+// whether a link was followed on the way.
+struct NameWalk {
+    WalkedFolder folder;
+    std::deque<std::string> parts;
+    bool refuseLinksOfOthers = false;
+    bool followed = false;
+    int hops = 0;
+    std::string last;
+    int error = 0;
+
+    Step failed(int why)
+    {
+        error = why;
+        return Step::Failed;
+    }
+
+    // The next part: the last one reached, a folder on the way entered, or a link followed. Only a link or a folder
+    // on the way is opened; the last name, when it is neither, takes no descriptor.
+    Step step()
+    {
+        std::string part = std::move(parts.front());
+        const bool isLast = parts.size() == 1;
+        parts.pop_front();
+        struct stat info {};
+        if (::fstatat(folder.fd, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (isLast && errno == ENOENT) {
+                last = std::move(part);
+                return Step::Last;
+            }
+            return failed(errno);
+        }
+        if (isLast && !S_ISLNK(info.st_mode)) {
+            last = std::move(part);
+            return Step::Last;
+        }
+        const int fd = ::openat(folder.fd, part.c_str(), kLookUp);
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            const int openError = errno;
+            if (fd >= 0) {
+                (void)::close(fd);
+            }
+            return failed(openError);
+        }
+        if (S_ISLNK(info.st_mode)) {
+            return follow(fd, info);
+        }
+        if (isLast) {
+            // No longer a link: the name now leads to a file, which is opened where it lies.
+            (void)::close(fd);
+            last = std::move(part);
+            return Step::Last;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            (void)::close(fd);
+            return failed(ENOTDIR);
+        }
+        folder.moveTo(fd, folder.pathOfPart(part));
+        return Step::Next;
+    }
+
+    // The link open on `fd` (which it closes), as fstat'ed in `link`, followed: its target's parts go first, from the
+    // root when it is absolute.
+    Step follow(int fd, const struct stat& link)
+    {
+        std::string target;
+        const bool read = linkText(fd, target);
+        const int readError = errno;
+        (void)::close(fd);
+        if (++hops > kMostHops) {
+            return failed(ELOOP);
+        }
+        if (refuseLinksOfOthers && isLinkOfAnotherUser(folder.fd, link)) {
+            return Step::LinkOfAnotherUser;
+        }
+        if (!read) {
+            return failed(readError);
+        }
+        followed = true;
+        std::deque<std::string> targetParts = partsOf(target);
+        parts.insert(parts.begin(), targetParts.begin(), targetParts.end());
+        if (!target.empty() && target.front() == '/' && !folder.start(true)) {
+            return failed(errno);
+        }
+        return parts.empty() ? failed(EISDIR) : Step::Next;
+    }
+};
+
 // The folder of a name with no link on its way to it, opened in one call that refuses any link (the walk below
 // makes one call per part); -1 when the system can't (a link on the way, a part missing, an older system): the walk
 // then finds out why, or follows the links.
@@ -282,14 +253,6 @@ Found findPlaceWithoutLinks(const std::string& name, Place& place)
 
 } // namespace
 
-HeldFolder::~HeldFolder()
-{
-    if (fd >= 0) {
-        (void)::close(fd);
-        std::erase(openFolders(), this);
-    }
-}
-
 Found findPlace(const std::string& name, bool refuseLinksOfOthers, Place& place, std::string* reason)
 {
     if (findPlaceWithoutLinks(name, place) == Found::Yes) {
@@ -300,87 +263,33 @@ Found findPlace(const std::string& name, bool refuseLinksOfOthers, Place& place,
         *reason = reasonFor(error);
         return Found::Failed;
     };
-    WalkedFolder folder;
-    if (!folder.start(isAbsolute(name))) {
+    NameWalk walk;
+    walk.refuseLinksOfOthers = refuseLinksOfOthers;
+    if (!walk.folder.start(isAbsolute(name))) {
         return failed(errno);
     }
-    std::deque<std::string> parts = partsOf(name);
-    bool followed = false;
-    int hops = 0;
-    std::string last;
-    while (!parts.empty()) {
-        std::string part = std::move(parts.front());
-        const bool isLast = parts.size() == 1;
-        parts.pop_front();
-        // Only a link or a folder on the way is opened; the last name, when it is neither, takes no descriptor.
-        struct stat info {};
-        if (::fstatat(folder.fd, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (isLast && errno == ENOENT) {
-                last = std::move(part);
-                break;
-            }
-            return failed(errno);
-        }
-        if (isLast && !S_ISLNK(info.st_mode)) {
-            last = std::move(part);
-            break;
-        }
-        const int fd = ::openat(folder.fd, part.c_str(), kLookUp);
-        if (fd < 0 || ::fstat(fd, &info) != 0) {
-            const int error = errno;
-            if (fd >= 0) {
-                (void)::close(fd);
-            }
-            return failed(error);
-        }
-        if (S_ISLNK(info.st_mode)) {
-            std::string target;
-            const bool read = linkText(fd, target);
-            const int error = errno;
-            (void)::close(fd);
-            if (++hops > kMostHops) {
-                return failed(ELOOP);
-            }
-            if (refuseLinksOfOthers && isLinkOfAnotherUser(folder.fd, info)) {
-                return Found::LinkOfAnotherUser;
-            }
-            if (!read) {
-                return failed(error);
-            }
-            followed = true;
-            std::deque<std::string> targetParts = partsOf(target);
-            parts.insert(parts.begin(), targetParts.begin(), targetParts.end());
-            if (!target.empty() && target.front() == '/' && !folder.start(true)) {
-                return failed(errno);
-            }
-            if (parts.empty()) {
-                return failed(EISDIR);
-            }
-            continue;
-        }
-        if (isLast) {
-            // No longer a link: the name now leads to a file, which is opened where it lies.
-            (void)::close(fd);
-            last = std::move(part);
-            break;
-        }
-        if (!S_ISDIR(info.st_mode)) {
-            (void)::close(fd);
-            return failed(ENOTDIR);
-        }
-        folder.moveTo(fd, folder.pathOfPart(part));
+    walk.parts = partsOf(name);
+    Step step = Step::Next;
+    while (step == Step::Next && !walk.parts.empty()) {
+        step = walk.step();
     }
-    if (last.empty()) {
+    if (step == Step::LinkOfAnotherUser) {
+        return Found::LinkOfAnotherUser;
+    }
+    if (step == Step::Failed) {
+        return failed(walk.error);
+    }
+    if (walk.last.empty()) {
         return failed(EISDIR);
     }
-    const std::string shown = followed ? folder.pathOfPart(last) : name;
-    const std::string folderPath = folder.path;
-    const int fd = folder.take();
+    const std::string shown = walk.followed ? walk.folder.pathOfPart(walk.last) : name;
+    const std::string folderPath = walk.folder.path;
+    const int fd = walk.folder.take();
     place.folder = fd < 0 ? nullptr : held(fd, folderPath);
     if (!place.folder) {
         return failed(errno);
     }
-    place.name = std::move(last);
+    place.name = std::move(walk.last);
     place.path = shown;
     return Found::Yes;
 }

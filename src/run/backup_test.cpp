@@ -182,8 +182,8 @@ TEST_F(BackupTest, ADroppedBackupLeavesNothing)
     EXPECT_EQ(get("mod/a.ide"), "objs\nend\n");
 }
 
-// A file replaced through the group: its new content written whole beside it, then joined.
-ReplacementGroup::Joined joinNewContent(ReplacementGroup& group, const std::string& name, const std::string& bytes)
+// A file replaced through the group: its new content written whole beside it, then added.
+ReplacementGroup::Added addNewContent(ReplacementGroup& group, const std::string& name, const std::string& bytes)
 {
     LineWriter stream;
     EXPECT_TRUE(stream.openForUpdate(name));
@@ -200,9 +200,9 @@ TEST_F(BackupTest, AGroupInPlaceKeepsTheOldFilesAndChecksumsBoth)
     put("same.ide", "stays\n");
     ReplacementGroup group;
     group.keepBackup();
-    ASSERT_EQ(joinNewContent(group, "a.ide", "new a!\r\n"), ReplacementGroup::Joined::Yes);
-    ASSERT_EQ(joinNewContent(group, "sub/b.ipl", "new b"), ReplacementGroup::Joined::Yes);
-    ASSERT_EQ(joinNewContent(group, "same.ide", "stays\n"), ReplacementGroup::Joined::Unchanged);
+    ASSERT_EQ(addNewContent(group, "a.ide", "new a!\r\n"), ReplacementGroup::Added::Yes);
+    ASSERT_EQ(addNewContent(group, "sub/b.ipl", "new b"), ReplacementGroup::Added::Yes);
+    ASSERT_EQ(addNewContent(group, "same.ide", "stays\n"), ReplacementGroup::Added::Unchanged);
     std::string failure;
     std::vector<std::string> stillNew;
     ASSERT_TRUE(group.putInPlace(failure, stillNew)) << failure;
@@ -227,7 +227,7 @@ TEST_F(BackupTest, AGroupWithNothingToReplaceMakesNoFolder)
     put("same.ide", "stays\n");
     ReplacementGroup group;
     group.keepBackup();
-    ASSERT_EQ(joinNewContent(group, "same.ide", "stays\n"), ReplacementGroup::Joined::Unchanged);
+    ASSERT_EQ(addNewContent(group, "same.ide", "stays\n"), ReplacementGroup::Added::Unchanged);
     std::string failure;
     std::vector<std::string> stillNew;
     ASSERT_TRUE(group.putInPlace(failure, stillNew)) << failure;

@@ -16,6 +16,7 @@
 #include "run/placement_update.h"
 #include "run/replacement_group.h"
 #include "run/run_totals.h"
+#include "run/script_report.h"
 #include "run/working_files.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct BatchFiles {
     LineWriter map;
     // The mark that removes the map should the run end early, when the run made it.
     int createdMapMark = -1;
-    // A run in place: every file of the run joins this group, and the lines that say what changed wait for it.
+    // A run in place: every file of the run is added to this group, and the lines that say what changed wait for it.
     bool inPlace = false;
     ReplacementGroup group;
     std::vector<std::string> waitingLines;
@@ -97,7 +98,7 @@ Outcome openMap(BatchFiles& files, const std::string& map)
 Outcome finishMap(BatchFiles& files, const std::string& map)
 {
     if (files.inPlace && !files.map.created()) {
-        return joined(files.group, files.map, map, Phase::InPlace);
+        return addToGroup(files.group, files.map, map, Phase::InPlace);
     }
     files.map.close();
     if (Outcome o = checked(files.map); !o.isDone()) {
@@ -127,7 +128,7 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
         return o;
     }
     if (files.inPlace && !files.working.dryRun) {
-        if (Outcome o = joined(files.group, files.job.processed, file.processed, Phase::InPlace); !o.isDone()) {
+        if (Outcome o = addToGroup(files.group, files.job.processed, file.processed, Phase::InPlace); !o.isDone()) {
             return o;
         }
     }
@@ -143,7 +144,7 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
     return Outcome::done();
 }
 
-// A run in place, once its inputs are whole: the placement files join the group, then the map, unless nothing
+// A run in place, once its inputs are whole: the placement files are added to the group, then the map, unless nothing
 // changes; the group is put in place with its backup, and then the lines that say what changed.
 Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const BatchPlan& plan,
                       std::optional<os::FatalSignalsHeld>& held)

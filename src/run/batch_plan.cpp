@@ -19,6 +19,7 @@
 #include "run/free_ids.h"
 #include "run/id_report.h"
 #include "run/line_reader.h"
+#include "run/placement_probes.h"
 #include "run/placement_update.h"
 
 namespace {

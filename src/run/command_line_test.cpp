@@ -271,6 +271,13 @@ TEST(CommandLine, RejectsWrongCommandLines)
         {{"--start", "free", "--avoid=", "a.ide"}, "'--avoid' needs a folder name"},
         {{"--start", "free", "--avoid", "d"}, "'--start' needs at least one FILE"},
         {{"--start", "FREE", "--avoid", "d", "a.ide"}, "not 'FREE'"},
+        // Of several options that don't go together, each mode names the same one, wherever they stand.
+        {{"--undo", "bk", "--start", "1", "--against", "x"}, "options '--undo' and '--against' can't be combined"},
+        {{"--against", "x", "--start", "1", "--ids", "d"}, "options '--ids' and '--start' can't be combined"},
+        {{"--min", "5", "--check", "--ids", "d"}, "options '--check' and '--ids' can't be combined"},
+        {{"--avoid", "d", "--output", "o", "a.ide"}, "option '--output' needs --start"},
+        {{"--in-place", "--output", "o", "--csv", "--start", "1", "a.ide"}, "option '--csv' needs --ids or --check"},
+        {{"--force", "--ids", "--start", "1", "d"}, "options '--ids' and '--start' can't be combined"},
         // The first error is the one told, and --help after it does not hide it.
         {{"--bogus", "--help"}, "unknown option '--bogus'"},
         {{"--start", "x", "--start", "1"}, "not 'x'"},

@@ -3,8 +3,6 @@
 #include "run/id_report.h"
 
 #include <algorithm>
-#include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "run/console.h"
 #include "run/free_ids.h"
 #include "run/html_page.h"
+#include "run/outcome.h"
 
 void sayScanProblems(const FolderScan& scan, std::string_view failureEnd)
 {
@@ -26,7 +25,7 @@ void sayScanProblems(const FolderScan& scan, std::string_view failureEnd)
 int runIds(const CommandLine& commandLine)
 {
     os::openClosedStandardChannels();
-    try {
+    return statusWithExceptionsSaid("count the IDs", "Out of memory: the IDs can't be counted.", [&] {
         PageGathering page(commandLine);
         FolderScan scan = scanFolders(commandLine.files, {}, false, page.definitions());
         if (const std::string refusal = page.refusal(scan.files); !refusal.empty()) {
@@ -52,14 +51,5 @@ int runIds(const CommandLine& commandLine)
         }
         const bool pageWritten = page.write(scan.files);
         return !pageWritten || scan.failed() || !ids.clashes().empty() ? 1 : 0;
-    } catch (const std::bad_alloc&) {
-        errLine("Out of memory: the IDs can't be counted.");
-        return 1;
-    } catch (const std::exception& e) {
-        errLine(escapedForConsole("Could not count the IDs: " + std::string(e.what()) + "."));
-        return 1;
-    } catch (...) {
-        errLine("Could not count the IDs: an unknown error.");
-        return 1;
-    }
+    });
 }

@@ -40,6 +40,13 @@ Outcome Outcome::unexpected(const std::string& fileInHand, const std::string& re
     return loggedFailure(Phase::File, "Could not process " + fileInHand + ": " + reason);
 }
 
+int saidException(const CaughtException& caught, std::string_view doing, std::string_view outOfMemory)
+{
+    errLine(caught.outOfMemory ? std::string(outOfMemory)
+                               : escapedForConsole("Could not " + std::string(doing) + ": " + caught.reason + "."));
+    return 1;
+}
+
 void reportEnd(WorkingFiles& files, const Outcome& outcome)
 {
     if (outcome.logged) {

@@ -44,18 +44,46 @@ struct Outcome {
     bool ends() const { return kind == Kind::Ends; }
 };
 
-// Runs `step`, whose exceptions end the run: out of memory, or any other with the file in hand when it came.
-template <typename Step> Outcome withExceptionsCaught(const std::string& fileInHand, Step step)
+// What an exception that ended a step was: out of memory, or any other with its reason ("an unknown error" for one
+// that says none).
+struct CaughtException {
+    bool outOfMemory = false;
+    std::string reason{};
+};
+
+// The one way exceptions are caught: runs `step`, and hands an exception it throws to `onException`, whose result
+// is then the step's.
+template <typename Step, typename OnException>
+auto withExceptionsHandled(Step step, OnException onException) -> decltype(step())
 {
     try {
         return step();
     } catch (const std::bad_alloc&) {
-        return Outcome::outOfMemory();
+        return onException(CaughtException{true});
     } catch (const std::exception& e) {
-        return Outcome::unexpected(fileInHand, e.what());
+        return onException(CaughtException{false, e.what()});
     } catch (...) {
-        return Outcome::unexpected(fileInHand, "an unknown error");
+        return onException(CaughtException{false, "an unknown error"});
     }
+}
+
+// Runs `step`, whose exceptions end the run: out of memory, or any other with the file in hand when it came.
+template <typename Step> Outcome withExceptionsCaught(const std::string& fileInHand, Step step)
+{
+    return withExceptionsHandled(step, [&](const CaughtException& caught) {
+        return caught.outOfMemory ? Outcome::outOfMemory() : Outcome::unexpected(fileInHand, caught.reason);
+    });
+}
+
+// Says on standard error the exception that ended a mode that only reads (the ID report, the check): `outOfMemory`,
+// or "Could not DOING: REASON."; its status, 1.
+int saidException(const CaughtException& caught, std::string_view doing, std::string_view outOfMemory);
+
+// Runs `step` of a mode that only reads for its status; an exception ends it as saidException says.
+template <typename Step> int statusWithExceptionsSaid(std::string_view doing, std::string_view outOfMemory, Step step)
+{
+    return withExceptionsHandled(
+        step, [&](const CaughtException& caught) { return saidException(caught, doing, outOfMemory); });
 }
 
 // The end of a failure's message in each phase, from "; " on.

@@ -4,15 +4,16 @@
 
 #include <set>
 
+#include "ide/control_bytes.h"
 #include "os/os.h"
-#include "run/placement_update.h"
+#include "run/console.h"
 
-ReplacementGroup::Joined ReplacementGroup::add(LineWriter& stream, const std::string& name, const std::string& path,
-                                               std::string& failure, const KnownContent& known)
+ReplacementGroup::Added ReplacementGroup::add(LineWriter& stream, const std::string& name, const std::string& path,
+                                              std::string& failure, const KnownContent& known)
 {
     std::unique_ptr<FileReplacement> replacement = stream.closeKeepingReplacement(durable_);
     if (!replacement) {
-        return Joined::Failed;
+        return Added::Failed;
     }
     ManifestEntry entry{.path = path};
     if (backup_ && known.sums != nullptr) {
@@ -22,18 +23,18 @@ ReplacementGroup::Joined ReplacementGroup::add(LineWriter& stream, const std::st
         std::string reason;
         if (!checksumOf(replacement->target(), false, entry.oldSize, entry.oldChecksum, reason)) {
             failure = "Could not read " + name + ": " + reason;
-            return Joined::Failed;
+            return Added::Failed;
         }
         if (!checksumOf(replacement->temporary(), false, entry.newSize, entry.newChecksum, reason)) {
             failure = "Could not read the new content of " + name + " back: " + reason;
-            return Joined::Failed;
+            return Added::Failed;
         }
     }
     if (backup_ && entry.oldChecksum == entry.newChecksum && entry.oldSize == entry.newSize) {
-        return Joined::Unchanged;
+        return Added::Unchanged;
     }
     members_.push_back({name, std::move(replacement), std::move(entry), known.heldNow, known.archiveRule});
-    return Joined::Yes;
+    return Added::Yes;
 }
 
 std::string ReplacementGroup::changedSince(const Member& member)
@@ -158,8 +159,8 @@ bool ReplacementGroup::putInPlace(std::string& failure, std::vector<std::string>
     return true;
 }
 
-Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
-               const ManifestEntry* sums)
+Outcome addToGroup(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
+                   const ManifestEntry* sums)
 {
     const std::string path = group.keepsBackup() ? os::pathInWorkingFolder(name) : std::string();
     if (group.keepsBackup() && path.empty()) {
@@ -168,8 +169,33 @@ Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& n
     }
     std::string failure;
     const KnownContent known{.sums = sums};
-    if (group.add(stream, name, path, failure, known) == ReplacementGroup::Joined::Failed) {
+    if (group.add(stream, name, path, failure, known) == ReplacementGroup::Added::Failed) {
         return Outcome::failure(phase, failure.empty() ? "Could not " + stream.failure() : failure);
+    }
+    return Outcome::done();
+}
+
+Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words)
+{
+    std::string failure;
+    std::vector<std::string> stillNew;
+    if (!group.putInPlace(failure, stillNew)) {
+        if (stillNew.empty()) {
+            return Outcome::failure(phase, failure);
+        }
+        std::string names;
+        for (const std::string& name : stillNew) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        const std::string backup = group.backupFolder();
+        return Outcome::endsWith(failure + "; " + names + (stillNew.size() == 1 ? " holds " : " hold ") +
+                                 words.newContent + ", " + words.otherFiles + " " + words.oldContent +
+                                 (backup.empty() ? "" : "; " + backup + " keeps the old content of every file") +
+                                 ", and the run ends here.");
+    }
+    for (const std::string& warning : group.groupWarnings()) {
+        errLineEnd();
+        errLine(escapedForConsole(warning));
     }
     return Outcome::done();
 }

@@ -11,7 +11,7 @@
 #include "run/line_writer.h"
 #include "run/outcome.h"
 
-// What is known of a file as it joins a ReplacementGroup. `heldNow`: the file must still hold content of that
+// What is known of a file as it is added to a ReplacementGroup. `heldNow`: the file must still hold content of that
 // checksum (by the archive rule of a manifest of version 1 with `archiveRule`) just before it is replaced, or the
 // group is not put in place. `sums`: the sizes and checksums of its old and new content, made as it was read (an
 // archive's).
@@ -21,25 +21,25 @@ struct KnownContent {
     const ManifestEntry* sums = nullptr;
 };
 
-// A file joins the group once its new content is whole: its stream is closed then, and the group keeps only the
+// A file is added to the group once its new content is whole: its stream is closed then, and the group keeps only the
 // replacement, so that a large group holds neither buffers nor descriptors. A group dropped before it is put in
 // place leaves every file as it was.
 class ReplacementGroup {
 public:
-    // From now on the group keeps a backup (see Backup) of every file it replaces: the files that join it are
+    // From now on the group keeps a backup (see Backup) of every file it replaces: the files added to it are
     // checksummed, old and new content, and made durable.
     void keepBackup()
     {
         backup_ = std::make_unique<Backup>();
         makeDurable();
     }
-    // From now on the new content of each file that joins is on the disk before it takes the file's place, and the
+    // From now on the new content of each file added is on the disk before it takes the file's place, and the
     // files' folders are once all of them are in place.
     void makeDurable() { durable_ = true; }
     // After putInPlace: false when a folder could not be made durable (a group warning says which).
     bool isDurable() const { return synced_; }
 
-    enum class Joined {
+    enum class Added {
         Yes,
         Unchanged, // with a backup: the new content is the old one, and the file is left alone
         Failed,    // the new content is not whole: the stream's failure says why
@@ -47,11 +47,11 @@ public:
     // Closes `stream`, which replaces the file `name`, and keeps its replacement. With a backup, `path` is the
     // file's path from the working folder, where the backup keeps it; the old and the new content are read back for
     // their checksums unless `known` has them, and a failure to read them is said in `failure`.
-    Joined add(LineWriter& stream, const std::string& name, const std::string& path, std::string& failure,
-               const KnownContent& known = {});
+    Added add(LineWriter& stream, const std::string& name, const std::string& path, std::string& failure,
+              const KnownContent& known = {});
     // Puts every file in place, all or none: each one's old content is first kept under a second name of the run's
     // own beside it (and in the backup, whose manifest is written and which is made durable with the new files),
-    // then the files take their new content in the order they joined; when one can't, those before it get their
+    // then the files take their new content in the order they were added; when one can't, those before it get their
     // old content back, and the backup goes. The fatal signals are held meanwhile and taken after. False when the
     // group is not in place: `failure` says what the system refused ("Could not replace NAME: REASON"), and
     // `stillNew` names the files that hold the new content all the same, as putting them back failed too
@@ -85,8 +85,19 @@ private:
     bool synced_ = true;
 };
 
-// `stream`, whose new content is whole, joined to `group`, with the file's path from the working folder when the
-// group keeps a backup; the run ends in `phase` when it can't join. A file whose content stays is left alone.
+// `stream`, whose new content is whole, added to `group`, with the file's path from the working folder when the
+// group keeps a backup; the run ends in `phase` when it can't be added. A file whose content stays is left alone.
 // `sums`: as KnownContent's.
-Outcome joined(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
-               const ManifestEntry* sums = nullptr);
+Outcome addToGroup(ReplacementGroup& group, LineWriter& stream, const std::string& name, Phase phase,
+                   const ManifestEntry* sums = nullptr);
+
+// How the end of a group that was put in place partway names what the files hold: "NAMES hold `newContent`,
+// `otherFiles` `oldContent`".
+struct GroupWords {
+    const char* newContent = "the new content";
+    const char* otherFiles = "the other files";
+    const char* oldContent = "the old";
+};
+// The group put in place; when it can't be, the run ends in `phase`, or, where files were not put back, saying which
+// hold what (see GroupWords).
+Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words = {});

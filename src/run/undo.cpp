@@ -13,7 +13,6 @@
 #include "run/backup.h"
 #include "run/console.h"
 #include "run/file_replacement.h"
-#include "run/placement_update.h"
 #include "run/replacement_group.h"
 #include "run/run_totals.h"
 #include "run/working_files.h"
@@ -204,8 +203,8 @@ Outcome refuseChangedFiles(const std::vector<UndoFile>& files, bool force)
     return Outcome::done();
 }
 
-// The old content of `file`, whole beside it, joined to the group; it must still hold what it held when checked.
-Outcome joinOldContent(ReplacementGroup& group, const std::string& folder, const UndoFile& file)
+// The old content of `file`, whole beside it, added to the group; it must still hold what it held when checked.
+Outcome addOldContent(ReplacementGroup& group, const std::string& folder, const UndoFile& file)
 {
     const std::string& name = file.entry.path;
     LineWriter stream;
@@ -235,7 +234,7 @@ Outcome joinOldContent(ReplacementGroup& group, const std::string& folder, const
     }
     std::string failure;
     const KnownContent known{.heldNow = file.checksum, .archiveRule = file.entry.archiveRule};
-    if (group.add(stream, name, {}, failure, known) == ReplacementGroup::Joined::Failed) {
+    if (group.add(stream, name, {}, failure, known) == ReplacementGroup::Added::Failed) {
         return refused(failure.empty() ? "Could not " + stream.failure() : failure);
     }
     return Outcome::done();
@@ -346,7 +345,7 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
         for (const UndoFile& file : files) {
             working.fileInHand = file.entry.path;
             if (file.holds != Holds::Old) {
-                if (Outcome o = joinOldContent(group, folder, file); !o.isDone()) {
+                if (Outcome o = addOldContent(group, folder, file); !o.isDone()) {
                     return o;
                 }
             }

@@ -738,27 +738,44 @@ TEST(ShortNames, NameTheSameFileAsTheLongName)
     fs::remove_all(root);
 }
 
+// The command's prefix that preloads the allocator which throws for a block of `from` bytes or more; empty where it
+// can't be preloaded (kNoThrowingAllocator says why).
+std::string throwingAllocatorPrefix(std::size_t from)
+{
+    if (windowsBuild()) {
+        return {};
+    }
+    const std::string prefix = "env IDE_KVOREN_THROW_FROM=" + std::to_string(from) +
+                               " LD_PRELOAD=" + shellQuoted(std::string(IDE_KVOREN_THROWING_NEW)) + " ";
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command
+    return std::system((prefix + toolCommand() + " --version > /dev/null 2>&1").c_str()) == 0 ? prefix : std::string();
+}
+
+constexpr const char* kNoThrowingAllocator =
+    "Skipped here: the allocator can be replaced only in the Linux build, and there only when the tool starts with it "
+    "(the sanitizers' runtime must come first).";
+
+// An item definition file of `count` objects with long model names, from the ID 1 on.
+std::string itemDefinitionOf(int count)
+{
+    std::string text = "objs\n";
+    for (int id = 1; id <= count; ++id) {
+        text += std::to_string(id) + ", a_model_of_a_long_name_" + std::to_string(id) + ", txd, 1, 100\n";
+    }
+    return text + "end\n";
+}
+
 // Any other exception that reaches the run, as a standard library limit that a file's content passes (4 GiB of
 // model names), is a failure like any other: the file named, status 1, the processed file the run made removed and
 // no temporary file left. A preloaded allocator makes such a limit come at 4 MiB, which the model names of the
 // renumbered objects pass here.
 TEST(ThrownException, IsSaidWithTheFileAndLeavesNoFileOfTheRunHalfDone)
 {
-    if (windowsBuild()) {
-        GTEST_SKIP() << "Skipped here: the allocator can be replaced only in the Linux build.";
+    const std::string prefix = throwingAllocatorPrefix(4 << 20);
+    if (prefix.empty()) {
+        GTEST_SKIP() << kNoThrowingAllocator;
     }
-    const std::string prefix = "env IDE_KVOREN_THROW_FROM=" + std::to_string(4 << 20) +
-                               " LD_PRELOAD=" + shellQuoted(std::string(IDE_KVOREN_THROWING_NEW)) + " ";
-    // NOLINTNEXTLINE(cert-env33-c): a fixed command
-    if (std::system((prefix + toolCommand() + " --version > /dev/null 2>&1").c_str()) != 0) {
-        GTEST_SKIP() << "Skipped here: the tool can't start with the allocator preloaded (the sanitizers' runtime "
-                        "must come first).";
-    }
-    std::string input = "objs\n";
-    for (int id = 1; id <= 200000; ++id) {
-        input += std::to_string(id) + ", a_model_of_a_long_name_" + std::to_string(id) + ", txd, 1, 100\n";
-    }
-    input += "end\n";
+    const std::string input = itemDefinitionOf(200000);
     const std::string said =
         "Could not process big.ide: a block of memory larger than the test allows; the file is not processed and the "
         "run ends here.";
@@ -787,6 +804,38 @@ TEST(ThrownException, IsSaidWithTheFileAndLeavesNoFileOfTheRunHalfDone)
             EXPECT_FALSE(live::isTemporaryFileName(name)) << name << " is left";
         }
         EXPECT_EQ(run.files.at("big.ide"), input);
+        fs::remove_all(root);
+    }
+}
+
+// The ID report and the check, which write no file, end alike when an exception reaches them: what they could not
+// do and why on standard error, nothing on standard output, status 1. The allocator's limit comes at 256 KiB here,
+// which the IDs of 20,000 objects pass as they are counted.
+TEST(ThrownException, EndsTheIdReportAndTheCheckSayingWhatTheyCouldNotDo)
+{
+    const std::string prefix = throwingAllocatorPrefix(256 << 10);
+    if (prefix.empty()) {
+        GTEST_SKIP() << kNoThrowingAllocator;
+    }
+    const std::string input = itemDefinitionOf(20000);
+    const struct {
+        const char* mode;
+        const char* said;
+    } rows[] = {
+        {"--ids", "Could not count the IDs: a block of memory larger than the test allows.\n"},
+        {"--check", "Could not check the files: a block of memory larger than the test allows.\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        const fs::path root = live::newTemporaryFolder("ide-thrown-");
+        ASSERT_FALSE(root.empty());
+        const Scenario scenario{
+            .name = "thrown", .filesBefore = {{"mod/big.ide", input}}, .arguments = {row.mode, "mod"}};
+        const ToolRun run =
+            runOnce(scenario, root, "> " + shellQuoted(root / "out") + " 2> " + shellQuoted(root / "err"), prefix);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(readFile(root / "err"), row.said);
+        EXPECT_EQ(readFile(root / "out"), "");
         fs::remove_all(root);
     }
 }

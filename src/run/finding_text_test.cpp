@@ -1,5 +1,5 @@
 // Tests of how the check says its findings: the line of each kind, its CSV rows and the summary line.
-#include "run/mod_check.h"
+#include "run/finding_text.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::string rowsOf(const Finding& finding)
     return rows;
 }
 
-TEST(ModCheckReport, EachKindSaysWhatIsWrongAndWhere)
+TEST(FindingText, EachKindSaysWhatIsWrongAndWhere)
 {
     const struct {
         Finding finding;
@@ -86,7 +86,7 @@ TEST(ModCheckReport, EachKindSaysWhatIsWrongAndWhere)
     }
 }
 
-TEST(ModCheckReport, CsvHasARowPerOtherPlaceAndQuotesWhatNeedsIt)
+TEST(FindingText, CsvHasARowPerOtherPlaceAndQuotesWhatNeedsIt)
 {
     const Finding clash{
         .kind = FindingKind::Clash, .place = {0, 2}, .id = 7, .name = "a\"b", .others = {{1, 4}, {2, 9}}};
@@ -114,7 +114,7 @@ TEST(ModCheckReport, CsvHasARowPerOtherPlaceAndQuotesWhatNeedsIt)
               "other-name,mod/yard.ipl,5,7,b,mod/a.ide:3,\"b is defined at mod/b,c.ide:2 as ID 8\"\r\n");
 }
 
-TEST(ModCheckReport, TheSummaryCountsEachKind)
+TEST(FindingText, TheSummaryCountsEachKind)
 {
     EXPECT_EQ(findingSummary({1, 0, 2, 0, 0, 0, 0, 4, 3}),
               "Findings: 1 clash, 0 name-twice, 2 undefined, 0 other-name, 0 2dfx-undefined, 0 past-max, "

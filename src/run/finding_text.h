@@ -1,18 +1,18 @@
-// The check of --check: every finding in the files below the folders, one line each (or CSV rows) on standard
-// output, with a summary line; the files that could not be checked on standard error.
+// What the check says of a finding: where it is, its line, its CSV rows, and the summary line that counts the
+// findings of each kind. The places are named by index into the list of the check's files as shown.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ide/mod_check.h"
-#include "run/command_line.h"
 
-// Checks the folders of a command line in --check mode: 0 without findings, 1 with findings or a file that could
-// not be read (the check goes on past it).
-int runCheck(const CommandLine& commandLine);
+// Where a finding is: "FILE:LINE", or "FILE: inst record N" for a record of a binary placement file.
+std::string findingPlace(const Finding& finding, const std::vector<std::string>& files);
 
 // A finding as a line says it after "FILE:LINE: ", the places named by `files` (by index), a list of them cut after
 // the first 10 ("…, and N more"); `maximum` is --max.
