@@ -1,19 +1,27 @@
-# The end-to-end scenarios against the Windows build: the runner is built for this machine in a sub-build,
-# and starts ide-kvoren.exe under wine; the scenario table is split into shards that CTest runs side by side.
-include(ExternalProject)
-
-ExternalProject_Add(native_e2e_runner
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}
-  BINARY_DIR ${CMAKE_BINARY_DIR}/native-e2e
-  CMAKE_ARGS
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    -DIDE_BUILD_TESTS=ON
-    -DIDE_WERROR=${IDE_WERROR}
-    -DSUPPORT_ADDRESS=${SUPPORT_ADDRESS}
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target e2e_tests
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  USES_TERMINAL_BUILD ON)
+# The end-to-end scenarios against the Windows build: a runner built for this machine starts ide-kvoren.exe under
+# wine; the scenario table is split into shards that CTest runs side by side.
+# The runner is the one of a Linux test build when IDE_E2E_RUNNER names it (tools/check names build/test's, built
+# just before from the same sources with the same options), so that a check compiles it once; else it is built here.
+set(IDE_E2E_RUNNER "" CACHE FILEPATH
+  "The end-to-end runner (e2e_tests) of a Linux test build, used instead of one built here")
+if(IDE_E2E_RUNNER)
+  set(e2e_runner "${IDE_E2E_RUNNER}")
+else()
+  include(ExternalProject)
+  ExternalProject_Add(native_e2e_runner
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/native-e2e
+    CMAKE_ARGS
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DIDE_BUILD_TESTS=ON
+      -DIDE_WERROR=${IDE_WERROR}
+      -DSUPPORT_ADDRESS=${SUPPORT_ADDRESS}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target e2e_tests
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
+  set(e2e_runner ${CMAKE_BINARY_DIR}/native-e2e/e2e_tests)
+endif()
 
 # The first start of wine makes its prefix and says so; the build does it, and waits until wine has finished
 # setting it up and its server has ended, so that no test sees it and the first test executable starts like
@@ -46,7 +54,7 @@ add_dependencies(unit_tests short_name)
 set(e2e_shards 4)
 math(EXPR last_shard "${e2e_shards} - 1")
 foreach(shard RANGE ${last_shard})
-  add_test(NAME WindowsEndToEnd.shard${shard} COMMAND ${CMAKE_BINARY_DIR}/native-e2e/e2e_tests)
+  add_test(NAME WindowsEndToEnd.shard${shard} COMMAND ${e2e_runner})
   set_tests_properties(WindowsEndToEnd.shard${shard} PROPERTIES FIXTURES_REQUIRED wine_server ENVIRONMENT
     "IDE_KVOREN_COMMAND=${wine_command} '$<TARGET_FILE:ide-kvoren>';IDE_KVOREN_WINE=${wine_command};IDE_KVOREN_WINDOWS=1;IDE_KVOREN_SHORT_NAME=${wine_command} '$<TARGET_FILE:short_name>';GTEST_TOTAL_SHARDS=${e2e_shards};GTEST_SHARD_INDEX=${shard}")
 endforeach()

@@ -151,8 +151,8 @@ Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const Batch
 {
     std::vector<PlacementCount> updated;
     bool placementsChange = false;
-    if (Outcome o = joinPlacements(files.working, numbering, plan.placements,
-                                   files.working.dryRun ? nullptr : &files.group, updated, placementsChange);
+    if (Outcome o = addPlacementsToGroup(files.working, numbering, plan.placements,
+                                         files.working.dryRun ? nullptr : &files.group, updated, placementsChange);
         !o.isDone()) {
         return o;
     }

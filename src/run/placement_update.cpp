@@ -78,7 +78,7 @@ StreamUpdater updaterOf(PlacementKind kind)
                                          : updateTextPlacements;
 }
 
-// One placement file's new content, whole beside it, joined to the group; the number of its lines updated. A dry
+// One placement file's new content, whole beside it, added to the group; the number of its lines updated. A dry
 // run (no group) reads and checks the file as a run does, its new content going nowhere.
 Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup* group, PlacementCount& count,
                   bool& changed)
@@ -168,8 +168,9 @@ std::uint64_t placementsToUpdate(const Numbering& numbering, const std::string& 
     return reader.failure().empty() ? updated : 0;
 }
 
-Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                       ReplacementGroup* group, std::vector<PlacementCount>& updated, bool& changed)
+Outcome addPlacementsToGroup(WorkingFiles& files, const Numbering& numbering,
+                             const std::vector<std::string>& placements, ReplacementGroup* group,
+                             std::vector<PlacementCount>& updated, bool& changed)
 {
     updated.assign(placements.size(), {});
     for (std::size_t i = 0; i < placements.size(); ++i) {
@@ -204,7 +205,8 @@ Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const 
     ReplacementGroup group;
     std::vector<PlacementCount> updated;
     bool changed = false;
-    if (Outcome o = joinPlacements(files, numbering, placements, files.dryRun ? nullptr : &group, updated, changed);
+    if (Outcome o =
+            addPlacementsToGroup(files, numbering, placements, files.dryRun ? nullptr : &group, updated, changed);
         !o.isDone()) {
         return o;
     }

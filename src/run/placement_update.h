@@ -27,10 +27,11 @@ bool isMapFileName(const std::string& name);
 std::uint64_t placementsToUpdate(const Numbering& numbering, const std::string& name);
 
 // The steps of updatePlacements, for a run in place, whose group holds every file of the run.
-// Each placement file's new content joined to `group` (none in a dry run); `updated` gets each one's count, and
+// Each placement file's new content added to `group` (none in a dry run); `updated` gets each one's count, and
 // `changed` is set when a byte of one would change.
-Outcome joinPlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                       ReplacementGroup* group, std::vector<PlacementCount>& updated, bool& changed);
+Outcome addPlacementsToGroup(WorkingFiles& files, const Numbering& numbering,
+                             const std::vector<std::string>& placements, ReplacementGroup* group,
+                             std::vector<PlacementCount>& updated, bool& changed);
 // "NAME: N placements updated" for each ("... in K entries" for an archive), on standard output and in the log,
 // but for a file in which none changed (unless --verbose); each count added to the batch's totals.
 void sayPlacementsUpdated(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,

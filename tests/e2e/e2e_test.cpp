@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -149,11 +150,36 @@ std::string spelledWorkFolder(const fs::path& work)
     return spelled;
 }
 
-// The time in the name of a backup folder a run made, which no scenario can know, as kBackupTime.
+// The time in the name of a backup folder a run made (YYYYMMDD-HHMMSS), which no scenario can know, as kBackupTime.
+// Found by hand, not by a regular expression: the texts compared include files of many megabytes, which std::regex
+// takes minutes over in the sanitizer build.
 std::string withoutBackupTimes(const std::string& text)
 {
-    static const std::regex stamp("ide-kvoren-backup-[0-9]{8}-[0-9]{6}");
-    return std::regex_replace(text, stamp, "ide-kvoren-backup-" + std::string(kBackupTime));
+    static constexpr std::string_view kPrefix = "ide-kvoren-backup-";
+    static constexpr std::string_view kShape = "00000000-000000"; // '0' stands for a digit
+    const auto isStamp = [&](std::size_t at) {
+        if (text.size() - at < kShape.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < kShape.size(); ++i) {
+            const char c = text[at + i];
+            if (kShape[i] == '0' ? c < '0' || c > '9' : c != kShape[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::string result;
+    std::size_t done = 0;
+    for (std::size_t at = text.find(kPrefix); at != std::string::npos; at = text.find(kPrefix, at + 1)) {
+        const std::size_t stamp = at + kPrefix.size();
+        if (isStamp(stamp)) {
+            result.append(text, done, stamp - done).append(kBackupTime);
+            done = stamp + kShape.size();
+            at = done - 1;
+        }
+    }
+    return result.append(text, done);
 }
 
 // The text with the run's working folder as kWorkFolder, and backup times as kBackupTime.

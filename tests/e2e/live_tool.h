@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "tool_under_test.h"
+
 namespace live {
 
 using Clock = std::chrono::steady_clock;
@@ -27,9 +29,6 @@ inline constexpr std::chrono::seconds kPatience{60};
 
 // The command that starts the tool: IDE_KVOREN_COMMAND when it is set and not empty, else the tool built here.
 std::string toolCommand();
-
-// True when the tool under test is the Windows build (IDE_KVOREN_WINDOWS is set).
-bool windowsBuild();
 
 // The command that starts a Windows program under the same wine as the tool (IDE_KVOREN_WINE), or an empty text.
 std::string wineCommand();
@@ -57,9 +56,6 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes);
 // text that differs between two runs alike.
 inline constexpr std::string_view kTimePlaceholder = "<time>";
 std::string withoutTimeStamps(std::string text);
-
-// The processed file the tool writes for `input` around its renumbered lines.
-std::string processedText(std::string_view input, std::string_view lines);
 
 // A text the tool wrote, with the Windows build's "\r\n" turned into "\n"; unchanged for the other builds. That is
 // exact, as no line the tool writes holds a "\n" of its own; a line ending in "\r" reads "...\r\n" then.

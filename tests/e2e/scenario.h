@@ -63,9 +63,26 @@ struct Scenario {
     bool unprivileged() const { return lockedFolder || !unreadableFiles.empty() || !unsearchableFolders.empty(); }
 };
 
+// Every scenario: the groups below, one per feature, each in its file of tests/e2e/scenarios/.
 std::vector<Scenario> allScenarios();
-// The scenarios of the page of --html (picture_scenarios.cpp).
-std::vector<Scenario> pictureScenarios();
+std::vector<Scenario> dialogueScenarios();         // dialogue.cpp
+std::vector<Scenario> ownWindowScenarios();        // own_window.cpp
+std::vector<Scenario> refusalScenarios();          // refusals.cpp
+std::vector<Scenario> batchScenarios();            // batch.cpp
+std::vector<Scenario> sectionScenarios();          // sections.cpp
+std::vector<Scenario> placementScenarios();        // placements.cpp
+std::vector<Scenario> commandLineScenarios();      // command_line.cpp
+std::vector<Scenario> idReportScenarios();         // ids.cpp
+std::vector<Scenario> startFreeScenarios();        // start_free.cpp
+std::vector<Scenario> checkScenarios();            // check.cpp
+std::vector<Scenario> modTreeScenarios();          // mod_tree.cpp
+std::vector<Scenario> dryRunScenarios();           // dry_run.cpp
+std::vector<Scenario> inPlaceScenarios();          // in_place.cpp
+std::vector<Scenario> undoScenarios();             // undo.cpp
+std::vector<Scenario> archiveScenarios();          // archives.cpp
+std::vector<Scenario> serverScenarios();           // maps.cpp
+std::vector<Scenario> idBoundsAndPlacementsById(); // id_bounds.cpp
+std::vector<Scenario> pictureScenarios();          // ../picture_scenarios.cpp: the page of --html
 
 // The run's working folder, where a text or a file shows it as an absolute path (a drop's files are made absolute),
 // stands as this: the tests make a new folder for each run.
