@@ -12,6 +12,7 @@
 #include "run/console.h"
 #include "run/dialogue.h"
 #include "run/id_report.h"
+#include "run/run_mode.h"
 #include "run/undo.h"
 
 namespace {
@@ -53,16 +54,22 @@ int runProgram(const std::vector<std::string>& args, const std::string& argument
         return printText(versionText());
     case CommandLine::Mode::UsageError:
         return usageError(commandLine.problem);
-    case CommandLine::Mode::Dialogue:
-        return runDialogue(commandLine);
-    case CommandLine::Mode::Batch:
-        return runBatch(commandLine);
-    case CommandLine::Mode::Ids:
+    default:
+        break;
+    }
+    // The mode is made here, once, and every step of the run is handed it.
+    const RunMode mode = runModeOf(commandLine);
+    switch (mode.job) {
+    case RunMode::Job::Dialogue:
+        return runDialogue(commandLine, mode);
+    case RunMode::Job::Batch:
+        return runBatch(commandLine, mode);
+    case RunMode::Job::Ids:
         return runIds(commandLine);
-    case CommandLine::Mode::Check:
+    case RunMode::Job::Check:
         return runCheck(commandLine);
-    case CommandLine::Mode::Undo:
-        return runUndo(commandLine);
+    case RunMode::Job::Undo:
+        return runUndo(commandLine, mode);
     }
     return 1;
 }

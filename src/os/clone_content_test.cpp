@@ -67,8 +67,8 @@ void checkClones(const fs::path& folder, std::optional<os::CloneWay> expected)
         const long long fromPos = size > 0 ? 1 : 0;
         ASSERT_TRUE(os::seekTo(from, fromPos));
         os::CloneWay way{};
-        std::string reason;
-        EXPECT_TRUE(os::cloneContent(from, to, way, &reason)) << reason;
+        os::Failure failure;
+        EXPECT_TRUE(os::cloneContent(from, to, way, failure)) << failure.reason;
         if (expected) {
             EXPECT_EQ(way, *expected);
         }
@@ -122,8 +122,8 @@ TEST(CloneContent, ReadsToTheEndWhereTheKernelCopiesNothing)
     ASSERT_GE(from, 0);
     ASSERT_GE(to, 0);
     os::CloneWay way{};
-    std::string reason;
-    EXPECT_TRUE(os::cloneContent(from, to, way, &reason)) << reason;
+    os::Failure failure;
+    EXPECT_TRUE(os::cloneContent(from, to, way, failure)) << failure.reason;
     EXPECT_EQ(way, os::CloneWay::Copied);
     EXPECT_TRUE(os::closeFile(from));
     EXPECT_TRUE(os::closeFile(to));
@@ -155,8 +155,8 @@ TEST(CloneContent, SharesTheBlocksOnAFileSystemThatCan)
         ASSERT_GE(from, 0);
         ASSERT_GE(to, 0);
         os::CloneWay way{};
-        std::string reason;
-        EXPECT_TRUE(os::cloneContent(from, to, way, &reason)) << reason;
+        os::Failure failure;
+        EXPECT_TRUE(os::cloneContent(from, to, way, failure)) << failure.reason;
         EXPECT_TRUE(os::writeAt(to, 4096, "changed"));
         EXPECT_TRUE(os::closeFile(from));
         EXPECT_TRUE(os::closeFile(to));
@@ -181,9 +181,9 @@ TEST(CloneContent, SaysWhyItFails)
     ASSERT_GE(from, 0);
     ASSERT_GE(to, 0);
     os::CloneWay way{};
-    std::string reason;
-    EXPECT_FALSE(os::cloneContent(from, to, way, &reason));
-    EXPECT_EQ(reason, os::reasonFor(EBADF));
+    os::Failure failure;
+    EXPECT_FALSE(os::cloneContent(from, to, way, failure));
+    EXPECT_EQ(failure.reason, os::reasonFor(EBADF));
     EXPECT_TRUE(os::closeFile(from));
     EXPECT_TRUE(os::closeFile(to));
     EXPECT_EQ(contentOf(folder / "target"), "");

@@ -8,7 +8,7 @@
 int main(int argc, char** argv)
 {
     std::vector<std::string> args;
-    std::string problem;
-    (void)os::arguments(argc, argv, args, &problem);
-    return runProgram(args, problem);
+    os::Failure failure;
+    (void)os::arguments(argc, argv, args, failure);
+    return runProgram(args, failure.reason);
 }

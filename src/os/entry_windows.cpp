@@ -9,7 +9,7 @@
 int wmain(int argc, wchar_t** argv)
 {
     std::vector<std::string> args;
-    std::string problem;
-    (void)os::typedArguments(argc, argv, args, &problem);
-    return runProgram(args, problem);
+    os::Failure failure;
+    (void)os::typedArguments(argc, argv, args, failure);
+    return runProgram(args, failure.reason);
 }

@@ -1,12 +1,15 @@
 // The seam's files: descriptors and the calls on them, the File a stream reads and writes, the replacement of a
-// file by new content beside it, and the system's error numbers. Calls on descriptors return -1 or false, with
-// lastError() set; calls on names say why they failed in a `reason` they are given.
+// file by new content beside it, and the system's error numbers. The thin calls on descriptors mirror the system's
+// own convention, -1 or false with lastError() set, which the streams turn into a Failure at once; the calls that do
+// more (a copy, a rename) hand back a Failure they are given, as every other call of the tool that can fail does.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "failure.h"
 
 namespace os {
 
@@ -94,7 +97,7 @@ enum class CloneWay {
 // for reading), from its first byte to its end: its blocks shared where the file system can (Linux: a clone, on
 // btrfs, XFS and the like), a copy else (Windows: always). Neither file's position moves; the destination's stays at
 // 0. Sets `way`; false with the system's reason, and the destination then holds a part of the content or none.
-bool cloneContent(int fromFd, int toFd, CloneWay& way, std::string* reason);
+bool cloneContent(int fromFd, int toFd, CloneWay& way, Failure& failure);
 
 // ---- Replacing files.
 
@@ -109,6 +112,6 @@ bool makeHardLink(const std::string& existing, const std::string& newName);
 // could not be kept (naming `name`), and leaves it as it is otherwise.
 void keepOwnerAndMode(int fd, int fileFd, const std::string& name, std::string* warning);
 // Renames `from` over `to` in one step; false with the system's reason.
-bool renameOver(const std::string& from, const std::string& to, std::string* reason);
+bool renameOver(const std::string& from, const std::string& to, Failure& failure);
 
 } // namespace os

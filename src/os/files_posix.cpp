@@ -164,7 +164,7 @@ bool copyInKernel(int fromFd, int toFd, off_t size, off_t& pos, bool& wayMissing
 
 } // namespace
 
-bool cloneContent(int fromFd, int toFd, CloneWay& way, std::string* reason)
+bool cloneContent(int fromFd, int toFd, CloneWay& way, Failure& failure)
 {
 #ifdef __linux__
     int result = 0;
@@ -176,13 +176,13 @@ bool cloneContent(int fromFd, int toFd, CloneWay& way, std::string* reason)
         return true;
     }
     if (!isWayMissing(errno)) {
-        *reason = reasonFor(errno);
+        failure = Failure::ofSystem("copy", {}, errno);
         return false;
     }
 #endif
     struct stat info {};
     if (::fstat(fromFd, &info) != 0) {
-        *reason = reasonFor(errno);
+        failure = Failure::ofSystem("copy", {}, errno);
         return false;
     }
     // What the kernel did not copy (a file that grew, or one of the kernel's own that says its size is 0) is read
@@ -191,7 +191,7 @@ bool cloneContent(int fromFd, int toFd, CloneWay& way, std::string* reason)
     bool wayMissing = false;
     if ((!copyInKernel(fromFd, toFd, info.st_size, pos, wayMissing) && !wayMissing) ||
         !copyByBytes(fromFd, toFd, pos)) {
-        *reason = reasonFor(errno);
+        failure = Failure::ofSystem("copy", {}, errno);
         return false;
     }
     way = CloneWay::Copied;
@@ -238,12 +238,12 @@ void keepOwnerAndMode(int fd, int fileFd, const std::string& name, std::string* 
     (void)::fchmod(fd, file.st_mode & 0777);
 }
 
-bool renameOver(const std::string& from, const std::string& to, std::string* reason)
+bool renameOver(const std::string& from, const std::string& to, Failure& failure)
 {
     if (::rename(from.c_str(), to.c_str()) == 0) {
         return true;
     }
-    *reason = reasonFor(errno);
+    failure = Failure::ofSystem("rename", from, errno);
     return false;
 }
 

@@ -154,11 +154,11 @@ bool writeAt(int fd, long long pos, std::string_view bytes)
 }
 
 // A copy, read and written through the descriptors; the source is put back where it was.
-bool cloneContent(int fromFd, int toFd, CloneWay& way, std::string* reason)
+bool cloneContent(int fromFd, int toFd, CloneWay& way, Failure& failure)
 {
     const long long was = _lseeki64(fromFd, 0, SEEK_CUR);
     if (was < 0 || _lseeki64(fromFd, 0, SEEK_SET) != 0 || _lseeki64(toFd, 0, SEEK_SET) != 0) {
-        *reason = reasonFor(errno);
+        failure = Failure::ofSystem("copy", {}, errno);
         return false;
     }
     std::string buffer(std::size_t{1} << 20, '\0');
@@ -175,7 +175,7 @@ bool cloneContent(int fromFd, int toFd, CloneWay& way, std::string* reason)
         }
     }
     if (!backAt(toFd, 0, backAt(fromFd, was, copied))) {
-        *reason = reasonFor(errno);
+        failure = Failure::ofSystem("copy", {}, errno);
         return false;
     }
     way = CloneWay::Copied;
@@ -213,14 +213,14 @@ int createExclusive(const std::string& path)
 // Windows files have no owner or mode bits the tool could keep.
 void keepOwnerAndMode(int /*fd*/, int /*fileFd*/, const std::string& /*name*/, std::string* /*warning*/) {}
 
-bool renameOver(const std::string& from, const std::string& to, std::string* reason)
+bool renameOver(const std::string& from, const std::string& to, Failure& failure)
 {
     std::error_code error;
     fs::rename(pathOf(from), pathOf(to), error);
     if (!error) {
         return true;
     }
-    *reason = error.message();
+    failure = Failure::because("rename", from, error.message());
     return false;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "failure.h"
+
 namespace os {
 
 enum class NodeKind {
@@ -72,7 +74,7 @@ struct FolderEntry {
     std::string failure;
 };
 // The names in a folder but "." and "..", in no set order; false with the system's reason when it can't be read.
-bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string* reason);
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, Failure& failure);
 
 // True when the folder (empty: the working folder) lets this process make files in it.
 bool folderTakesNewFiles(const std::string& folder);

@@ -72,12 +72,12 @@ std::string existingFileIdentity(const std::string& name)
 
 std::string pathKey(const std::string& path) { return path; }
 
-bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string* reason)
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, Failure& failure)
 {
     entries.clear();
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
-        *reason = reasonFor(errno);
+        failure = Failure::ofSystem("list", folder, errno);
         return false;
     }
     for (;;) {
@@ -104,7 +104,7 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
     const int error = errno;
     (void)::closedir(dir);
     if (error != 0) {
-        *reason = reasonFor(error);
+        failure = Failure::ofSystem("list", folder, error);
         return false;
     }
     return true;

@@ -192,7 +192,7 @@ std::string existingFileIdentity(const std::string& name)
     return identityAt(path);
 }
 
-bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::string* reason)
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, Failure& failure)
 {
     entries.clear();
     const std::string base = folder.empty() ? std::string(".") : folder;
@@ -201,7 +201,7 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
     HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
                                      FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
-        *reason = reasonFor(errorNumberOf(GetLastError()));
+        failure = Failure::ofSystem("list", folder, errorNumberOf(GetLastError()));
         return false;
     }
     do {
@@ -220,7 +220,7 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
     const DWORD error = GetLastError();
     FindClose(search);
     if (error != ERROR_NO_MORE_FILES) {
-        *reason = reasonFor(errorNumberOf(error));
+        failure = Failure::ofSystem("list", folder, errorNumberOf(error));
         return false;
     }
     return true;

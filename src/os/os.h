@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console_channels.h"
+#include "failure.h"
 #include "files.h"
 #include "names.h"
 #include "places.h"

@@ -35,7 +35,7 @@ enum class Found {
 // `refuseLinksOfOthers`, a link that lies in a shared folder (sticky and writable by all) and belongs neither to the
 // user running the tool nor to the folder's owner ends it as LinkOfAnotherUser. Windows, which has no such shared
 // folders: a link at the end of the name is followed by name.
-Found findPlace(const std::string& name, bool refuseLinksOfOthers, Place& place, std::string* reason);
+Found findPlace(const std::string& name, bool refuseLinksOfOthers, Place& place, Failure& failure);
 // The name `name` in the folder of `place`.
 Place besideIt(const Place& place, const std::string& name);
 
@@ -44,7 +44,7 @@ int openAt(const Place& place, OpenFor how, OpenOptions options);
 // As createExclusive, in the place's folder.
 int createExclusiveAt(const Place& place);
 // Renames `from` over `to`, both in one folder, in one step; false with the system's reason.
-bool renameAt(const Place& from, const Place& to, std::string* reason);
+bool renameAt(const Place& from, const Place& to, Failure& failure);
 // As makeHardLink, in the places' folders.
 bool hardLinkAt(const Place& existing, const Place& newName);
 bool removeAt(const Place& place);

@@ -253,14 +253,14 @@ Found findPlaceWithoutLinks(const std::string& name, Place& place)
 
 } // namespace
 
-Found findPlace(const std::string& name, bool refuseLinksOfOthers, Place& place, std::string* reason)
+Found findPlace(const std::string& name, bool refuseLinksOfOthers, Place& place, Failure& failure)
 {
     if (findPlaceWithoutLinks(name, place) == Found::Yes) {
         return Found::Yes;
     }
     place = {};
     const auto failed = [&](int error) {
-        *reason = reasonFor(error);
+        failure = Failure::ofSystem("find", name, error);
         return Found::Failed;
     };
     NameWalk walk;
@@ -326,12 +326,12 @@ int createExclusiveAt(const Place& place)
     return folder < 0 ? -1 : ::openat(folder, place.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 }
 
-bool renameAt(const Place& from, const Place& to, std::string* reason)
+bool renameAt(const Place& from, const Place& to, Failure& failure)
 {
     const int fromFolder = folderOf(from);
     const int toFolder = fromFolder < 0 ? -1 : folderOf(to);
     if (toFolder < 0 || ::renameat(fromFolder, from.name.c_str(), toFolder, to.name.c_str()) != 0) {
-        *reason = reasonFor(errno);
+        failure = Failure::ofSystem("rename", from.path, errno);
         return false;
     }
     return true;

@@ -58,9 +58,9 @@ TEST_F(PlaceTest, LinksAreFollowedHopByHopToWhereTheNameLeads)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         os::Place place;
-        std::string reason;
-        ASSERT_EQ(os::findPlace(c.name, true, place, &reason), c.found) << reason;
-        EXPECT_EQ(c.found == os::Found::Yes ? place.path : reason, c.path);
+        os::Failure failure;
+        ASSERT_EQ(os::findPlace(c.name, true, place, failure), c.found) << failure.reason;
+        EXPECT_EQ(c.found == os::Found::Yes ? place.path : failure.reason, c.path);
     }
 }
 
@@ -85,8 +85,8 @@ TEST_F(PlaceTest, AnySpellingOfANameLeadsToTheFileItsPartsLeadTo)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         os::Place place;
-        std::string reason;
-        ASSERT_EQ(os::findPlace(c.name, true, place, &reason), os::Found::Yes) << reason;
+        os::Failure failure;
+        ASSERT_EQ(os::findPlace(c.name, true, place, failure), os::Found::Yes) << failure.reason;
         EXPECT_EQ(place.path, c.path);
         const int fd = os::openAt(place, os::OpenFor::Reading, {});
         ASSERT_GE(fd, 0);
@@ -102,8 +102,8 @@ TEST_F(PlaceTest, ALinkPlantedAfterTheSearchIsNeverFollowed)
     put("out", "the old content\n");
     put("victim", "someone's file\n");
     os::Place place;
-    std::string reason;
-    ASSERT_EQ(os::findPlace(path("out"), true, place, &reason), os::Found::Yes) << reason;
+    os::Failure failure;
+    ASSERT_EQ(os::findPlace(path("out"), true, place, failure), os::Found::Yes) << failure.reason;
     fs::remove(dir_ / "out");
     fs::create_symlink("victim", dir_ / "out");
 
@@ -113,7 +113,7 @@ TEST_F(PlaceTest, ALinkPlantedAfterTheSearchIsNeverFollowed)
     const int fd = os::createExclusiveAt(temporary);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(os::closeFile(fd));
-    ASSERT_TRUE(os::renameAt(temporary, place, &reason)) << reason;
+    ASSERT_TRUE(os::renameAt(temporary, place, failure)) << failure.reason;
     EXPECT_EQ(get("victim"), "someone's file\n");
     EXPECT_FALSE(fs::is_symlink(dir_ / "out")) << "the name itself is replaced, not the file the link names";
 }
@@ -128,8 +128,8 @@ TEST_F(PlaceTest, FoldersPastTheMostOpenOnesAreOpenedAgainOnlyWhenTheyAreTheSame
         const std::string folder = "f" + std::to_string(i);
         fs::create_directories(dir_ / folder);
         put(folder + "/p", "old");
-        std::string reason;
-        ASSERT_EQ(os::findPlace(path(folder + "/p"), false, places[i], &reason), os::Found::Yes) << reason;
+        os::Failure failure;
+        ASSERT_EQ(os::findPlace(path(folder + "/p"), false, places[i], failure), os::Found::Yes) << failure.reason;
     }
     // The first folders were closed to make room for the last ones.
     fs::rename(dir_ / "f0", dir_ / "moved");
@@ -147,8 +147,8 @@ TEST_F(PlaceTest, FoldersPastTheMostOpenOnesAreOpenedAgainOnlyWhenTheyAreTheSame
         ASSERT_GE(fd, 0);
         ASSERT_GT(os::writeSome(fd, "new", 3), 0);
         ASSERT_TRUE(os::closeFile(fd));
-        std::string reason;
-        ASSERT_TRUE(os::renameAt(temporary, places[i], &reason)) << reason;
+        os::Failure failure;
+        ASSERT_TRUE(os::renameAt(temporary, places[i], failure)) << failure.reason;
         EXPECT_EQ(get("f" + std::to_string(i) + "/p"), "new");
     }
     EXPECT_TRUE(fs::is_empty(dir_ / "f0"));

@@ -13,7 +13,7 @@ namespace os {
 // Nothing to hold: every call goes by the path.
 struct HeldFolder {};
 
-Found findPlace(const std::string& name, bool /*refuseLinksOfOthers*/, Place& place, std::string* /*reason*/)
+Found findPlace(const std::string& name, bool /*refuseLinksOfOthers*/, Place& place, Failure& /*failure*/)
 {
     const std::string target = isSymbolicLink(name) ? resolvedPath(absolutePath(name)) : name;
     const std::size_t slash = target.find_last_of("/\\");
@@ -30,10 +30,7 @@ int openAt(const Place& place, OpenFor how, OpenOptions options) { return openFi
 
 int createExclusiveAt(const Place& place) { return createExclusive(place.path); }
 
-bool renameAt(const Place& from, const Place& to, std::string* reason)
-{
-    return renameOver(from.path, to.path, reason);
-}
+bool renameAt(const Place& from, const Place& to, Failure& failure) { return renameOver(from.path, to.path, failure); }
 
 bool hardLinkAt(const Place& existing, const Place& newName) { return makeHardLink(existing.path, newName.path); }
 

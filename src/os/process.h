@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "failure.h"
+
 namespace os {
 
 // ---- One run per folder.
@@ -23,7 +25,7 @@ Lock lockThroughLog(const std::string& logName);
 void releaseFolderLock();
 
 // Makes `folder` the working folder; false with the system's reason when it can't be entered.
-bool enterFolder(const std::string& folder, std::string* reason);
+bool enterFolder(const std::string& folder, Failure& failure);
 
 // ---- The clock.
 
@@ -56,15 +58,15 @@ public:
 void removeFileNow(const char* path);
 
 // The program's arguments as the system's entry gave them, without its own name: the bytes of each, or on
-// Windows each one's UTF-16 as UTF-8. False, with `problem` saying which one, when one can't be a name (an
+// Windows each one's UTF-16 as UTF-8. False, with `failure` saying which one, when one can't be a name (an
 // unpaired surrogate).
 #ifdef _WIN32
-bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string* problem);
+bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, Failure& failure);
 // The same from the process's own command line, split by commandLineWords (os/unicode.h), so that a name typed at
 // cmd's prompt arrives as typed; argv when the system gives no command line.
-bool typedArguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string* problem);
+bool typedArguments(int argc, wchar_t** argv, std::vector<std::string>& args, Failure& failure);
 #else
-bool arguments(int argc, char** argv, std::vector<std::string>& args, std::string* problem);
+bool arguments(int argc, char** argv, std::vector<std::string>& args, Failure& failure);
 #endif
 
 } // namespace os

@@ -59,12 +59,12 @@ void releaseFolderLock()
     }
 }
 
-bool enterFolder(const std::string& folder, std::string* reason)
+bool enterFolder(const std::string& folder, Failure& failure)
 {
     if (::chdir(folder.c_str()) == 0) {
         return true;
     }
-    *reason = reasonFor(errno);
+    failure = Failure::ofSystem("enter", folder, errno);
     return false;
 }
 
@@ -138,7 +138,7 @@ FatalSignalsHeld::~FatalSignalsHeld()
 
 void removeFileNow(const char* path) { (void)::unlink(path); }
 
-bool arguments(int argc, char** argv, std::vector<std::string>& args, std::string* /*problem*/)
+bool arguments(int argc, char** argv, std::vector<std::string>& args, Failure& /*failure*/)
 {
     args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
     return true;

@@ -55,12 +55,12 @@ void releaseFolderLock()
     }
 }
 
-bool enterFolder(const std::string& folder, std::string* reason)
+bool enterFolder(const std::string& folder, Failure& failure)
 {
     if (_wchdir(wide(folder).c_str()) == 0) {
         return true;
     }
-    *reason = reasonFor(errno);
+    failure = Failure::ofSystem("enter", folder, errno);
     return false;
 }
 
@@ -111,15 +111,15 @@ FatalSignalsHeld::~FatalSignalsHeld()
 
 void removeFileNow(const char* path) { (void)_wunlink(wide(path).c_str()); }
 
-bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string* problem)
+bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, Failure& failure)
 {
     args.clear();
     for (int i = 1; i < argc; ++i) {
         const std::u16string utf16(argv[i], argv[i] + std::wcslen(argv[i]));
         std::string utf8;
         if (!utf8FromUtf16(utf16, utf8)) {
-            *problem = "argument " + std::to_string(i) + " ('" + shownUtf16(utf16) +
-                       "') holds an unpaired surrogate, so it is no text and can't be a name";
+            failure = Failure::refusal("argument " + std::to_string(i) + " ('" + shownUtf16(utf16) +
+                                       "') holds an unpaired surrogate, so it is no text and can't be a name");
             return false;
         }
         args.push_back(std::move(utf8));
@@ -127,11 +127,11 @@ bool arguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::st
     return true;
 }
 
-bool typedArguments(int argc, wchar_t** argv, std::vector<std::string>& args, std::string* problem)
+bool typedArguments(int argc, wchar_t** argv, std::vector<std::string>& args, Failure& failure)
 {
     const wchar_t* line = GetCommandLineW();
     if (line == nullptr) {
-        return arguments(argc, argv, args, problem);
+        return arguments(argc, argv, args, failure);
     }
     const std::wstring_view typedLine(line);
     const std::vector<std::u16string> split = commandLineWords(std::u16string(typedLine.begin(), typedLine.end()));
@@ -140,7 +140,7 @@ bool typedArguments(int argc, wchar_t** argv, std::vector<std::string>& args, st
                    [](const std::u16string& word) { return std::wstring(word.begin(), word.end()); });
     std::vector<wchar_t*> typed(words.size());
     std::transform(words.begin(), words.end(), typed.begin(), [](std::wstring& word) { return word.data(); });
-    return arguments(static_cast<int>(typed.size()), typed.data(), args, problem);
+    return arguments(static_cast<int>(typed.size()), typed.data(), args, failure);
 }
 
 } // namespace os

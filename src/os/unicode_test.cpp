@@ -185,15 +185,15 @@ TEST(Unicode, WideArgumentsBecomeUtf8OrAUsageProblem)
     std::wstring lone = L"caf\xD83D.ide";
     std::vector<wchar_t*> argv = {program.data(), cyrillic.data(), emoji.data()};
     std::vector<std::string> args;
-    std::string problem;
-    EXPECT_TRUE(os::arguments(static_cast<int>(argv.size()), argv.data(), args, &problem));
+    os::Failure failure;
+    EXPECT_TRUE(os::arguments(static_cast<int>(argv.size()), argv.data(), args, failure));
     EXPECT_EQ(args, (std::vector<std::string>{"\xD0\xB4\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5.ide",
                                               "\xF0\x9F\x98\x80.ide"}));
-    EXPECT_EQ(problem, "");
+    EXPECT_EQ(failure.reason, "");
 
     argv.push_back(lone.data());
-    EXPECT_FALSE(os::arguments(static_cast<int>(argv.size()), argv.data(), args, &problem));
-    EXPECT_EQ(problem,
+    EXPECT_FALSE(os::arguments(static_cast<int>(argv.size()), argv.data(), args, failure));
+    EXPECT_EQ(failure.reason,
               "argument 3 ('caf\\uD83D.ide') holds an unpaired surrogate, so it is no text and can't be a name");
 }
 

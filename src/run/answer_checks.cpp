@@ -51,13 +51,15 @@ std::string destinationOf(const std::string& name)
     return os::resolvedPath(followLinks(name, [](const std::string&) { return true; }));
 }
 
-std::string plantedLinkRefusal(const std::string& name)
+bool hasNoPlantedLink(const std::string& name, os::Failure& failure)
 {
     os::Place place;
-    std::string reason;
-    return os::findPlace(name, true, place, &reason) == os::Found::LinkOfAnotherUser
-               ? name + " is " + kLinkOfAnotherUser
-               : std::string();
+    os::Failure found;
+    if (os::findPlace(name, true, place, found) == os::Found::LinkOfAnotherUser) {
+        failure = os::Failure::refusal(name + " is " + kLinkOfAnotherUser);
+        return false;
+    }
+    return true;
 }
 
 std::string fileIdentity(const std::string& name)
@@ -78,19 +80,18 @@ bool namesTheSameFile(const std::string& a, const std::string& b)
     return os::pathKey(destinationOf(a)) == os::pathKey(destinationOf(b));
 }
 
-std::string refusalOf(const std::string& name)
+bool acceptsName(const std::string& name, os::Failure& failure)
 {
+    std::string refusal;
     if (!os::canBeName(name)) {
-        return name + " is not UTF-8, which a name must be on this system";
+        refusal = name + " is not UTF-8, which a name must be on this system";
+    } else if (namesTheSameFile(name, kLogName)) {
+        refusal = name + " is the tool's own log " + kLogName;
+    } else if (namesTheSameFile(name, kIntermediateName)) {
+        refusal = name + " is the tool's own intermediate file " + kIntermediateName;
+    } else if (const char* kind = kindOfNonFile(name)) {
+        refusal = name + " is " + kind + ", not a file";
     }
-    if (namesTheSameFile(name, kLogName)) {
-        return name + " is the tool's own log " + kLogName;
-    }
-    if (namesTheSameFile(name, kIntermediateName)) {
-        return name + " is the tool's own intermediate file " + kIntermediateName;
-    }
-    if (const char* kind = kindOfNonFile(name)) {
-        return name + " is " + kind + ", not a file";
-    }
-    return {};
+    failure = os::Failure::refusal(std::move(refusal));
+    return !failure.happened();
 }

@@ -4,14 +4,17 @@
 
 #include <string>
 
-// Why `name` can't be the input or the processed file ("maps.ide is a folder, not a file"), without a full stop;
-// empty when it can be. A name that names nothing yet can be.
-std::string refusalOf(const std::string& name);
+#include "os/failure.h"
+
+// True when `name` can be the input or the processed file; false, with `failure` saying why ("maps.ide is a folder,
+// not a file", without a full stop), when it can't. A name that names nothing yet can be.
+bool acceptsName(const std::string& name, os::Failure& failure);
 
 // Why the tool won't write through `name`, a symbolic link (or a chain of them) of which one lies in a shared
 // folder (sticky and writable by all) and belongs neither to the user running the tool nor to the folder's
-// owner: anyone may plant such a link to send the result into another file. Empty when nothing is in the way.
-std::string plantedLinkRefusal(const std::string& name);
+// owner: anyone may plant such a link to send the result into another file. True when nothing is in the way; false
+// with `failure` saying that.
+bool hasNoPlantedLink(const std::string& name, os::Failure& failure);
 
 // The absolute path a name leads to: symbolic links are followed, also to a file that does not exist yet.
 std::string destinationOf(const std::string& name);

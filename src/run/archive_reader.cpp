@@ -23,11 +23,11 @@ void readThrough(LineReader& reader, std::uint64_t at, ArchiveSums& sums)
     }
 }
 
-std::string readArchiveEntries(LineReader& reader, std::vector<ArchiveEntry>& entries, ArchiveSums* sums)
+bool readArchiveEntries(LineReader& reader, std::vector<ArchiveEntry>& entries, os::Failure& failure, ArchiveSums* sums)
 {
     std::uint64_t size = 0;
     if (!reader.sizeOfFile(size)) {
-        return {};
+        return true;
     }
     std::string bytes;
     readBytes(reader, kArchiveHeaderSize, bytes);
@@ -35,17 +35,21 @@ std::string readArchiveEntries(LineReader& reader, std::vector<ArchiveEntry>& en
         sums->both(bytes);
     }
     std::uint32_t count = 0;
-    if (std::string problem = readArchiveHeader(bytes, size, count); !problem.empty()) {
-        return problem;
+    std::string problem = readArchiveHeader(bytes, size, count);
+    if (problem.empty()) {
+        readBytes(reader, std::size_t{count} * kArchiveEntrySize, bytes);
+        if (sums != nullptr) {
+            sums->both(bytes);
+        }
+        problem = readArchiveDirectory(bytes, count, size, entries);
+        std::sort(entries.begin(), entries.end(),
+                  [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.offset < b.offset; });
     }
-    readBytes(reader, std::size_t{count} * kArchiveEntrySize, bytes);
-    if (sums != nullptr) {
-        sums->both(bytes);
+    if (!problem.empty()) {
+        failure = os::Failure::refusal(std::move(problem));
+        return false;
     }
-    std::string problem = readArchiveDirectory(bytes, count, size, entries);
-    std::sort(entries.begin(), entries.end(),
-              [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.offset < b.offset; });
-    return problem;
+    return true;
 }
 
 void walkEntry(LineReader& reader, const ArchiveEntry& entry, const std::string& magic, InstRecordWalk& walk,

@@ -52,10 +52,11 @@ private:
 // Reads up to `count` bytes from the reader's place into `out`: fewer at the file's end or a failure.
 void readBytes(LineReader& reader, std::size_t count, std::string& out);
 
-// The directory of the archive open on `reader` at its first byte, its entries in the order of their places; why it
-// does not fit (a clause after the archive's name, see readArchiveDirectory), or empty. A failure to read is left in
-// the stream. With `sums`, the header and the directory go to both checksums.
-std::string readArchiveEntries(LineReader& reader, std::vector<ArchiveEntry>& entries, ArchiveSums* sums = nullptr);
+// The directory of the archive open on `reader` at its first byte, its entries in the order of their places; false
+// with why it does not fit (a refusal whose text is a clause after the archive's name, see readArchiveDirectory). A
+// failure to read is left in the stream. With `sums`, the header and the directory go to both checksums.
+bool readArchiveEntries(LineReader& reader, std::vector<ArchiveEntry>& entries, os::Failure& failure,
+                        ArchiveSums* sums = nullptr);
 
 // Reads on from the reader's place (the bytes `sums` took so far) up to the byte `at` or the file's end, each byte to
 // both checksums.
@@ -86,7 +87,7 @@ void eachBinaryEntry(LineReader& reader, const std::vector<ArchiveEntry>& entrie
         if (magic == kBinaryPlacementMagic && !each(entry, magic)) {
             return;
         }
-        if (!reader.failure().empty()) {
+        if (reader.failure().happened()) {
             return;
         }
     }

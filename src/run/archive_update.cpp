@@ -81,17 +81,20 @@ private:
 
 } // namespace
 
-std::string updateArchive(LineReader& reader, LineWriter* stream, const Numbering& numbering, const std::string& name,
-                          PlacementCount& count, bool& changed, ArchiveSums* sums)
+bool updateArchive(LineReader& reader, LineWriter* stream, const Numbering& numbering, const std::string& name,
+                   PlacementCount& count, bool& changed, ArchiveSums* sums, os::Failure& failure)
 {
     std::vector<ArchiveEntry> entries;
-    if (std::string problem = readArchiveEntries(reader, entries, sums);
-        !problem.empty() || !reader.failure().empty()) {
-        return problem.empty() ? std::string() : "Could not read " + name + ": the archive " + problem;
+    if (os::Failure problem; !readArchiveEntries(reader, entries, problem, sums)) {
+        failure = os::Failure::because("read", name, "the archive " + problem.text());
+        return false;
+    }
+    if (reader.failure().happened()) {
+        return true; // the stream's own failure says why the bytes ended
     }
     os::CloneWay way = os::CloneWay::Copied;
     if (stream != nullptr && !stream->startAsTheOldContent(way)) {
-        return {};
+        return true;
     }
     count.entries = 0;
     std::string problem;
@@ -105,19 +108,23 @@ std::string updateArchive(LineReader& reader, LineWriter* stream, const Numberin
             walkEntry(reader, entry, magic, pass, records, sums);
             const std::string entryProblem = pass.finish(records);
             records.writeSpan();
-            if (!entryProblem.empty() && reader.failure().empty()) {
-                problem = "Could not read " + name + ": its entry '" + entry.name + "': " + entryProblem;
+            if (!entryProblem.empty() && !reader.failure().happened()) {
+                problem = "its entry '" + entry.name + "': " + entryProblem;
                 return false;
             }
             said.sayLeftWithoutAvoid(pass.unknownElsewhere(), "binary placement");
             count.updated += pass.updated();
             *count.entries += pass.updated() != 0 ? 1 : 0;
             changed = changed || pass.changed();
-            return reader.failure().empty() && (stream == nullptr || stream->failure().empty());
+            return !reader.failure().happened() && (stream == nullptr || !stream->failure().happened());
         },
         sums);
-    if (sums != nullptr && problem.empty()) {
+    if (!problem.empty()) {
+        failure = os::Failure::because("read", name, std::move(problem));
+        return false;
+    }
+    if (sums != nullptr) {
         readThrough(reader, UINT64_MAX, *sums);
     }
-    return problem;
+    return true;
 }

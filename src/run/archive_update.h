@@ -13,8 +13,8 @@
 // The archive `name` open on `reader`, its new content made in `stream` (none in a dry run) as the old one with the
 // changed records written over it: the blocks it shares with the old file, where the file system shares blocks, are
 // never written. `count` gets the records updated and in how many entries, `changed` is set when a byte would change.
-// With `sums`, the whole archive is read, and the checksums of its old and new content made. Returns why the
-// archive or one of its entries can't be read as it says ("Could not read NAME: ..."), or empty; a failure to read
+// With `sums`, the whole archive is read, and the checksums of its old and new content made. False, with
+// `failure` ("read NAME: ..."), when the archive or one of its entries can't be read as it says; a failure to read
 // or write is left in the streams.
-std::string updateArchive(LineReader& reader, LineWriter* stream, const Numbering& numbering, const std::string& name,
-                          PlacementCount& count, bool& changed, ArchiveSums* sums);
+bool updateArchive(LineReader& reader, LineWriter* stream, const Numbering& numbering, const std::string& name,
+                   PlacementCount& count, bool& changed, ArchiveSums* sums, os::Failure& failure);

@@ -16,9 +16,9 @@
 namespace {
 
 // The place of a name of the backup, found from the working folder; false with the system's reason.
-bool placeOf(const std::string& name, os::Place& place, std::string& reason)
+bool placeOf(const std::string& name, os::Place& place, os::Failure& failure)
 {
-    return os::findPlace(name, false, place, &reason) == os::Found::Yes;
+    return os::findPlace(name, false, place, failure) == os::Found::Yes;
 }
 
 } // namespace
@@ -160,16 +160,16 @@ bool archiveChecksumOf(int fd, std::uint64_t size, Sha256& sha, bool& fits)
 } // namespace
 
 bool checksumOf(const os::Place& place, bool archiveRule, std::uint64_t& size, std::string& checksum,
-                std::string& reason, os::FileKind* kind)
+                os::Failure& failure, os::FileKind* kind)
 {
     const int fd = os::openAt(place, os::OpenFor::Reading, {});
     if (fd < 0) {
-        reason = os::reasonFor(os::lastError());
+        failure = os::Failure::ofSystem("read", place.path, os::lastError());
         return false;
     }
     if (kind != nullptr && !(*kind = os::kindOf(fd)).regular) {
         (void)os::closeFile(fd);
-        reason.clear();
+        failure = {};
         return false;
     }
     Sha256 sha;
@@ -186,7 +186,7 @@ bool checksumOf(const os::Place& place, bool archiveRule, std::uint64_t& size, s
     const int error = os::lastError();
     (void)os::closeFile(fd);
     if (!done) {
-        reason = os::reasonFor(error);
+        failure = os::Failure::ofSystem("read", place.path, error);
         return false;
     }
     size = static_cast<std::uint64_t>(end);
@@ -196,16 +196,17 @@ bool checksumOf(const os::Place& place, bool archiveRule, std::uint64_t& size, s
 
 bool Backup::failed(const std::string& what, int error)
 {
-    reason_ = what + ": " + os::reasonFor(error);
+    failure_ = os::Failure::refusal(what + ": " + os::reasonFor(error));
+    failure_.error = error;
     return false;
 }
 
 Backup::Made Backup::makeFolder(const std::string& name)
 {
     os::Place place;
-    std::string why;
-    if (!placeOf(name, place, why)) {
-        reason_ = "Could not make " + name + ": " + why;
+    os::Failure found;
+    if (!placeOf(name, place, found)) {
+        failure_ = os::Failure::refusal("Could not make " + name + ": " + found.reason);
         return Made::Failed;
     }
     if (os::makeFolderAt(place)) {
@@ -259,16 +260,18 @@ bool Backup::keep(const os::Place& file, const std::string& path)
     }
     const std::string name = folder_ + "/" + path;
     os::Place place;
-    std::string why;
-    if (!placeOf(name, place, why)) {
-        reason_ = "Could not keep " + path + " in " + name + ": " + why;
+    os::Failure found;
+    if (!placeOf(name, place, found)) {
+        failure_ = os::Failure::refusal("Could not keep " + path + " in " + name + ": " + found.reason);
         return false;
     }
     int error = 0;
     bool kept = os::hardLinkAt(file, place);
     if (!kept) {
         error = os::lastError();
-        kept = error != EEXIST && copyWhole(file, place, error);
+        os::Failure copy;
+        kept = error != EEXIST && copyWhole(file, place, copy);
+        error = copy.happened() ? copy.error : error;
     }
     if (!kept) {
         return failed("Could not keep " + path + " in " + name, error);
@@ -281,9 +284,9 @@ bool Backup::writeManifest(const std::vector<ManifestEntry>& entries, bool durab
 {
     const std::string name = folder_ + "/" + kManifestName;
     os::Place place;
-    std::string why;
-    if (!placeOf(name, place, why)) {
-        reason_ = "Could not write " + name + ": " + why;
+    os::Failure found;
+    if (!placeOf(name, place, found)) {
+        failure_ = os::Failure::refusal("Could not write " + name + ": " + found.reason);
         return false;
     }
     // The first write makes it, with no file yet; the last one writes every file over it from its first byte, and

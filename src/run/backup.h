@@ -46,7 +46,7 @@ private:
 // its directory and its binary placement entries, and nothing else. With `kind`, what the file is (from its own
 // descriptor) is set before it is read, and one that is no regular file is not read: false, with no reason.
 bool checksumOf(const os::Place& place, bool archiveRule, std::uint64_t& size, std::string& checksum,
-                std::string& reason, os::FileKind* kind = nullptr);
+                os::Failure& failure, os::FileKind* kind = nullptr);
 
 // One backup folder, made by make() and filled by keep(); seal() writes the manifest and makes it all durable. A
 // backup that is dropped removes everything it made, unless it was kept for good.
@@ -58,22 +58,22 @@ public:
     Backup& operator=(const Backup&) = delete;
 
     // Makes the new folder in the working folder, with a manifest of no file yet, so that a run stopped before it
-    // is sealed leaves a folder the tool knows as its own; false with reason().
+    // is sealed leaves a folder the tool knows as its own; false with failure().
     bool make();
     // Its name, once made.
     const std::string& folder() const { return folder_; }
     // The old content of the file at `file` kept in the folder at `path` (from the working folder, with "/"): the
     // file itself under a second name (a hard link), or a whole copy where the system makes none; false with
-    // reason().
+    // failure().
     bool keep(const os::Place& file, const std::string& path);
     // The manifest written, then it, every file and folder of the backup and the working folder's name of it made
-    // durable; false with reason().
+    // durable; false with failure().
     bool seal(const std::vector<ManifestEntry>& entries);
     // Everything the backup made removed, in the reverse order; nothing is removed once it was kept for good.
     void drop();
     // The backup stays: drop() removes nothing.
     void keepForGood() { made_.clear(); }
-    const std::string& reason() const { return reason_; }
+    const os::Failure& failure() const { return failure_; }
 
 private:
     enum class Made {
@@ -83,7 +83,7 @@ private:
     };
     // The folder `name` made, and noted as the backup's own.
     Made makeFolder(const std::string& name);
-    // The folders of the backup on the way to `path`, made where they are not yet; false with reason().
+    // The folders of the backup on the way to `path`, made where they are not yet; false with failure().
     bool makeFoldersOf(const std::string& path);
     // The manifest of `entries` written, made on the first call; `durable`: on the disk before it returns.
     bool writeManifest(const std::vector<ManifestEntry>& entries, bool durable);
@@ -92,5 +92,5 @@ private:
     std::string folder_;
     // What the backup made, in order: a name in it, and whether it is a folder.
     std::vector<std::pair<os::Place, bool>> made_;
-    std::string reason_;
+    os::Failure failure_;
 };

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 
@@ -66,16 +67,16 @@ TEST(Manifest, ReadsWhatItWritesAndRefusesWhatCouldLeadOut)
     const std::string b(64, 'b');
     const std::vector<ManifestEntry> written = {{"mod/a.ide", 10, a, 9, b}, {"a\tb c\x01.ipl", 0, b, 1, a}};
     std::vector<ManifestEntry> read;
-    std::string problem;
-    ASSERT_TRUE(readManifest(manifestText(written), read, problem)) << problem;
+    os::Failure failure;
+    ASSERT_TRUE(readManifest(manifestText(written), read, failure)) << failure.reason;
     EXPECT_EQ(read, written);
     // A manifest of version 1 still reads; its archives' checksums follow the archive rule, in any letter case.
     const std::vector<ManifestEntry> withArchives = {
         {"a.img", 1, a, 1, b}, {"b.IMG", 1, a, 1, b}, {"c.ide", 1, a, 1, b}};
     std::string first = manifestText(withArchives);
-    ASSERT_TRUE(readManifest(first, read, problem)) << problem;
+    ASSERT_TRUE(readManifest(first, read, failure)) << failure.reason;
     EXPECT_EQ(read, withArchives) << "version 2: every byte";
-    ASSERT_TRUE(readManifest(first.replace(first.find(" 2\n"), 3, " 1\n"), read, problem)) << problem;
+    ASSERT_TRUE(readManifest(first.replace(first.find(" 2\n"), 3, " 1\n"), read, failure)) << failure.reason;
     ASSERT_EQ(read.size(), 3U);
     EXPECT_TRUE(read[0].archiveRule && read[1].archiveRule && !read[2].archiveRule);
 
@@ -83,7 +84,7 @@ TEST(Manifest, ReadsWhatItWritesAndRefusesWhatCouldLeadOut)
     const std::string sums = "\t" + a + "\t1\t" + b + "\t";
     const struct {
         std::string text;
-        std::string problem;
+        std::string reason;
     } refused[] = {
         {"", "it is empty"},
         {"ide-kvoren backup manifest 3\n", "it is no manifest of the tool's"},
@@ -104,12 +105,12 @@ TEST(Manifest, ReadsWhatItWritesAndRefusesWhatCouldLeadOut)
         {head + "1" + sums + "a.ide\n1" + sums + "a.ide\n", "line 4: the path 'a.ide' again"},
     };
     for (const auto& c : refused) {
-        EXPECT_FALSE(readManifest(c.text, read, problem)) << c.text;
-        EXPECT_EQ(problem, c.problem) << c.text;
+        EXPECT_FALSE(readManifest(c.text, read, failure)) << c.text;
+        EXPECT_EQ(failure.reason, c.reason) << c.text;
     }
     // A backslash and a colon are bytes of a name on POSIX; on Windows they lead elsewhere.
     for (const std::string path : {"C:/x.ide", "..\\x.ide", "a.ide:stream"}) {
-        EXPECT_EQ(readManifest(manifestText({{path, 1, a, 1, b}}), read, problem), !kWindows) << path;
+        EXPECT_EQ(readManifest(manifestText({{path, 1, a, 1, b}}), read, failure), !kWindows) << path;
     }
 }
 
@@ -120,8 +121,8 @@ protected:
     static os::Place placeOf(const std::string& name)
     {
         os::Place place;
-        std::string reason;
-        EXPECT_EQ(os::findPlace(name, false, place, &reason), os::Found::Yes) << reason;
+        os::Failure failure;
+        EXPECT_EQ(os::findPlace(name, false, place, failure), os::Found::Yes) << failure.reason;
         return place;
     }
 
@@ -138,17 +139,18 @@ TEST_F(BackupTest, KeepsEachFileUnderItsPathAndIsKnownByItsManifest)
     put("mod/maps/a.ide", "objs\n5, a\nend\n");
     put("b.ipl", "inst\nend\n");
     Backup backup;
-    ASSERT_TRUE(backup.make()) << backup.reason();
+    ASSERT_TRUE(backup.make()) << backup.failure().reason;
     const std::string folder = backup.folder();
     EXPECT_TRUE(folder.starts_with("ide-kvoren-backup-")) << folder;
-    ASSERT_TRUE(backup.keep(placeOf("mod/maps/a.ide"), "mod/maps/a.ide")) << backup.reason();
-    ASSERT_TRUE(backup.keep(placeOf("b.ipl"), "b.ipl")) << backup.reason();
+    ASSERT_TRUE(backup.keep(placeOf("mod/maps/a.ide"), "mod/maps/a.ide")) << backup.failure().reason;
+    ASSERT_TRUE(backup.keep(placeOf("b.ipl"), "b.ipl")) << backup.failure().reason;
     // The same path twice is a failure, never a name shared.
     EXPECT_FALSE(backup.keep(placeOf("b.ipl"), "b.ipl"));
+    EXPECT_EQ(backup.failure().text(), "Could not keep b.ipl in " + folder + "/b.ipl: " + os::reasonFor(EEXIST));
     EXPECT_TRUE(isBackupFolder(folder)) << "known as the tool's before it is sealed";
     EXPECT_EQ(get(folder + "/" + kManifestName), manifestText({}));
     const std::vector<ManifestEntry> entries = {{"mod/maps/a.ide", 15, checksum("objs\n5, a\nend\n"), 2, "x"}};
-    ASSERT_TRUE(backup.seal(entries)) << backup.reason();
+    ASSERT_TRUE(backup.seal(entries)) << backup.failure().reason;
     backup.keepForGood();
 
     // A hard link: the old file itself, no bytes copied.
@@ -160,7 +162,7 @@ TEST_F(BackupTest, KeepsEachFileUnderItsPathAndIsKnownByItsManifest)
 
     // Another backup of the same second takes the next name.
     Backup next;
-    ASSERT_TRUE(next.make()) << next.reason();
+    ASSERT_TRUE(next.make()) << next.failure().reason;
     EXPECT_NE(next.folder(), folder);
 }
 
@@ -189,7 +191,7 @@ ReplacementGroup::Added addNewContent(ReplacementGroup& group, const std::string
     EXPECT_TRUE(stream.openForUpdate(name));
     EXPECT_EQ(stream.replaceOnClose(), FileReplacement::Begun::Yes);
     stream.write(bytes);
-    std::string failure;
+    os::Failure failure;
     return group.add(stream, name, name, failure);
 }
 
@@ -203,9 +205,9 @@ TEST_F(BackupTest, AGroupInPlaceKeepsTheOldFilesAndChecksumsBoth)
     ASSERT_EQ(addNewContent(group, "a.ide", "new a!\r\n"), ReplacementGroup::Added::Yes);
     ASSERT_EQ(addNewContent(group, "sub/b.ipl", "new b"), ReplacementGroup::Added::Yes);
     ASSERT_EQ(addNewContent(group, "same.ide", "stays\n"), ReplacementGroup::Added::Unchanged);
-    std::string failure;
+    os::Failure failure;
     std::vector<std::string> stillNew;
-    ASSERT_TRUE(group.putInPlace(failure, stillNew)) << failure;
+    ASSERT_TRUE(group.putInPlace(failure, stillNew)) << failure.reason;
 
     const std::string folder = group.backupFolder();
     EXPECT_EQ(get("a.ide"), "new a!\r\n");
@@ -228,9 +230,9 @@ TEST_F(BackupTest, AGroupWithNothingToReplaceMakesNoFolder)
     ReplacementGroup group;
     group.keepBackup();
     ASSERT_EQ(addNewContent(group, "same.ide", "stays\n"), ReplacementGroup::Added::Unchanged);
-    std::string failure;
+    os::Failure failure;
     std::vector<std::string> stillNew;
-    ASSERT_TRUE(group.putInPlace(failure, stillNew)) << failure;
+    ASSERT_TRUE(group.putInPlace(failure, stillNew)) << failure.reason;
     EXPECT_TRUE(group.empty());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
@@ -246,8 +248,8 @@ TEST_F(BackupTest, AnArchivesChecksumCoversItsDirectoryAndItsPlacementEntries)
         put("x.img", bytes);
         std::uint64_t size = 0;
         std::string checksum;
-        std::string reason;
-        EXPECT_TRUE(checksumOf(placeOf("x.img"), asArchive, size, checksum, reason)) << reason;
+        os::Failure failure;
+        EXPECT_TRUE(checksumOf(placeOf("x.img"), asArchive, size, checksum, failure)) << failure.reason;
         EXPECT_EQ(size, bytes.size());
         return checksum;
     };

@@ -9,12 +9,13 @@
 #include "os/os.h"
 #include "run/answer_checks.h"
 #include "run/batch_plan.h"
-#include "run/change_map.h"
 #include "run/console.h"
 #include "run/exit_cleanup.h"
 #include "run/file_renumbering.h"
 #include "run/placement_update.h"
 #include "run/replacement_group.h"
+#include "run/result_sink.h"
+#include "run/run_mode.h"
 #include "run/run_totals.h"
 #include "run/script_report.h"
 #include "run/working_files.h"
@@ -22,14 +23,13 @@
 namespace {
 
 // The files a batch works on: its own, the one input's, and the map.
-struct BatchFiles {
-    WorkingFiles working;
-    FileJob job;
+struct BatchFiles : RunFiles {
+    explicit BatchFiles(const RunMode& runMode) : RunFiles(runMode) {}
+
     LineWriter map;
     // The mark that removes the map should the run end early, when the run made it.
     int createdMapMark = -1;
     // A run in place: every file of the run is added to this group, and the lines that say what changed wait for it.
-    bool inPlace = false;
     ReplacementGroup group;
     std::vector<std::string> waitingLines;
     // A run in place in which nothing changes writes nothing: no file is replaced, and the log is cut back.
@@ -39,7 +39,7 @@ struct BatchFiles {
 // A line of standard output that says a file changed; in a run in place it waits until every file is in place.
 void sayChange(BatchFiles& files, const std::string& line)
 {
-    if (files.inPlace) {
+    if (files.mode.inPlace()) {
         files.waitingLines.push_back(line);
     } else {
         outLine(escapedForConsole(line));
@@ -50,55 +50,43 @@ Outcome openBatchInput(BatchFiles& files, const std::string& input)
 {
     files.job.inputName = input;
     files.working.fileInHand = input;
-    if (const std::string refusal = refusalOf(input); !refusal.empty()) {
-        return Outcome::failure(Phase::File, refusal);
+    if (os::Failure refusal; !acceptsName(input, refusal)) {
+        return Outcome::failure(Phase::File, refusal.text());
     }
     if (!files.job.input.openForUpdate(input)) {
         ToolLog(files.working.log).inputErrorRecord(input);
-        return Outcome::failure(Phase::File, "Could not open " + input + ": " + files.job.input.failureReason());
+        return Outcome::failure(Phase::File, "Could not open " + input + ": " + files.job.input.failure().reason);
     }
-    if (const std::string refusal = refusalOfOpenInput(files.job); !refusal.empty()) {
-        return Outcome::failure(Phase::File, refusal);
+    if (os::Failure refusal; !openInputCanBeRenumbered(files.job, refusal)) {
+        return Outcome::failure(Phase::File, refusal.text());
     }
     return Outcome::done();
 }
 
-// The processed file checked and, but in a dry run, opened.
+// The processed file checked, then opened by the sink.
 Outcome openBatchProcessed(BatchFiles& files, const std::string& processed)
 {
     files.job.processedName = processed;
-    if (const std::string refusal = refusalOfProcessed(processed, files.job.inputName); !refusal.empty()) {
-        return Outcome::failure(Phase::File, refusal);
+    if (os::Failure refusal; !canTakeProcessed(processed, files.job.inputName, refusal)) {
+        return Outcome::failure(Phase::File, refusal.text());
     }
-    return files.working.dryRun ? Outcome::done() : openProcessedFile(files.working, files.job);
+    return files.working.sink.openProcessed(files.working, files.job);
 }
 
-// The map checked and, but in a dry run, opened with its header.
+// The map checked, then opened with its header by the sink.
 Outcome openMap(BatchFiles& files, const std::string& map)
 {
-    if (const std::string refusal = refusalOf(map); !refusal.empty()) {
-        return Outcome::failure(Phase::StartUp, refusal);
+    if (os::Failure refusal; !acceptsName(map, refusal)) {
+        return Outcome::failure(Phase::StartUp, refusal.text());
     }
-    if (files.working.dryRun) {
-        return Outcome::done();
-    }
-    files.map.refuseLinksOfOthers();
-    if (!files.map.openWithCreate(map)) {
-        return Outcome::failure(Phase::StartUp, "Could not open or create " + map + ": " + files.map.failureReason());
-    }
-    files.createdMapMark = files.map.created() ? removeIfRunEnds(files.map.placePath()) : -1;
-    if (Outcome o = beginReplacement(files.working, files.map, map, false); !o.isDone()) {
-        return o;
-    }
-    writeMapHeader(files.map);
-    return Outcome::done();
+    return files.working.sink.openMap(files.working, files.map, map, files.createdMapMark);
 }
 
 // The map closed: its new content takes its place.
 Outcome finishMap(BatchFiles& files, const std::string& map)
 {
-    if (files.inPlace && !files.map.created()) {
-        return addToGroup(files.group, files.map, map, Phase::InPlace);
+    if (files.mode.inPlace() && !files.map.created()) {
+        return files.working.sink.addToGroup(files.group, files.map, map, Phase::InPlace, nullptr);
     }
     files.map.close();
     if (Outcome o = checked(files.map); !o.isDone()) {
@@ -107,7 +95,7 @@ Outcome finishMap(BatchFiles& files, const std::string& map)
     finishedInPlace(files.working, map);
     sayGroupWarning(files.map);
     // A map a run in place made stays once the files it maps are in place.
-    if (!files.inPlace) {
+    if (!files.mode.inPlace()) {
         keepWhenRunEnds(files.createdMapMark);
     }
     return Outcome::done();
@@ -124,11 +112,13 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
     }
     const std::int32_t totalBefore = numbering.totalChanged;
     const std::uint64_t referencesBefore = numbering.referencesChanged;
-    if (Outcome o = renumberFile(files.working, files.job, numbering, files.map, firstFile); !o.isDone()) {
+    if (Outcome o = renumberFile(files.mode, files.working, files.job, numbering, files.map, firstFile); !o.isDone()) {
         return o;
     }
-    if (files.inPlace && !files.working.dryRun) {
-        if (Outcome o = addToGroup(files.group, files.job.processed, file.processed, Phase::InPlace); !o.isDone()) {
+    if (files.mode.inPlace()) {
+        if (Outcome o = files.working.sink.addToGroup(files.group, files.job.processed, file.processed, Phase::InPlace,
+                                                      nullptr);
+            !o.isDone()) {
             return o;
         }
     }
@@ -136,7 +126,7 @@ Outcome renumberOne(BatchFiles& files, Numbering& numbering, const PlannedFile& 
     const bool fileChanged = changed != 0 || numbering.referencesChanged != referencesBefore;
     numbering.totals->idsChanged += changed;
     numbering.totals->filesChanged += fileChanged ? 1 : 0;
-    if (fileChanged || numbering.verbose) {
+    if (fileChanged || files.mode.verbose) {
         sayChange(files, file.input + " -> " + file.processed + ": " + counted(changed, "object ID", "object IDs") +
                              " changed");
     }
@@ -151,8 +141,8 @@ Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const Batch
 {
     std::vector<PlacementCount> updated;
     bool placementsChange = false;
-    if (Outcome o = addPlacementsToGroup(files.working, numbering, plan.placements,
-                                         files.working.dryRun ? nullptr : &files.group, updated, placementsChange);
+    if (Outcome o = addPlacementsToGroup(files.working, numbering, plan.placements, Phase::InPlace, files.group,
+                                         updated, placementsChange);
         !o.isDone()) {
         return o;
     }
@@ -168,25 +158,24 @@ Outcome putAllInPlace(BatchFiles& files, const Numbering& numbering, const Batch
     // A signal that comes while the files are put in place is taken once the map is kept and every line said: the
     // caller lets it go after the last line.
     held.emplace();
-    if (!files.working.dryRun) {
-        if (Outcome o = putGroupInPlace(files.group, Phase::InPlace); !o.isDone()) {
-            return o;
-        }
-        if (!files.nothingChanged) {
-            keepWhenRunEnds(files.createdMapMark);
-        }
+    if (Outcome o = files.working.sink.putInPlace(files.group, Phase::InPlace, {}); !o.isDone()) {
+        return o;
+    }
+    if (!files.nothingChanged) {
+        keepWhenRunEnds(files.createdMapMark);
     }
     for (const std::string& line : files.waitingLines) {
         outLine(escapedForConsole(line));
     }
-    sayPlacementsUpdated(files.working, numbering, plan.placements, updated);
+    sayPlacementsUpdated(files.mode, files.working, numbering, plan.placements, updated);
     return Outcome::done();
 }
 
-// The last line of a run in place: the backup folder and how to undo the run, or that none was made.
+// The last line of a run in place: the backup folder and how to undo the run, or that none was made (would be, in a
+// dry run).
 void sayBackup(BatchFiles& files)
 {
-    if (files.working.dryRun) {
+    if (files.mode.dryRun) {
         outLine(files.nothingChanged ? "No file would change: no backup folder would be made."
                                      : "A backup folder would be made.");
     } else if (files.group.empty()) {
@@ -198,10 +187,11 @@ void sayBackup(BatchFiles& files)
     }
 }
 
-// The log closed; a run in place that changed nothing leaves it as it was, and removes one it made.
+// The log closed; a run in place that changed nothing leaves it as it was, and removes one it made (a dry run's log
+// is never opened, so it neither made nor changed one).
 void finishLog(BatchFiles& files)
 {
-    if (!files.inPlace || !files.nothingChanged || files.working.dryRun) {
+    if (!files.mode.inPlace() || !files.nothingChanged) {
         closeLog(files.working);
         return;
     }
@@ -247,21 +237,21 @@ Outcome renumberBatch(BatchFiles& files, Numbering& numbering, const BatchPlan& 
             return o;
         }
     }
-    if (files.map.isOpen() && !files.inPlace) {
+    if (files.map.isOpen() && !files.mode.inPlace()) {
         if (Outcome o = finishMap(files, *plan.map); !o.isDone()) {
             return o;
         }
     }
     std::optional<os::FatalSignalsHeld> held;
-    if (Outcome o = files.inPlace ? putAllInPlace(files, numbering, plan, held)
-                                  : updatePlacements(files.working, numbering, plan.placements);
+    if (Outcome o = files.mode.inPlace() ? putAllInPlace(files, numbering, plan, held)
+                                         : updatePlacements(files.mode, files.working, numbering, plan.placements);
         !o.isDone()) {
         return o;
     }
     sayPlacementsLeft(numbering, plan.placementsLeft);
     sayScriptCalls(numbering, plan.scripts);
-    outLine(totalsLine(*numbering.totals, files.working.dryRun));
-    if (files.inPlace) {
+    outLine(totalsLine(*numbering.totals, files.mode.dryRun));
+    if (files.mode.inPlace()) {
         sayBackup(files);
     }
     held.reset();
@@ -284,42 +274,36 @@ void saySkipped(const BatchPlan& plan)
 
 } // namespace
 
-int runBatch(const CommandLine& commandLine)
+int runBatch(const CommandLine& commandLine, const RunMode& mode)
 {
     BatchPlan plan;
-    if (std::string problem; !planBatch(commandLine, plan, problem)) {
+    if (os::Failure failure; !planBatch(commandLine, mode, plan, failure)) {
         saySkipped(plan);
         // The usage helps only where the command line itself is wrong, not where a file it names is refused.
-        err("ide-kvoren: " + problem + "\n" + (plan.commandLineProblem ? usageHint() : std::string()));
+        err("ide-kvoren: " + failure.text() + "\n" + (plan.commandLineProblem ? usageHint() : std::string()));
         return 2;
     }
     prepareProcess();
-    if (plan.dryRun) {
+    if (mode.dryRun) {
         outLine("Dry run: nothing is written.");
     }
     saySkipped(plan);
     for (const std::string& line : plan.notes) {
         errLine(escapedForConsole(line));
     }
-    BatchFiles files;
-    files.working.dryRun = plan.dryRun;
-    files.inPlace = plan.inPlace;
-    if (plan.inPlace) {
+    BatchFiles files(mode);
+    if (mode.inPlace()) {
         files.group.keepBackup();
     }
     RunTotals totals;
     Numbering numbering;
     numbering.totals = &totals;
-    numbering.verbose = commandLine.verbose;
-    numbering.keepSections = plan.keepSections;
-    numbering.inPlace = plan.inPlace;
     numbering.notesObjects = !plan.placements.empty() || !plan.scripts.empty() || !plan.placementsLeft.empty();
-    numbering.inBatch = true;
     const Outcome outcome = withExceptionsCaught(files.working.fileInHand, [&] {
         if (Outcome o = refusePlantedLinks(plan); !o.isDone()) {
             return o;
         }
-        if (Outcome o = settleStartId(plan, numbering.objects); !o.isDone()) {
+        if (Outcome o = settleStartId(plan, mode, numbering.objects); !o.isDone()) {
             return o;
         }
         return renumberBatch(files, numbering, plan);

@@ -37,15 +37,18 @@ constexpr FileKind kPlacements = {
     kPlacementExtensions, 3,
     " holds no placement file (.ipl, .map, .img) to update or script (.pwn, .inc, .lua) to read"};
 
-// What reading the input `name`, opened in `stream`, tells: why it is a placement file rather than an item
-// definition file (it begins with "bnry", or has an inst section and no objs, tobj or anim section), or empty.
-// `noSections` is set for a file without any section keyword. The file is read up to its first section of objects.
-std::string placementInputRefusal(LineReader& stream, const std::string& name, bool& noSections)
+// What reading the input `name`, opened in `stream`, tells: true when it is no placement file; false, with
+// `failure` saying why, when it is one rather than an item definition file (it begins with "bnry", or has an inst
+// section and no objs, tobj or anim section). `noSections` is set for a file without any section keyword. The file
+// is read up to its first section of objects.
+bool isNoPlacementInput(LineReader& stream, const std::string& name, bool& noSections, os::Failure& failure)
 {
-    std::string refusal = "the input " + escaped(name, ControlBytesIn::Quote) +
-                          " is a placement file, not an item definition file: give it with --placement";
+    const os::Failure refusal =
+        os::Failure::refusal("the input " + escaped(name, ControlBytesIn::Quote) +
+                             " is a placement file, not an item definition file: give it with --placement");
     if (stream.nextBytesAre(kBinaryPlacementMagic)) {
-        return refusal;
+        failure = refusal;
+        return false;
     }
     SectionTracker sections;
     bool placements = false;
@@ -57,30 +60,33 @@ std::string placementInputRefusal(LineReader& stream, const std::string& name, b
         objects = section.isKeywordLine() && isRenumberedSection(section.section);
     }
     noSections = !sections.sawSectionKeyword();
-    return placements && !objects && stream.failure().empty() ? refusal : std::string();
+    failure = placements && !objects && !stream.failure().happened() ? refusal : os::Failure();
+    return !failure.happened();
 }
 
-// Why the batch would refuse the input `name` when it came to it, said as it would say it then, without the
-// ending; empty when it would not. `noSections` is set for a file without any section keyword.
-std::string refusalOfFoundInput(const std::string& name, bool& noSections)
+// True when the batch would take the input `name` when it came to it; false, with `failure` saying why as it would
+// say it then, without the ending, when it would refuse it. `noSections` is set for a file without any section
+// keyword.
+bool takesFoundInput(const std::string& name, bool& noSections, os::Failure& failure)
 {
-    if (std::string refusal = refusalOf(name); !refusal.empty()) {
-        return refusal;
+    if (!acceptsName(name, failure)) {
+        return false;
     }
     FileJob job;
     job.inputName = name;
     if (!job.input.openForUpdate(name)) {
-        return "Could not open " + name + ": " + job.input.failureReason();
+        failure = os::Failure::refusal("Could not open " + name + ": " + job.input.failure().reason);
+        return false;
     }
-    if (std::string refusal = refusalOfOpenInput(job); !refusal.empty()) {
-        return refusal;
+    if (!openInputCanBeRenumbered(job, failure)) {
+        return false;
     }
-    std::string refusal = placementInputRefusal(job.input, name, noSections);
+    (void)isNoPlacementInput(job.input, name, noSections, failure);
     job.input.close();
-    if (!job.input.failure().empty()) {
-        return "Could not " + job.input.failure();
+    if (job.input.failure().happened()) {
+        failure = os::Failure::refusal("Could not " + job.input.failure().text());
     }
-    return refusal;
+    return !failure.happened();
 }
 
 // The files of one kind, argument by argument, each once where a folder is involved.
@@ -94,19 +100,18 @@ public:
 
     // Adds the argument, or the files below it when it is a folder; false with the problem, which the command
     // line's own problems mark (see BatchArguments).
-    bool add(const std::string& argument, std::string& problem)
+    bool add(const std::string& argument, os::Failure& failure)
     {
         if (isFolder(argument)) {
             folders_.push_back(argument);
-            return addFolder(argument, true, problem);
+            return addFolder(argument, true, failure);
         }
         if (&kind_ == &kInputs) {
             // A placement file given as an input: refused before anything is written, read as far as that takes.
             LineReader probe;
             if (os::nodeAt(argument) == os::NodeKind::File && probe.openForReading(argument)) {
                 bool noSections = false; // a file without sections named by hand is the batch's to say
-                problem = placementInputRefusal(probe, argument, noSections);
-                if (!problem.empty()) {
+                if (!isNoPlacementInput(probe, argument, noSections, failure)) {
                     return false;
                 }
             }
@@ -114,8 +119,9 @@ public:
         if (std::any_of(kind_.extensions.begin() + static_cast<std::ptrdiff_t>(kind_.firstScript),
                         kind_.extensions.end(),
                         [&](std::string_view extension) { return hasExtension(argument, extension); })) {
-            problem = "the placement file " + escaped(argument, ControlBytesIn::Quote) +
-                      " is a script, which the tool only reads through a folder given to --placement";
+            failure = os::Failure::refusal("the placement file " + escaped(argument, ControlBytesIn::Quote) +
+                                           " is a script, which the tool only reads through a folder given to "
+                                           "--placement");
             arguments_.commandLineProblem = true;
             return false;
         }
@@ -130,7 +136,7 @@ public:
 
     // Adds the files below a folder of another kind's arguments (a run in place's placement files below its input
     // folders): a folder without any is no problem.
-    bool addBelow(const std::string& folder, std::string& problem) { return addFolder(folder, false, problem); }
+    bool addBelow(const std::string& folder, os::Failure& failure) { return addFolder(folder, false, failure); }
 
     const std::vector<std::string>& folders() const { return folders_; }
 
@@ -149,14 +155,14 @@ private:
         return os::nodeAt(argument) == os::NodeKind::Folder;
     }
 
-    bool addFolder(const std::string& folder, bool needsAFile, std::string& problem)
+    bool addFolder(const std::string& folder, bool needsAFile, os::Failure& failure)
     {
         std::vector<ScanProblem> problems;
         std::vector<FoundFile> found = findFilesBelow(
             {folder}, std::vector<std::string_view>(kind_.extensions.begin(), kind_.extensions.end()), problems);
         for (const ScanProblem& passed : problems) {
             if (!passed.backupFolder) {
-                problem = escapedForConsole("Could not " + passed.failure);
+                failure = os::Failure::refusal(escapedForConsole("Could not " + passed.failure));
                 return false;
             }
             if (std::find(skipped_.begin(), skipped_.end(), backupFolderSkipped(passed.path)) == skipped_.end()) {
@@ -171,8 +177,8 @@ private:
             }
             bool skip = false;
             if (&kind_ == &kInputs) {
-                if (const std::string refusal = refusalOfFoundInput(file.path, skip); !refusal.empty()) {
-                    problem = escapedForConsole(refusal);
+                if (os::Failure refusal; !takesFoundInput(file.path, skip, refusal)) {
+                    failure = os::Failure::refusal(escapedForConsole(refusal.text()));
                     return false;
                 }
                 if (skip) {
@@ -188,7 +194,8 @@ private:
             }
         }
         if (!any && needsAFile) {
-            problem = "the folder " + escaped(folder, ControlBytesIn::Quote) + std::string(kind_.noFile);
+            failure = os::Failure::refusal("the folder " + escaped(folder, ControlBytesIn::Quote) +
+                                           std::string(kind_.noFile));
             arguments_.commandLineProblem = true;
             return false;
         }
@@ -212,14 +219,15 @@ std::string skippedInputText(const std::string& path)
     return path + " has no sections: not an item definition file, not renumbered";
 }
 
-bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& arguments, std::string& problem)
+bool expandBatchArguments(const CommandLine& commandLine, const RunMode& mode, BatchArguments& arguments,
+                          os::Failure& failure)
 {
     arguments = {};
     std::vector<BatchFile> noScripts;
     Expansion inputs(kInputs, arguments, arguments.inputs, noScripts);
     Expansion placements(kPlacements, arguments, arguments.placements, arguments.scripts);
-    const auto addInput = [&](const std::string& argument) { return inputs.add(argument, problem); };
-    const auto addPlacement = [&](const std::string& argument) { return placements.add(argument, problem); };
+    const auto addInput = [&](const std::string& argument) { return inputs.add(argument, failure); };
+    const auto addPlacement = [&](const std::string& argument) { return placements.add(argument, failure); };
     // Argument by argument, in order, up to the first problem.
     const bool added = std::all_of(commandLine.files.begin(), commandLine.files.end(), addInput) &&
                        std::all_of(commandLine.placements.begin(), commandLine.placements.end(), addPlacement);
@@ -229,9 +237,9 @@ bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& argume
         return false;
     }
     // A run in place takes a mod's tree whole: the placement files below its folders follow it.
-    if (commandLine.inPlace && !commandLine.noPlacements) {
+    if (mode.placementsBelowInputs) {
         return std::all_of(arguments.inputFolders.begin(), arguments.inputFolders.end(),
-                           [&](const std::string& folder) { return placements.addBelow(folder, problem); });
+                           [&](const std::string& folder) { return placements.addBelow(folder, failure); });
     }
     return true;
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "os/failure.h"
 #include "run/command_line.h"
+#include "run/run_mode.h"
 
 // A file of a batch and its identity (see fileIdentity), asked of the system once.
 struct BatchFile {
@@ -45,4 +47,5 @@ struct BatchArguments {
 // What the batch says of a .ide file found through a folder without any section keyword, which it skips.
 std::string skippedInputText(const std::string& path);
 
-bool expandBatchArguments(const CommandLine& commandLine, BatchArguments& arguments, std::string& problem);
+bool expandBatchArguments(const CommandLine& commandLine, const RunMode& mode, BatchArguments& arguments,
+                          os::Failure& failure);

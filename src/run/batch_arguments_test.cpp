@@ -32,8 +32,10 @@ protected:
     {
         const CommandLine commandLine = parseCommandLine(args);
         EXPECT_EQ(commandLine.mode, CommandLine::Mode::Batch) << commandLine.problem;
-        problem.clear();
-        return expandBatchArguments(commandLine, arguments, problem);
+        os::Failure failure;
+        const bool expanded = expandBatchArguments(commandLine, runModeOf(commandLine), arguments, failure);
+        problem = failure.reason;
+        return expanded;
     }
     static Names namesOf(const std::vector<BatchFile>& files)
     {

@@ -29,14 +29,14 @@ std::size_t ownSecondNames(const std::string& name, const std::string& path, std
 // Why the placement file `name` (said as `quoted`) can't be updated as what it is, or empty: a second name, an
 // archive or a binary placement file that does not fit its directory or header, a UTF-16 file, a map file that is
 // not well-formed. The file is opened and read as far as that takes.
-std::string placementFileProblem(const BatchPlan& plan, const std::string& name, const std::string& quoted)
+std::string placementFileProblem(const RunMode& mode, const std::string& name, const std::string& quoted)
 {
     LineReader probe;
     if (!probe.openForUpdate(name)) {
-        return quoted + " can't be opened: " + probe.failureReason();
+        return quoted + " can't be opened: " + probe.failure().reason;
     }
     // Replaced, it would leave its other names with the old content; a run in place says why on its own.
-    if (const unsigned long names = os::nameCount(name); !plan.inPlace && names > 1) {
+    if (const unsigned long names = os::nameCount(name); !mode.inPlace() && names > 1) {
         std::vector<std::string> notes;
         if (names > 1 + ownSecondNames(name, os::pathInWorkingFolder(name), notes)) {
             return quoted + " has a second name (a hard link): replacing it would leave the other name with the "
@@ -44,23 +44,24 @@ std::string placementFileProblem(const BatchPlan& plan, const std::string& name,
         }
     }
     // What reading the file as what it is found wrong, said after `what`; else whether the reading failed.
-    const auto readAs = [&](const std::string& problem, const char* what) -> std::string {
-        if (!problem.empty()) {
-            return quoted + what + problem;
+    os::Failure problem;
+    const auto readAs = [&](bool fits, const char* what) -> std::string {
+        if (!fits) {
+            return quoted + what + problem.reason;
         }
-        return probe.failure().empty() ? std::string() : quoted + " can't be read: " + probe.failureReason();
+        return !probe.failure().happened() ? std::string() : quoted + " can't be read: " + probe.failure().reason;
     };
     if (isArchiveFileName(name)) {
-        return readAs(archiveProblem(probe), " ");
+        return readAs(archiveFits(probe, problem), " ");
     }
     if (probe.nextBytesAre(kBinaryPlacementMagic)) {
-        return readAs(binaryHeaderProblem(probe), " is a binary placement file whose header does not fit it: ");
+        return readAs(binaryHeaderFits(probe, problem), " is a binary placement file whose header does not fit it: ");
     }
     if (probe.nextBytesAre("\xFF\xFE") || probe.nextBytesAre("\xFE\xFF")) {
         return quoted + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
     }
     if (isMapFileName(name)) {
-        return readAs(mapFileProblem(probe), " is a map file that is not well-formed: ");
+        return readAs(mapFileIsWellFormed(probe, problem), " is a map file that is not well-formed: ");
     }
     return {};
 }
@@ -69,7 +70,7 @@ std::string placementFileProblem(const BatchPlan& plan, const std::string& name,
 // the command line's own problem (`ofCommandLine` set), or it is the tool's own file, no regular file, a file that
 // can't be opened for update, a binary placement file whose header does not fit it, one with a second name (a hard
 // link), a UTF-16 placement file, which has no lines the tool could update, or a map file that is not well-formed.
-std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>& files,
+std::string placementProblem(const RunMode& mode, const BatchPlan& plan, const std::vector<BatchFile>& files,
                              const std::map<std::string, std::size_t>& inputs,
                              const std::map<std::string, std::size_t>& outputs, const std::string& mapIdentity,
                              bool& ofCommandLine)
@@ -94,10 +95,10 @@ std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>
             ofCommandLine = true;
             return quoted + meets;
         }
-        if (const std::string refusal = refusalOf(name); !refusal.empty()) {
-            return quoted + " can't be updated: " + escapedForConsole(refusal);
+        if (os::Failure refusal; !acceptsName(name, refusal)) {
+            return quoted + " can't be updated: " + escapedForConsole(refusal.text());
         }
-        if (std::string problem = placementFileProblem(plan, name, quoted); !problem.empty()) {
+        if (std::string problem = placementFileProblem(mode, name, quoted); !problem.empty()) {
             return problem;
         }
     }
@@ -107,7 +108,7 @@ std::string placementProblem(const BatchPlan& plan, const std::vector<BatchFile>
 // Why the inputs and their processed files can't be as planned: two of them meet, which is the command line's own
 // problem (`ofCommandLine` set), or a file can't be renumbered into itself where it lies. The maps are filled for
 // the checks after it.
-std::string filesProblem(const BatchPlan& plan, std::map<std::string, std::size_t>& inputs,
+std::string filesProblem(const RunMode& mode, const BatchPlan& plan, std::map<std::string, std::size_t>& inputs,
                          std::map<std::string, std::size_t>& outputs, bool& ofCommandLine)
 {
     ofCommandLine = true;
@@ -125,7 +126,7 @@ std::string filesProblem(const BatchPlan& plan, std::map<std::string, std::size_
                    escaped(file.input, ControlBytesIn::Quote) + " would overwrite the input " +
                    escaped(plan.files[read->second].input, ControlBytesIn::Quote);
         }
-        if (!plan.inPlace && file.processedIdentity == file.inputIdentity && !folderTakesNewFiles(file.processed)) {
+        if (!mode.inPlace() && file.processedIdentity == file.inputIdentity && !folderTakesNewFiles(file.processed)) {
             ofCommandLine = false;
             return escaped(file.input, ControlBytesIn::Quote) +
                    " can't be renumbered into itself here: its folder takes no new files";
@@ -148,8 +149,8 @@ std::size_t ownSecondNames(const std::string& name, const std::string& path, std
     const std::string identity = fileIdentity(name);
     std::size_t found = 0;
     std::vector<os::FolderEntry> entries;
-    std::string reason;
-    if (os::listFolder(".", entries, &reason)) {
+    os::Failure failure;
+    if (os::listFolder(".", entries, failure)) {
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
         for (const os::FolderEntry& entry : entries) {
             if (entry.kind == os::NodeKind::Folder && !entry.isLink && isBackupFolder(entry.name) &&
@@ -179,8 +180,8 @@ std::string inPlaceProblem(const std::string& name, std::vector<std::string>& no
     const std::string path = os::pathInWorkingFolder(name);
     // A link is backed up under its own path, but the file replaced is the one it leads to.
     os::Place place;
-    std::string reason;
-    const bool found = os::findPlace(name, true, place, &reason) == os::Found::Yes;
+    os::Failure failure;
+    const bool found = os::findPlace(name, true, place, failure) == os::Found::Yes;
     const std::string target = found ? os::pathInWorkingFolder(place.path) : path;
     if (path.empty() || target.empty()) {
         return quoted + " lies outside the folder the tool runs in, which holds the backup of a run in place";
@@ -212,13 +213,13 @@ std::vector<std::string> writtenFiles(const BatchPlan& plan)
 
 // A file the batch writes that lies in a backup folder of the tool, by its name or through a link: written, it
 // would replace the only copy of an old content that the undo of that run puts back.
-std::string backupProblem(const BatchPlan& plan)
+std::string backupProblem(const RunMode& mode, const BatchPlan& plan)
 {
     BackupFolders backups;
     for (const std::string& name : writtenFiles(plan)) {
         if (const std::string folder = backups.holding(name); !folder.empty()) {
             return escaped(name, ControlBytesIn::Quote) + " lies in " + escaped(folder, ControlBytesIn::Quote) +
-                   ", a backup folder of the tool, which " + (plan.inPlace ? "a run in place" : "a batch") +
+                   ", a backup folder of the tool, which " + (mode.inPlace() ? "a run in place" : "a batch") +
                    " does not change";
         }
     }
@@ -238,8 +239,9 @@ std::string inPlaceProblems(BatchPlan& plan)
 
 // The refusal of a block of the user's that passes the maximum or clashes, with its first clashes, each naming the
 // object that would get the ID and the place of the other definition.
-void refuseClashes(BatchPlan& plan, std::uint64_t count, const BlockTrouble& trouble, const UsedIds& defined,
-                   const std::vector<std::string>& files, const std::vector<std::string>& inputs)
+void refuseClashes(BatchPlan& plan, bool keepSections, std::uint64_t count, const BlockTrouble& trouble,
+                   const UsedIds& defined, const std::vector<std::string>& files,
+                   const std::vector<std::string>& inputs)
 {
     constexpr std::size_t kClashesNamed = 5;
     plan.refused = true;
@@ -247,7 +249,7 @@ void refuseClashes(BatchPlan& plan, std::uint64_t count, const BlockTrouble& tro
     const std::vector<BlockClash> clashes = blockClashes(plan.startId, count, defined, kClashesNamed);
     std::vector<std::uint64_t> indexes(clashes.size());
     std::transform(clashes.begin(), clashes.end(), indexes.begin(), [](const BlockClash& c) { return c.index; });
-    const std::vector<RenumberedLine> objects = renumberedLinesAt(inputs, indexes, plan.keepSections);
+    const std::vector<RenumberedLine> objects = renumberedLinesAt(inputs, indexes, keepSections);
     for (std::size_t i = 0; i < clashes.size() && i < objects.size(); ++i) {
         const IdPlace& other = clashes[i].other;
         errLine(escapedForConsole(clashText(objects[i].file + ":" + std::to_string(objects[i].line), objects[i].model,
@@ -260,30 +262,25 @@ void refuseClashes(BatchPlan& plan, std::uint64_t count, const BlockTrouble& tro
 
 } // namespace
 
-bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& problem)
+bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& plan, os::Failure& failure)
 {
     plan = BatchPlan{.files = {},
                      .map = commandLine.map,
                      .placements = {},
                      .scripts = {},
-                     .keepSections = commandLine.keepSections,
                      .startId = commandLine.startId,
                      .startFree = commandLine.startFree,
                      .avoid = commandLine.avoid,
                      .inputFolders = {},
                      .placementFolders = {},
                      .placementsLeft = {},
-                     .force = commandLine.force,
                      .refused = false,
                      .bounds = commandLine.idBounds(),
-                     .dryRun = commandLine.dryRun,
-                     .inPlace = commandLine.inPlace,
                      .skipped = {},
                      .notes = {},
                      .commandLineProblem = false};
-    plan.keepSections = plan.keepSections || plan.inPlace;
     BatchArguments arguments;
-    const bool expanded = expandBatchArguments(commandLine, arguments, problem);
+    const bool expanded = expandBatchArguments(commandLine, mode, arguments, failure);
     plan.skipped = std::move(arguments.skipped);
     plan.commandLineProblem = arguments.commandLineProblem;
     plan.inputFolders = std::move(arguments.inputFolders);
@@ -292,14 +289,15 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
         return false;
     }
     if (commandLine.output && arguments.inputs.size() != 1) {
-        problem = "option '--output' allows only one FILE, not " + std::to_string(arguments.inputs.size());
+        failure = os::Failure::refusal("option '--output' allows only one FILE, not " +
+                                       std::to_string(arguments.inputs.size()));
         plan.commandLineProblem = true;
         return false;
     }
     for (BatchFile& input : arguments.inputs) {
-        std::string processed = commandLine.output    ? *commandLine.output
-                                : commandLine.inPlace ? input.name
-                                                      : defaultProcessedName(input.name);
+        std::string processed = mode.results == RunMode::Results::Output    ? *commandLine.output
+                                : mode.results == RunMode::Results::InPlace ? input.name
+                                                                            : defaultProcessedName(input.name);
         std::string processedIdentity = fileIdentity(processed);
         plan.files.push_back(
             {std::move(input.name), std::move(processed), std::move(input.identity), std::move(processedIdentity)});
@@ -321,51 +319,52 @@ bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& pro
     std::map<std::string, std::size_t> inputs;
     std::map<std::string, std::size_t> outputs;
     bool ofCommandLine = false;
-    problem = filesProblem(plan, inputs, outputs, ofCommandLine);
+    std::string problem = filesProblem(mode, plan, inputs, outputs, ofCommandLine);
     const std::string mapIdentity = plan.map ? fileIdentity(*plan.map) : std::string();
     if (problem.empty() && plan.map && (inputs.contains(mapIdentity) || outputs.contains(mapIdentity))) {
         problem = "the map " + escapedForConsole(*plan.map) + " can't be one of the files it maps";
         ofCommandLine = true;
     }
     if (problem.empty()) {
-        problem = placementProblem(plan, arguments.placements, inputs, outputs, mapIdentity, ofCommandLine);
+        problem = placementProblem(mode, plan, arguments.placements, inputs, outputs, mapIdentity, ofCommandLine);
     }
     plan.commandLineProblem = !problem.empty() && ofCommandLine;
     if (problem.empty()) {
-        problem = backupProblem(plan);
+        problem = backupProblem(mode, plan);
     }
-    if (problem.empty() && plan.inPlace) {
+    if (problem.empty() && mode.inPlace()) {
         problem = inPlaceProblems(plan);
     }
+    failure = os::Failure::refusal(problem);
     return problem.empty();
 }
 
 Outcome refusePlantedLinks(const BatchPlan& plan)
 {
     for (const std::string& name : writtenFiles(plan)) {
-        if (const std::string refusal = plantedLinkRefusal(name); !refusal.empty()) {
-            return Outcome::failure(Phase::StartUp, refusal);
+        if (os::Failure refusal; !hasNoPlantedLink(name, refusal)) {
+            return Outcome::failure(Phase::StartUp, refusal.text());
         }
     }
     return Outcome::done();
 }
 
-Outcome settleStartId(BatchPlan& plan, RenumberedObjects& objects)
+Outcome settleStartId(BatchPlan& plan, const RunMode& mode, RenumberedObjects& objects)
 {
     std::uint64_t count = 0;
     bool counting = true;
     std::vector<std::string> inputs;
     for (const PlannedFile& file : plan.files) {
         inputs.push_back(file.input);
-        std::string failure;
+        os::Failure failure;
         const std::optional<std::uint64_t> lines =
-            counting ? renumberedLineCount(file.input, failure, plan.keepSections) : std::nullopt;
+            counting ? renumberedLineCount(file.input, failure, mode.keepSections) : std::nullopt;
         counting = lines.has_value();
         count += lines.value_or(0);
     }
     std::vector<std::string> world = plan.avoid;
     world.insert(world.end(), plan.placementFolders.begin(), plan.placementFolders.end());
-    FolderScan scan = scanFolders(world, inputs, plan.keepSections);
+    FolderScan scan = scanFolders(world, inputs, mode.keepSections);
     // A file without sections found below an input folder as well is said once, as not renumbered.
     std::erase_if(scan.problems, [&](const ScanProblem& problem) {
         return problem.failure.empty() && !problem.backupFolder &&
@@ -382,8 +381,8 @@ Outcome settleStartId(BatchPlan& plan, RenumberedObjects& objects)
     }
     if (!plan.startFree) {
         const BlockTrouble trouble = troubleOfBlock(plan.startId, count, plan.bounds, &defined);
-        if (refusesBlock(trouble) && !plan.force) {
-            refuseClashes(plan, count, trouble, defined, scan.files, inputs);
+        if (refusesBlock(trouble) && !mode.force) {
+            refuseClashes(plan, mode.keepSections, count, trouble, defined, scan.files, inputs);
             return Outcome::endsWith({});
         }
         if (trouble.any()) {

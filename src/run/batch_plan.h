@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "ide/references.h"
+#include "os/failure.h"
 #include "run/command_line.h"
 #include "run/outcome.h"
+#include "run/run_mode.h"
 
 // One input of a batch and the file its result goes to, each with its identity (see fileIdentity).
 struct PlannedFile {
@@ -24,8 +26,7 @@ struct BatchPlan {
     std::optional<std::string> map;      // with --map
     std::vector<std::string> placements; // with --placement, in the order given, folders expanded
     std::vector<std::string> scripts;    // found below the --placement folders, only read
-    bool keepSections = false;
-    std::int32_t startId = 0; // with --start free, once settleStartId has chosen it
+    std::int32_t startId = 0;            // with --start free, once settleStartId has chosen it
     bool startFree = false;
     std::vector<std::string> avoid; // the folders (or files) whose definitions the batch's IDs should not meet
     // The folders among the FILE and --placement arguments: the definitions below them count as the inputs' world.
@@ -34,11 +35,8 @@ struct BatchPlan {
     // The placement files below the input folders that the batch does not update, for the warning of those that
     // name a renumbered object.
     std::vector<std::string> placementsLeft;
-    bool force = false;   // with --force: a start ID of the user's is taken even where its IDs clash
     bool refused = false; // set by settleStartId when the batch's IDs would clash: status 2
     IdBounds bounds{};    // the IDs a batch should hand out; the minimum counts with --start free
-    bool dryRun = false;  // with --dry-run: everything read, checked and said, nothing written
-    bool inPlace = false; // with --in-place: each input is its own processed file, its sections kept
     // The files found through a folder and passed over, as lines for standard error (see BatchArguments).
     std::vector<std::string> skipped;
     // What a run in place says before it starts, as lines for standard error: second names of the tool's own that
@@ -62,7 +60,7 @@ struct BatchPlan {
 // an earlier run (said in `notes` with the command that undoes that run) or a second name of a group beside it (said
 // too). The protection at the moment a file is opened stays with the opening: this plan can't vouch for a file opened
 // later.
-bool planBatch(const CommandLine& commandLine, BatchPlan& plan, std::string& problem);
+bool planBatch(const CommandLine& commandLine, const RunMode& mode, BatchPlan& plan, os::Failure& failure);
 
 // A link planted by another user where the batch would write: said before anything is written.
 Outcome refusePlantedLinks(const BatchPlan& plan);
@@ -77,4 +75,4 @@ Outcome refusePlantedLinks(const BatchPlan& plan);
 // With folders to avoid, the world's definitions are given to `objects`, for the placements that follow their
 // object by its ID. An input that can't be read ends the batch there anyway, so the count stops before it. Without
 // a free block, or with a file below a folder that can't be read, nothing is written.
-Outcome settleStartId(BatchPlan& plan, RenumberedObjects& objects);
+Outcome settleStartId(BatchPlan& plan, const RunMode& mode, RenumberedObjects& objects);

@@ -34,13 +34,13 @@ protected:
         const CommandLine commandLine = parseCommandLine(args);
         EXPECT_EQ(commandLine.mode, CommandLine::Mode::Batch) << commandLine.problem;
         BatchPlan plan;
-        std::string problem;
-        const bool planned = planBatch(commandLine, plan, problem);
-        EXPECT_EQ(planned, problem.empty());
+        os::Failure failure;
+        const bool planned = planBatch(commandLine, runModeOf(commandLine), plan, failure);
+        EXPECT_EQ(planned, !failure.happened());
         if (ofCommandLine != nullptr) {
             *ofCommandLine = plan.commandLineProblem;
         }
-        return problem;
+        return failure.reason;
     }
 };
 
@@ -133,8 +133,8 @@ TEST_F(BatchPlanTest, APlanHoldsEveryFileWithItsProcessedFileAndIdentity)
     const CommandLine commandLine = parseCommandLine(
         {"--keep-sections", "--start", "700", "--map", "ids.csv", "--placement", "yard.ipl", "maps.ide", "more.ide"});
     BatchPlan plan;
-    std::string problem;
-    ASSERT_TRUE(planBatch(commandLine, plan, problem)) << problem;
+    os::Failure failure;
+    ASSERT_TRUE(planBatch(commandLine, runModeOf(commandLine), plan, failure)) << failure.reason;
     ASSERT_EQ(plan.files.size(), 2U);
     EXPECT_EQ(plan.files[0].input, "maps.ide");
     EXPECT_EQ(plan.files[0].processed, "maps.ide(mod).ide");
@@ -144,10 +144,10 @@ TEST_F(BatchPlanTest, APlanHoldsEveryFileWithItsProcessedFileAndIdentity)
     EXPECT_NE(plan.files[0].processedIdentity, plan.files[1].processedIdentity);
     EXPECT_EQ(plan.map, std::optional<std::string>("ids.csv"));
     EXPECT_EQ(plan.placements, std::vector<std::string>{"yard.ipl"});
-    EXPECT_TRUE(plan.keepSections);
+    EXPECT_TRUE(runModeOf(commandLine).keepSections);
     EXPECT_EQ(plan.startId, 700);
     EXPECT_FALSE(plan.startFree);
-    EXPECT_FALSE(plan.dryRun);
+    EXPECT_FALSE(runModeOf(commandLine).dryRun);
     EXPECT_TRUE(plan.skipped.empty());
 }
 
@@ -161,8 +161,8 @@ TEST_F(BatchPlanTest, APlanOfFoldersHoldsTheFilesFoundAndWhatWasSkipped)
     const CommandLine commandLine = parseCommandLine(
         {"--dry-run", "--start", "1", "--placement", "mod", "--placement", "yard.ipl", "mod", "maps.ide"});
     BatchPlan plan;
-    std::string problem;
-    ASSERT_TRUE(planBatch(commandLine, plan, problem)) << problem;
+    os::Failure failure;
+    ASSERT_TRUE(planBatch(commandLine, runModeOf(commandLine), plan, failure)) << failure.reason;
     ASSERT_EQ(plan.files.size(), 2U);
     EXPECT_EQ(plan.files[0].input, "mod/maps/docks.ide");
     EXPECT_EQ(plan.files[0].processed, "mod/maps/docks.ide(mod).ide");
@@ -171,7 +171,7 @@ TEST_F(BatchPlanTest, APlanOfFoldersHoldsTheFilesFoundAndWhatWasSkipped)
     EXPECT_EQ(plan.placements, (std::vector<std::string>{"mod/maps/docks.ipl", "mod/maps/stream.ipl", "yard.ipl"}));
     EXPECT_EQ(plan.skipped,
               (std::vector<std::string>{"mod/notes.ide has no sections: not an item definition file, not renumbered"}));
-    EXPECT_TRUE(plan.dryRun);
+    EXPECT_TRUE(runModeOf(commandLine).dryRun);
 }
 
 } // namespace

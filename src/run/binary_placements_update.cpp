@@ -5,12 +5,12 @@
 #include "ide/binary_placements.h"
 #include "run/placement_file_report.h"
 
-std::string updateBinaryPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering,
-                                   const std::string& name, std::uint64_t& updated, bool& changed)
+bool updateBinaryPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering, const std::string& name,
+                            std::uint64_t& updated, bool& changed, os::Failure& failure)
 {
     std::uint64_t size = 0;
     if (!reader.sizeOfFile(size)) {
-        return {};
+        return true;
     }
     const FileWarnings said(numbering, name, name);
     RecordWarnings warnings(said);
@@ -20,14 +20,15 @@ std::string updateBinaryPlacements(LineReader& reader, LineWriter& out, const Nu
         pass.put(bytes, out);
     }
     std::string problem = pass.finish(out);
-    if (!reader.failure().empty()) {
-        return {}; // the stream's own failure says why the bytes ended
+    if (reader.failure().happened()) {
+        return true; // the stream's own failure says why the bytes ended
     }
     if (!problem.empty()) {
-        return "Could not read " + name + ": " + problem;
+        failure = os::Failure::because("read", name, std::move(problem));
+        return false;
     }
     said.sayLeftWithoutAvoid(pass.unknownElsewhere(), "binary placement");
     updated = pass.updated();
     changed = changed || pass.changed();
-    return {};
+    return true;
 }

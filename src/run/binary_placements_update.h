@@ -11,7 +11,7 @@
 
 // The binary placement file `name` open on `reader`, at its first byte, its new content written to `out`; as
 // updateTextPlacements does a text one, but its records of renumbered IDs are all left while the IDs outside the run
-// are not known, said once. Returns why the file can't be read as its header says ("Could not read NAME: ..."), or
-// empty; `updated` is set only when it can.
-std::string updateBinaryPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering,
-                                   const std::string& name, std::uint64_t& updated, bool& changed);
+// are not known, said once. False, with `failure` ("read NAME: ..."), when the file can't be read as its header
+// says; `updated` is set only when it can.
+bool updateBinaryPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering, const std::string& name,
+                            std::uint64_t& updated, bool& changed, os::Failure& failure);

@@ -113,7 +113,7 @@ private:
 
     void couldNotRead(const LineReader& stream)
     {
-        errLine(escapedForConsole("Could not " + stream.failure() + "; it is not checked."));
+        errLine(escapedForConsole("Could not " + stream.failure().text() + "; it is not checked."));
         failed_ = true;
     }
 
@@ -135,7 +135,7 @@ private:
             page_.addDefinitionLine(index, lineNumber, section, line);
         });
         stream.close();
-        if (!stream.failure().empty()) {
+        if (stream.failure().happened()) {
             definitions_.dropFile(index);
             page_.drop(pictured);
             couldNotRead(stream);
@@ -181,7 +181,7 @@ private:
         } values(*this, index);
         const std::optional<MapProblem> problem = readMapValues(stream, values);
         stream.close();
-        if (!stream.failure().empty()) {
+        if (stream.failure().happened()) {
             couldNotRead(stream);
         } else if (problem) {
             errLine(escapedForConsole(files_[index].path + " is a map file that is not well-formed: " +
@@ -206,7 +206,7 @@ private:
         }
         const std::string problem = records.finish(none);
         stream.close();
-        if (!stream.failure().empty()) {
+        if (stream.failure().happened()) {
             couldNotRead(stream);
         } else if (!problem.empty()) {
             headerDoesNotFit(files_[index].path, problem);
@@ -222,8 +222,8 @@ private:
             return;
         }
         std::vector<ArchiveEntry> entries;
-        if (const std::string problem = readArchiveEntries(stream, entries); !problem.empty()) {
-            errLine(escapedForConsole(files_[index].path + " " + problem + "; it is not checked."));
+        if (os::Failure problem; !readArchiveEntries(stream, entries, problem)) {
+            errLine(escapedForConsole(files_[index].path + " " + problem.text() + "; it is not checked."));
             failed_ = true;
             return;
         }
@@ -233,13 +233,13 @@ private:
             RecordChecks records(*this, entry.size, shown, areaOf(entry.name, {}, index));
             DroppedBytes none;
             walkEntry(stream, entry, magic, records, none);
-            if (const std::string problem = records.finish(none); !problem.empty() && stream.failure().empty()) {
+            if (const std::string problem = records.finish(none); !problem.empty() && !stream.failure().happened()) {
                 headerDoesNotFit(shown_[shown], problem);
             }
             return true;
         });
         stream.close();
-        if (!stream.failure().empty()) {
+        if (stream.failure().happened()) {
             couldNotRead(stream);
         }
     }
@@ -343,7 +343,7 @@ private:
             each(lineNumber, sections.next(line), line);
         });
         stream.close();
-        if (!stream.failure().empty()) {
+        if (stream.failure().happened()) {
             if (!quiet) {
                 couldNotRead(stream);
             }

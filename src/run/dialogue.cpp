@@ -12,6 +12,7 @@
 #include "run/console.h"
 #include "run/exit_cleanup.h"
 #include "run/file_renumbering.h"
+#include "run/result_sink.h"
 #include "run/support_address.h"
 #include "run/working_files.h"
 
@@ -68,8 +69,8 @@ Outcome askInputFile(WorkingFiles& files, FileJob& job, std::deque<std::string>&
             return o;
         }
         job.inputName = os::withoutWindowsQuotes(job.inputName);
-        std::string refusal = refusalOf(job.inputName);
-        if (refusal.empty()) {
+        os::Failure refusal;
+        if (acceptsName(job.inputName, refusal)) {
             if (!job.input.openForUpdate(job.inputName)) {
                 errLineEnd();
                 outLine("Error " + escapedForConsole(job.inputName) + " file does not exist");
@@ -77,12 +78,12 @@ Outcome askInputFile(WorkingFiles& files, FileJob& job, std::deque<std::string>&
                 errLineEnd();
                 return Outcome::endsWith({});
             }
-            refusal = refusalOfOpenInput(job);
+            (void)openInputCanBeRenumbered(job, refusal);
         }
-        if (refusal.empty()) {
+        if (!refusal.happened()) {
             break;
         }
-        sayRefusal(refusal);
+        sayRefusal(refusal.text());
     }
     files.fileInHand = job.inputName;
     errLineEnd();
@@ -105,18 +106,20 @@ Outcome askProcessedFile(WorkingFiles& files, FileJob& job)
         if (job.processedName.empty()) {
             job.processedName = defaultProcessedName(job.inputName);
         }
-        std::string refusal = refusalOfProcessed(job.processedName, job.inputName);
-        if (const std::string folder = refusal.empty() ? BackupFolders().holding(job.processedName) : std::string();
+        os::Failure refusal;
+        if (const std::string folder = canTakeProcessed(job.processedName, job.inputName, refusal)
+                                           ? BackupFolders().holding(job.processedName)
+                                           : std::string();
             !folder.empty()) {
-            refusal = job.processedName + " lies in " + folder +
-                      ", a backup folder of the tool, which the dialogue does not change";
+            refusal = os::Failure::refusal(job.processedName + " lies in " + folder +
+                                           ", a backup folder of the tool, which the dialogue does not change");
         }
-        if (refusal.empty()) {
+        if (!refusal.happened()) {
             break;
         }
-        sayRefusal(refusal);
+        sayRefusal(refusal.text());
     }
-    return openProcessedFile(files, job);
+    return files.sink.openProcessed(files, job);
 }
 
 Outcome askStartId(DialogueState& dialogue, Numbering& numbering)
@@ -162,9 +165,9 @@ void finishFile(WorkingFiles& files, const Numbering& numbering)
 }
 
 // The files a dialogue works on: its own and the one input's. A dialogue writes no map.
-struct DialogueFiles {
-    WorkingFiles working;
-    FileJob job;
+struct DialogueFiles : RunFiles {
+    explicit DialogueFiles(const RunMode& runMode) : RunFiles(runMode) {}
+
     LineWriter noMap;
 };
 
@@ -180,7 +183,8 @@ Outcome processOneFile(DialogueFiles& files, DialogueState& dialogue, Numbering&
     if (Outcome o = askStartId(dialogue, numbering); !o.isDone()) {
         return o;
     }
-    if (Outcome o = renumberFile(files.working, files.job, numbering, files.noMap, firstFile); !o.isDone()) {
+    if (Outcome o = renumberFile(files.mode, files.working, files.job, numbering, files.noMap, firstFile);
+        !o.isDone()) {
         return o;
     }
     printSummary(numbering);
@@ -205,9 +209,9 @@ std::string workBesideFirstFile(std::vector<std::string>& files)
         }
     }
     const std::string folder = os::parentOf(files.front());
-    std::string reason;
-    if (!os::enterFolder(folder, &reason)) {
-        return "Could not enter the folder " + folder + ": " + reason +
+    os::Failure failure;
+    if (!os::enterFolder(folder, failure)) {
+        return "Could not enter the folder " + folder + ": " + failure.reason +
                "; the log and the intermediate file go to the folder the tool was started in.";
     }
     return "Working folder: " + folder;
@@ -260,13 +264,12 @@ Outcome converse(DialogueFiles& files, DialogueState& dialogue, Numbering& numbe
 
 } // namespace
 
-int runDialogue(const CommandLine& commandLine)
+int runDialogue(const CommandLine& commandLine, const RunMode& mode)
 {
     prepareProcess();
-    DialogueFiles files;
+    DialogueFiles files(mode);
     DialogueState dialogue;
     Numbering numbering;
-    numbering.keepSections = commandLine.keepSections;
     // A window of the tool's own (a double-click, a drop) vanishes with the tool, and Windows picked its folder.
     const bool ownWindow = os::consoleIsOwnWindow();
     std::vector<std::string> answers = commandLine.files;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "run/command_line.h"
+#include "run/run_mode.h"
 
 // Runs the dialogue of a command line in dialogue mode; always returns 1. The command line's files are taken as
 // the answers to the first question of the first cycles, as if they were typed. With --keep-sections the
-// processed files keep the inputs' sections; the dialogue's texts stay the same.
-int runDialogue(const CommandLine& commandLine);
+// processed files keep the inputs' sections (as `mode` has it); the dialogue's texts stay the same.
+int runDialogue(const CommandLine& commandLine, const RunMode& mode);

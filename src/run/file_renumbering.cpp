@@ -4,7 +4,6 @@
 
 #include "ide/keep_sections.h"
 #include "ide/object_filter.h"
-#include "ide/processed_file.h"
 #include "ide/renumber.h"
 #include "os/os.h"
 #include "run/answer_checks.h"
@@ -12,6 +11,7 @@
 #include "run/exit_cleanup.h"
 #include "run/file_replacement.h"
 #include "run/pass_report.h"
+#include "run/result_sink.h"
 
 namespace {
 
@@ -27,18 +27,18 @@ Outcome checkedAll(std::initializer_list<const OpenedFile*> streams)
 
 // The first pass: the lines to renumber go to the intermediate file, the objects are noted where something refers
 // to them.
-Outcome filterPass(WorkingFiles& files, FileJob& job, Numbering& numbering)
+Outcome filterPass(const RunMode& mode, WorkingFiles& files, FileJob& job, Numbering& numbering)
 {
     {
         const FlushHold hold(files.intermediateWriter);
         const auto file = static_cast<std::uint32_t>(numbering.objectFiles.size());
-        if (numbering.keepSections || numbering.notesObjects) {
+        if (mode.keepSections || numbering.notesObjects) {
             numbering.objectFiles.push_back(job.inputName);
         }
-        if (numbering.inPlace) {
+        if (mode.inPlace()) {
             job.input.setLineEnds(LineEnds::Kept);
             copyBytesNotingObjects(job.input, files.intermediateWriter, numbering.objects, numbering.nextId, file);
-        } else if (numbering.keepSections) {
+        } else if (mode.keepSections) {
             copyLinesNotingObjects(job.input, files.intermediateWriter, numbering.objects, numbering.nextId, file);
         } else if (numbering.notesObjects) {
             filterLinesNotingObjects(job.input, files.intermediateWriter, numbering.objects, numbering.nextId, file);
@@ -49,129 +49,76 @@ Outcome filterPass(WorkingFiles& files, FileJob& job, Numbering& numbering)
     return checkedAll({&job.input, &files.intermediateWriter});
 }
 
-// The processed file's new content begins beside it with its header; the intermediate file is read back.
-Outcome startProcessedFile(WorkingFiles& files, FileJob& job, const Numbering& numbering)
-{
-    if (Outcome o = beginReplacement(files, job.processed, job.processedName,
-                                     namesTheSameFile(job.processedName, job.inputName));
-        !o.isDone()) {
-        return o;
-    }
-    if (numbering.inPlace) {
-        // Nothing is added: the file keeps every byte but its IDs.
-    } else if (numbering.keepSections) {
-        writeProcessedComments(job.processed, job.inputName);
-    } else {
-        writeProcessedHeader(job.processed, job.inputName);
-    }
-    job.input.close();
-    files.intermediateWriter.close();
-    if (Outcome o = checked(files.intermediateWriter); !o.isDone()) {
-        return o;
-    }
-    files.intermediateReader.setLineEnds(numbering.inPlace ? LineEnds::Kept : LineEnds::ThisPlatform);
-    return openOrCreate(files, files.intermediateReader, kIntermediateName);
-}
-
 // The second pass over the lines of the first: each line gets its new ID, its change goes to the log and the map.
-// `source` hands the lines out of `stream`.
-template <class Source>
-Outcome renumberingPass(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map, Source& source,
-                        const OpenedFile& stream)
-{
-    ToolLog(files.log).writeChangeLogHeading(job.inputName);
+class RenumberingPass final : public SecondPass {
+public:
+    RenumberingPass(const RunMode& mode, WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map)
+        : mode_(mode), files_(files), job_(job), numbering_(numbering), map_(map)
     {
-        const FlushHold holdProcessed(job.processed);
-        const FlushHold holdLog(files.log);
-        const FlushHold holdMap(map);
-        // The first pass noted the objects already.
-        PassReport report(files.log, map, job.inputName, numbering.objectFiles,
-                          numbering.totals == nullptr ? nullptr : &numbering.totals->warnings);
-        bool changed = false;
-        // A batch leaves a line whose ID stays as it was written; the dialogue writes every ID anew.
-        const SameIds same = numbering.inBatch ? SameIds::KeptAsWritten : SameIds::Rewritten;
-        const std::uint32_t renumbered =
-            numbering.inPlace
-                ? renumberInPlace(source, job.processed, report, numbering.nextId, numbering.objects, changed)
-            : numbering.keepSections
-                ? renumberKeepingSections(source, job.processed, report, numbering.nextId, numbering.objects, same)
-                : renumberObjects(source, job.processed, report, numbering.nextId, same);
-        numbering.anyChanged = numbering.anyChanged || changed;
-        numbering.referencesChanged += report.referencesChanged();
-        numbering.totalChanged =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(numbering.totalChanged) + renumbered);
     }
-    return checkedAll({&stream, &map});
-}
 
-// A dry run's file: the first pass as in a run, its lines going nowhere, then the second pass over the same lines
-// read from the input again; the processed file is never opened, and the report is the one of a run.
-Outcome previewFile(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map)
-{
-    if (Outcome o = filterPass(files, job, numbering); !o.isDone()) {
-        return o;
-    }
-    job.input.close();
-    if (!job.input.openForReading(job.inputName)) {
-        return Outcome::failure(Phase::File, "Could not open " + job.inputName + ": " + job.input.failureReason());
-    }
-    Outcome outcome;
-    if (numbering.inPlace) {
-        // The first pass copied every byte: the input is what it wrote.
-        job.input.setLineEnds(LineEnds::Kept);
-        outcome = renumberingPass(files, job, numbering, map, job.input, job.input);
-    } else {
-        FirstPassLines<LineReader> lines(job.input, numbering.keepSections);
-        outcome = renumberingPass(files, job, numbering, map, lines, job.input);
-    }
-    job.input.close();
-    return outcome;
-}
+    Outcome over(LineReader& lines, const OpenedFile& stream) override { return pass(lines, stream); }
+    Outcome over(FirstPassLines<LineReader>& lines, const OpenedFile& stream) override { return pass(lines, stream); }
 
-// The processed file closed: its new content takes its place.
-Outcome finishProcessedFile(WorkingFiles& files, FileJob& job, const Numbering& numbering)
-{
-    if (numbering.inPlace) {
-        files.sayLogFailureOnce();
-        return Outcome::done();
+private:
+    // `source` hands the lines out of `stream`.
+    template <class Source> Outcome pass(Source& source, const OpenedFile& stream)
+    {
+        ToolLog(files_.log).writeChangeLogHeading(job_.inputName);
+        {
+            const FlushHold holdProcessed(job_.processed);
+            const FlushHold holdLog(files_.log);
+            const FlushHold holdMap(map_);
+            // The first pass noted the objects already.
+            PassReport report(files_.log, map_, job_.inputName, numbering_.objectFiles,
+                              numbering_.totals == nullptr ? nullptr : &numbering_.totals->warnings);
+            bool changed = false;
+            // A batch leaves a line whose ID stays as it was written; the dialogue writes every ID anew.
+            const SameIds same = mode_.inBatch() ? SameIds::KeptAsWritten : SameIds::Rewritten;
+            const std::uint32_t renumbered =
+                mode_.inPlace()
+                    ? renumberInPlace(source, job_.processed, report, numbering_.nextId, numbering_.objects, changed)
+                : mode_.keepSections ? renumberKeepingSections(source, job_.processed, report, numbering_.nextId,
+                                                               numbering_.objects, same)
+                                     : renumberObjects(source, job_.processed, report, numbering_.nextId, same);
+            numbering_.anyChanged = numbering_.anyChanged || changed;
+            numbering_.referencesChanged += report.referencesChanged();
+            numbering_.totalChanged =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(numbering_.totalChanged) + renumbered);
+        }
+        return checkedAll({&stream, &map_});
     }
-    if (!numbering.keepSections) {
-        writeProcessedEnd(job.processed);
-    }
-    job.processed.close();
-    if (Outcome o = checked(job.processed); !o.isDone()) {
-        return o;
-    }
-    finishedInPlace(files, job.processedName);
-    sayGroupWarning(job.processed);
-    keepWhenRunEnds(job.createdProcessedMark);
-    job.createdProcessedMark = -1;
-    files.sayLogFailureOnce();
-    return Outcome::done();
-}
+
+    const RunMode& mode_;
+    WorkingFiles& files_;
+    FileJob& job_;
+    Numbering& numbering_;
+    LineWriter& map_;
+};
 
 } // namespace
 
-std::string refusalOfOpenInput(FileJob& job)
+bool openInputCanBeRenumbered(FileJob& job, os::Failure& failure)
 {
     if (job.input.nextBytesAre("\xFF\xFE") || job.input.nextBytesAre("\xFE\xFF")) {
         job.input.close();
-        return job.inputName + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)";
+        failure = os::Failure::refusal(job.inputName + " is a UTF-16 text file; save it as plain text (ANSI or UTF-8)");
+        return false;
     }
-    return {};
+    return true;
 }
 
-std::string refusalOfProcessed(const std::string& processed, const std::string& input)
+bool canTakeProcessed(const std::string& processed, const std::string& input, os::Failure& failure)
 {
-    std::string refusal = refusalOf(processed);
-    if (refusal.empty()) {
-        refusal = plantedLinkRefusal(processed);
+    if (!acceptsName(processed, failure) || !hasNoPlantedLink(processed, failure)) {
+        return false;
     }
-    if (refusal.empty() && namesTheSameFile(processed, input) && !folderTakesNewFiles(processed)) {
-        refusal = processed + " is the input file, and its folder takes no new files: it can't be renumbered into "
-                              "itself here";
+    if (namesTheSameFile(processed, input) && !folderTakesNewFiles(processed)) {
+        failure = os::Failure::refusal(processed + " is the input file, and its folder takes no new files: it can't "
+                                                   "be renumbered into itself here");
+        return false;
     }
-    return refusal;
+    return true;
 }
 
 Outcome openProcessedFile(WorkingFiles& files, FileJob& job)
@@ -219,25 +166,25 @@ void sayGroupWarning(const LineWriter& stream)
     }
 }
 
-Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map, bool firstFile)
+Outcome renumberFile(const RunMode& mode, WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map,
+                     bool firstFile)
 {
-    if (files.dryRun) {
-        return previewFile(files, job, numbering, map);
-    }
+    const ResultSink& sink = files.sink;
     if (!firstFile) {
-        if (Outcome o = openIntermediateWriter(files); !o.isDone()) {
+        if (Outcome o = sink.reopenIntermediate(files); !o.isDone()) {
             return o;
         }
     }
-    if (Outcome o = filterPass(files, job, numbering); !o.isDone()) {
+    if (Outcome o = filterPass(mode, files, job, numbering); !o.isDone()) {
         return o;
     }
-    if (Outcome o = startProcessedFile(files, job, numbering); !o.isDone()) {
+    if (Outcome o = sink.beginProcessed(files, job, mode); !o.isDone()) {
         return o;
     }
-    if (Outcome o = renumberingPass(files, job, numbering, map, files.intermediateReader, files.intermediateReader);
-        !o.isDone()) {
+    job.input.close();
+    RenumberingPass pass(mode, files, job, numbering, map);
+    if (Outcome o = sink.readBack(files, job, mode, pass); !o.isDone()) {
         return o;
     }
-    return finishProcessedFile(files, job, numbering);
+    return sink.finishProcessed(files, job, mode);
 }

@@ -9,6 +9,8 @@
 #include "ide/references.h"
 #include "run/line_reader.h"
 #include "run/outcome.h"
+#include "run/result_sink.h"
+#include "run/run_mode.h"
 #include "run/run_totals.h"
 #include "run/working_files.h"
 
@@ -22,15 +24,17 @@ struct FileJob {
     int createdProcessedMark = -1;
 };
 
+// The files a run works on, in either mode: its own (with the sink its mode chose) and the one input's.
+struct RunFiles {
+    explicit RunFiles(const RunMode& runMode) : mode(runMode), working(resultSinkFor(runMode)) {}
+
+    const RunMode& mode;
+    WorkingFiles working;
+    FileJob job;
+};
+
 // The IDs handed out so far, from one file to the next, and the objects they went to.
 struct Numbering {
-    // A batch, not the dialogue: its warnings go to standard error too, as the dialogue's texts stay as they are.
-    bool inBatch = false;
-    // --keep-sections: the processed file keeps the input's sections.
-    bool keepSections = false;
-    // --in-place: sections kept and every byte but the IDs that change; the processed file is left open, whole, for
-    // the caller to put in place with the run's other files.
-    bool inPlace = false;
     // In a run in place: a byte of an input would change (a dry run says so).
     bool anyChanged = false;
     // Placement files follow the batch: its renumbered objects are noted in `objects`.
@@ -41,10 +45,8 @@ struct Numbering {
     std::vector<std::string> objectFiles;
     std::int32_t nextId = 0;
     std::int32_t totalChanged = 0;
-    // A batch: what it changed and warned about so far (the dialogue counts only totalChanged), and whether a file
-    // in which nothing changes gets its line all the same (--verbose).
+    // A batch: what it changed and warned about so far (the dialogue counts only totalChanged).
     RunTotals* totals = nullptr;
-    bool verbose = false;
     // The 2dfx lines whose leading ID changed, in every file so far.
     std::uint64_t referencesChanged = 0;
 };
@@ -52,12 +54,14 @@ struct Numbering {
 // The processed file of an input when no other name is given: the input's name followed by "(mod).ide".
 inline std::string defaultProcessedName(const std::string& input) { return input + "(mod).ide"; }
 
-// Why the input, once open, can't be renumbered (a UTF-16 file, which is then closed); empty when it can.
-std::string refusalOfOpenInput(FileJob& job);
+// True when the input, once open, can be renumbered; false, with `failure` saying why, when it can't (a UTF-16
+// file, which is then closed).
+bool openInputCanBeRenumbered(FileJob& job, os::Failure& failure);
 
-// Why `processed` can't take the result of `input`, beyond what refusalOf says: a link planted by another user,
-// or the input itself where no new file can be made beside it, so that it would be rewritten in place.
-std::string refusalOfProcessed(const std::string& processed, const std::string& input);
+// True when `processed` can take the result of `input`; false, with `failure` saying why, when it can't: what
+// acceptsName refuses, a link planted by another user, or the input itself where no new file can be made beside
+// it, so that it would be rewritten in place.
+bool canTakeProcessed(const std::string& processed, const std::string& input, os::Failure& failure);
 
 // Opens or creates the processed file; one the run made is removed should the run end before it is whole.
 Outcome openProcessedFile(WorkingFiles& files, FileJob& job);
@@ -74,9 +78,12 @@ void finishedInPlace(WorkingFiles& files, const std::string& name);
 void sayGroupWarning(const LineWriter& stream);
 
 // From the filtering pass to the processed file in its place, its changes in the log and in `map` (closed in the
-// dialogue). The processed file keeps its old bytes until its new content is whole: that is written beside it and
-// takes its place in one step. Where nothing can be made beside it (a folder that can't be written), it is
-// written in place. The first file of a run finds the intermediate file open already. In a dry run nothing is
-// opened but the input, which the second pass reads again: the console says what a run would say. In a run in
-// place, the processed file (the input) is left open with its whole new content, for the caller to put in place.
-Outcome renumberFile(WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map, bool firstFile);
+// dialogue), as `mode` has it: a batch leaves an ID that stays as it was written, --keep-sections keeps the
+// sections, and in place every byte but the IDs that change. The processed file keeps its old bytes until its new
+// content is whole: that is written beside it and takes its place in one step. Where nothing can be made beside it
+// (a folder that can't be written), it is written in place. The first file of a run finds the intermediate file
+// open already. The files go through the sink of `files`: in a dry run nothing is opened but the input, which the
+// second pass reads again, and the console says what a run would say. In a run in place, the processed file (the
+// input) is left open with its whole new content, for the caller to put in place.
+Outcome renumberFile(const RunMode& mode, WorkingFiles& files, FileJob& job, Numbering& numbering, LineWriter& map,
+                     bool firstFile);

@@ -30,7 +30,7 @@ std::string uniqueName(const char* pattern)
 FileReplacement::Begun FileReplacement::begin(const os::Place& place, const std::string& name, int fileFd)
 {
     abandon();
-    reason_.clear();
+    failure_ = {};
     groupWarning_.clear();
     target_ = place;
     constexpr int kTries = 100;
@@ -47,7 +47,7 @@ FileReplacement::Begun FileReplacement::begin(const os::Place& place, const std:
         if (os::isFolderRefusal(error, os::parentOf(target_.path))) {
             return Begun::FolderRefuses;
         }
-        reason_ = os::reasonFor(error);
+        failure_ = os::Failure::ofSystem("create", temporary_.path, error);
         return Begun::Failed;
     }
     begun_ = true;
@@ -77,10 +77,12 @@ bool FileReplacement::commit()
         return true;
     }
     begun_ = false;
-    const bool renamed = os::renameAt(temporary_, target_, &reason_);
+    os::Failure rename;
+    const bool renamed = os::renameAt(temporary_, target_, rename);
     if (renamed) {
         groupWarning_ = pendingWarning_;
     } else {
+        failure_ = rename;
         (void)os::removeAt(temporary_);
     }
     keepWhenRunEnds(cleanupSlot_);
@@ -120,14 +122,16 @@ bool FileReplacement::keepOldContent()
     }
     for (int i = 0; i < kTries && !kept && error != 0; ++i) {
         old_ = os::besideIt(target_, uniqueName(kOldNamePattern));
-        kept = copyWhole(target_, old_, error);
+        os::Failure copy;
+        kept = copyWhole(target_, old_, copy);
+        error = kept ? 0 : copy.error;
         if (!kept && error != EEXIST) {
             break;
         }
     }
     if (!kept) {
         old_ = {};
-        reason_ = os::reasonFor(error);
+        failure_ = os::Failure::ofSystem("keep", target_.path, error);
         return false;
     }
     oldSlot_ = removeIfRunEnds(old_.path);
@@ -136,7 +140,12 @@ bool FileReplacement::keepOldContent()
 
 bool FileReplacement::putBack()
 {
-    if (!old_.found() || !os::renameAt(old_, target_, &reason_)) {
+    os::Failure rename;
+    if (!old_.found()) {
+        return false;
+    }
+    if (!os::renameAt(old_, target_, rename)) {
+        failure_ = rename;
         return false;
     }
     old_ = {};
@@ -151,7 +160,7 @@ bool FileReplacement::dropOldContent()
         return true;
     }
     if (!os::removeAt(old_)) {
-        reason_ = os::reasonFor(os::lastError());
+        failure_ = os::Failure::ofSystem("remove", old_.path, os::lastError());
         // The run's end removes it where it can; it holds nothing the file lacks.
         return false;
     }
@@ -161,16 +170,16 @@ bool FileReplacement::dropOldContent()
     return true;
 }
 
-bool copyWhole(const os::Place& from, const os::Place& to, int& error)
+bool copyWhole(const os::Place& from, const os::Place& to, os::Failure& failure)
 {
     const int in = os::openAt(from, os::OpenFor::Reading, {});
     if (in < 0) {
-        error = os::lastError();
+        failure = os::Failure::ofSystem("copy", from.path, os::lastError());
         return false;
     }
     const int out = os::createExclusiveAt(to);
     if (out < 0) {
-        error = os::lastError();
+        failure = os::Failure::ofSystem("copy", from.path, os::lastError());
         (void)os::closeFile(in);
         return false;
     }
@@ -195,11 +204,12 @@ bool copyWhole(const os::Place& from, const os::Place& to, int& error)
     }
     // A copy stands for the old content: it is on the disk before anything relies on it.
     ok = ok && os::syncFile(out);
-    error = ok ? 0 : os::lastError();
+    int error = ok ? 0 : os::lastError();
     const bool closed = os::closeFile(out);
     error = error != 0 || closed ? error : os::lastError();
     (void)os::closeFile(in);
     if (!ok || !closed) {
+        failure = os::Failure::ofSystem("copy", from.path, error);
         (void)os::removeAt(to);
         return false;
     }
@@ -209,8 +219,8 @@ bool copyWhole(const os::Place& from, const os::Place& to, int& error)
 bool folderTakesNewFiles(const std::string& name)
 {
     os::Place place;
-    std::string reason;
-    const bool found = os::findPlace(name, false, place, &reason) == os::Found::Yes;
+    os::Failure failure;
+    const bool found = os::findPlace(name, false, place, failure) == os::Found::Yes;
     return os::folderTakesNewFiles(os::parentOf(found ? place.path : name));
 }
 
@@ -232,9 +242,9 @@ std::vector<std::string> oldContentNamesBeside(const std::string& name)
     const std::string identity = fileIdentity(name);
     const std::string folder = os::parentOf(name);
     std::vector<os::FolderEntry> entries;
-    std::string reason;
+    os::Failure failure;
     std::vector<std::string> names;
-    if (!os::listFolder(folder.empty() ? "." : folder, entries, &reason)) {
+    if (!os::listFolder(folder.empty() ? "." : folder, entries, failure)) {
         return names;
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });

@@ -33,7 +33,7 @@ public:
     enum class Begun {
         Yes,           // the temporary file is there: write to its descriptor
         FolderRefuses, // the folder takes no new files (no right to, a read-only mount): nothing was made
-        Failed,        // anything else (no space, no inodes, too many open files, no folder): see reason()
+        Failed,        // anything else (no space, no inodes, too many open files, no folder): see failure()
     };
 
     // Makes a new temporary file in the folder of `place`, where the file `name` leads (so a link stays a link) and
@@ -47,24 +47,24 @@ public:
     const os::Place& target() const { return target_; }
     const os::Place& temporary() const { return temporary_; }
     // Why begin failed, or why commit did.
-    const std::string& reason() const { return reason_; }
+    const os::Failure& failure() const { return failure_; }
     // After a commit: the warning that the file could not keep its group, naming the group it now has; else empty.
     const std::string& groupWarning() const { return groupWarning_; }
     // Removes the file, open on `fileFd`, when it is still empty: for a file this run made, so that the new
     // content takes a free name, which ext4 and others do without writing the new file out at once.
     void removeOwnEmptyFile(int fileFd);
     // Renames the temporary file, closed and whole, over the file. On failure the file is unchanged, the
-    // temporary file is gone and reason() says what the system refused.
+    // temporary file is gone and failure() says what the system refused.
     bool commit();
     // Removes the temporary file (closing it if it was not handed over); the file stays as it was.
     void abandon();
 
     // Before a commit that may have to be undone: the file's old content gets a second name of the run's own beside
-    // it (kOldNamePattern), a hard link, or a whole copy where the system makes none; false with reason().
+    // it (kOldNamePattern), a hard link, or a whole copy where the system makes none; false with failure().
     bool keepOldContent();
-    // After a commit: the old content back in the file's place, from its second name; false with reason().
+    // After a commit: the old content back in the file's place, from its second name; false with failure().
     bool putBack();
-    // The second name of the old content removed, when there is one; false, with reason() and the name left in
+    // The second name of the old content removed, when there is one; false, with failure() and the name left in
     // oldName(), when it can't be.
     bool dropOldContent();
     const std::string& oldName() const { return old_.path; }
@@ -74,7 +74,7 @@ private:
     bool begun_ = false;
     os::Place target_;
     os::Place temporary_;
-    std::string reason_;
+    os::Failure failure_;
     std::string pendingWarning_;
     std::string groupWarning_;
     int cleanupSlot_ = -1;
@@ -84,7 +84,7 @@ private:
 
 // A whole copy of the file at `from` as the new file `to`, with its owner and mode where the system allows them,
 // made durable; false with the system's error number in `error`, `to` then gone (EEXIST when `to` is taken).
-bool copyWhole(const os::Place& from, const os::Place& to, int& error);
+bool copyWhole(const os::Place& from, const os::Place& to, os::Failure& failure);
 
 // True when the folder of the file `name` lets this run make new files in it; false when it has no right to,
 // or the folder is on a read-only mount. A name that does not exist yet is judged by its folder too.

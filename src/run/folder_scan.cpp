@@ -76,9 +76,9 @@ public:
             return;
         }
         std::vector<os::FolderEntry> entries;
-        std::string reason;
-        if (!os::listFolder(folder, entries, &reason)) {
-            problems_.push_back({folder, "read the folder " + folder + ": " + reason});
+        os::Failure failure;
+        if (!os::listFolder(folder, entries, failure)) {
+            problems_.push_back({folder, "read the folder " + folder + ": " + failure.reason});
             return;
         }
         std::sort(entries.begin(), entries.end(),
@@ -139,7 +139,7 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
     LineReader stream;
     if (!stream.openForReading(path)) {
         if (!quiet) {
-            scan.problems.push_back({path, stream.failure()});
+            scan.problems.push_back({path, stream.failure().text()});
         }
         return;
     }
@@ -167,7 +167,7 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
         }
     });
     stream.close();
-    if (!stream.failure().empty()) {
+    if (stream.failure().happened()) {
         scan.definitions.dropFrom(runsBefore);
         if (picture != nullptr) {
             picture->dropFrom(picturedBefore);
@@ -176,8 +176,8 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
     if (quiet) {
         return;
     }
-    if (!stream.failure().empty()) {
-        scan.problems.push_back({path, stream.failure()});
+    if (stream.failure().happened()) {
+        scan.problems.push_back({path, stream.failure().text()});
     } else if (!sections.sawSectionKeyword()) {
         scan.problems.push_back({path, {}});
     }
@@ -272,7 +272,7 @@ bool batchRenumbersKeepingSections(std::string_view line, const LineSection& sec
     return section.isRenumbered() && readLeadingInt(line, id, rest) == IntRead::Ok;
 }
 
-std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::string& failure, bool keepSections)
+std::optional<std::uint64_t> renumberedLineCount(const std::string& file, os::Failure& failure, bool keepSections)
 {
     LineReader stream;
     if (!stream.openForReading(file)) {
@@ -290,7 +290,7 @@ std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::s
         count += (keepSections ? batchRenumbersKeepingSections(line, section) : batchRenumbers(line)) ? 1 : 0;
     });
     stream.close();
-    if (!stream.failure().empty()) {
+    if (stream.failure().happened()) {
         failure = stream.failure();
         return std::nullopt;
     }

@@ -79,7 +79,7 @@ bool batchRenumbersKeepingSections(std::string_view line, const LineSection& sec
 
 // How many lines of the file a batch renumbers; nothing, with what the system refused in `failure`, when the
 // file can't be read.
-std::optional<std::uint64_t> renumberedLineCount(const std::string& file, std::string& failure,
+std::optional<std::uint64_t> renumberedLineCount(const std::string& file, os::Failure& failure,
                                                  bool keepSections = false);
 
 // A line a batch renumbers, found by its place among them: its file, its line number and its model name.

@@ -91,6 +91,9 @@ std::string optionLines()
     std::string text = "Options:\n";
     for (const OptionRow& row : optionRows()) {
         for (const HelpEntry& entry : row.help) {
+            if (entry.label.empty()) {
+                continue;
+            }
             std::string line = "  " + std::string(entry.label);
             line += line.size() + 2 <= kTextColumn ? std::string(kTextColumn - line.size(), ' ') : "\n" + indent;
             text += line;

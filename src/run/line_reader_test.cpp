@@ -42,7 +42,7 @@ TEST_F(LineReaderTest, UpdateNeedsAnExistingFileAndCreateKeepsOneUntilWritten)
     EXPECT_TRUE(stream.created());
     std::string line;
     EXPECT_FALSE(stream.readLine(line));
-    EXPECT_EQ(stream.failure(), "") << "a file made here can be read: it is empty, not unreadable";
+    EXPECT_EQ(stream.failure().text(), "") << "a file made here can be read: it is empty, not unreadable";
     stream.close();
     EXPECT_TRUE(fs::exists(path("new.ide")));
     put("full.ide", "content\n");
@@ -290,7 +290,7 @@ TEST_F(LineReaderTest, LinesUpToTheLimitAreTakenAndOneByteMoreIsNot)
                 EXPECT_TRUE(line == longLine) << c.what;
                 EXPECT_EQ(stream.readLine(line), !last.empty()) << c.what;
             } else {
-                EXPECT_EQ(stream.failureReason(), "a line is longer than 16 MiB, so it is not an item definition file")
+                EXPECT_EQ(stream.failure().reason, "a line is longer than 16 MiB, so it is not an item definition file")
                     << c.what;
             }
         }
@@ -306,13 +306,13 @@ TEST_F(LineReaderTest, ReadFailuresNameTheFileAndTheReason)
     std::string line;
     EXPECT_TRUE(input.readLine(line));
     EXPECT_FALSE(input.readLine(line));
-    EXPECT_EQ(input.failure(),
+    EXPECT_EQ(input.failure().text(),
               "read " + path("long.ide") + ": a line is longer than 16 MiB, so it is not an item definition file");
     LineReader quiet;
     quiet.openInMemory("1, a\n");
     EXPECT_TRUE(quiet.readLine(line));
     EXPECT_FALSE(quiet.readLine(line));
-    EXPECT_EQ(quiet.failure(), "") << "the end of the data is no failure";
+    EXPECT_EQ(quiet.failure().text(), "") << "the end of the data is no failure";
 }
 #endif
 

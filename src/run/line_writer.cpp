@@ -75,16 +75,16 @@ FileReplacement::Begun LineWriter::replaceOnClose()
         return FileReplacement::Begun::Failed;
     }
     if (!place_.found()) {
-        std::string reason;
-        if (os::findPlace(failure_.file, refusesLinksOfOthers_, place_, &reason) != os::Found::Yes) {
-            fail("write", reason.empty() ? "it is " + std::string(kLinkOfAnotherUser) : reason);
+        os::Failure found;
+        if (os::findPlace(failure_.file, refusesLinksOfOthers_, place_, found) != os::Found::Yes) {
+            fail("write", found.happened() ? found.reason : "it is " + std::string(kLinkOfAnotherUser));
             return FileReplacement::Begun::Failed;
         }
     }
     auto replacement = std::make_unique<FileReplacement>();
     const FileReplacement::Begun begun = replacement->begin(place_, failure_.file, file_->descriptor());
     if (begun == FileReplacement::Begun::Failed) {
-        fail("write", replacement->reason());
+        fail("write", replacement->failure().reason);
     }
     if (begun != FileReplacement::Begun::Yes) {
         return begun;
@@ -123,7 +123,7 @@ void LineWriter::close()
             fail("write", os::reasonFor(closeError));
             ok = false;
         } else if (!replacement_->commit()) {
-            fail("replace", replacement_->reason());
+            fail("replace", replacement_->failure().reason);
             ok = false;
         } else {
             groupWarning_ = replacement_->groupWarning();
@@ -158,9 +158,9 @@ bool LineWriter::startAsCopyOf(int fd, os::CloneWay& way)
     if (!open_ || failed_ || written_ || !replacement_) {
         return false;
     }
-    std::string reason;
-    if (!os::cloneContent(fd, file_->descriptor(), way, &reason)) {
-        fail("write", reason);
+    os::Failure copy;
+    if (!os::cloneContent(fd, file_->descriptor(), way, copy)) {
+        fail("write", copy.reason);
         return false;
     }
     return true;

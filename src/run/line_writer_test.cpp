@@ -216,7 +216,7 @@ TEST_F(LineWriterTest, ReplacedFileKeepsItsBytesUntilTheWholeNewContentTakesItsP
     stream.flush();
     EXPECT_EQ(get("out.ide"), old) << "the file keeps its bytes while the new content is written";
     stream.close();
-    EXPECT_FALSE(stream.failed()) << stream.failure();
+    EXPECT_FALSE(stream.failed()) << stream.failure().text();
     EXPECT_EQ(get("out.ide"), "new" + std::string(kEol));
     EXPECT_EQ(temporaryFiles(dir_), std::vector<std::string>{".ide-kvoren-AAAAAA.tmp"});
     EXPECT_EQ(get(".ide-kvoren-AAAAAA.tmp"), "left by a killed run\n");
@@ -289,7 +289,7 @@ TEST_F(LineWriterTest, ReplacingThroughASymbolicLinkKeepsTheLink)
     EXPECT_EQ(temporaryFiles(dir_ / "real").size(), 1U) << "the new content is made beside the file linked to";
     stream.writeLine("new");
     stream.close();
-    EXPECT_FALSE(stream.failed()) << stream.failure();
+    EXPECT_FALSE(stream.failed()) << stream.failure().text();
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.ide"));
     EXPECT_EQ(get("real/target.ide"), "new\n");
     EXPECT_TRUE(temporaryFiles(dir_ / "real").empty());
@@ -302,11 +302,12 @@ TEST_F(LineWriterTest, FailuresNameTheFileAndTheSystemsReason)
     ASSERT_TRUE(full.openForUpdate("/dev/full"));
     full.writeLine("x");
     EXPECT_TRUE(full.failed());
-    EXPECT_EQ(full.failure(), "write /dev/full: No space left on device");
+    EXPECT_EQ(full.failure().text(), "write /dev/full: No space left on device");
     full.writeLine("y");
-    EXPECT_EQ(full.failure(), "write /dev/full: No space left on device") << "the first failure is kept";
+    EXPECT_EQ(full.failure().text(), "write /dev/full: No space left on device") << "the first failure is kept";
     full.close();
-    EXPECT_EQ(full.failure(), "write /dev/full: No space left on device") << "and stays the one said after close";
+    EXPECT_EQ(full.failure().text(), "write /dev/full: No space left on device")
+        << "and stays the one said after close";
 
     // Bytes still in the buffer when the stream is closed must reach the file, or the close says why not.
     LineWriter held;
@@ -317,7 +318,7 @@ TEST_F(LineWriterTest, FailuresNameTheFileAndTheSystemsReason)
     EXPECT_FALSE(held.failed()) << "nothing was written yet";
     held.close();
     EXPECT_TRUE(held.failed());
-    EXPECT_EQ(held.failure(), "write /dev/full: No space left on device");
+    EXPECT_EQ(held.failure().text(), "write /dev/full: No space left on device");
 }
 
 // What each rule opens; a refused file is closed at once and untouched.
@@ -352,7 +353,7 @@ TEST_F(LineWriterTest, OpenRulesRefuseWhatTheyDoNotCover)
             const bool opened = create ? stream.openWithCreate(c.name) : stream.openForUpdate(c.name);
             EXPECT_EQ(opened, c.opens) << c.name << (create ? " (create)" : " (update)");
             if (!create) {
-                EXPECT_EQ(stream.failureReason(), c.reason) << c.name;
+                EXPECT_EQ(stream.failure().reason, c.reason) << c.name;
             }
         }
     }

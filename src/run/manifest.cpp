@@ -36,21 +36,25 @@ bool unescapedPath(std::string_view text, std::string& path)
     return true;
 }
 
-// Why the path could lead anywhere but to a name below the folder; empty when it can't.
-std::string pathProblem(const std::string& path)
+// True when the path leads only to a name below the folder; false, with `failure` saying why, when it could lead
+// anywhere else.
+bool isBelowTheFolder(const std::string& path, os::Failure& failure)
 {
     if (path.empty() || path.front() == '/') {
-        return "the path '" + escaped(path, ControlBytesIn::Manifest) + "' is not relative";
+        failure = os::Failure::refusal("the path '" + escaped(path, ControlBytesIn::Manifest) + "' is not relative");
+        return false;
     }
     for (std::size_t start = 0; start <= path.size();) {
         const std::size_t slash = std::min(path.find('/', start), path.size());
         const std::string_view part = std::string_view(path).substr(start, slash - start);
         if (!os::isPlainName(part)) {
-            return "the path '" + escaped(path, ControlBytesIn::Manifest) + "' could lead out of the folder";
+            failure = os::Failure::refusal("the path '" + escaped(path, ControlBytesIn::Manifest) +
+                                           "' could lead out of the folder");
+            return false;
         }
         start = slash + 1;
     }
-    return {};
+    return true;
 }
 
 bool isChecksum(std::string_view text)
@@ -72,7 +76,7 @@ bool readSize(std::string_view text, std::uint64_t& size)
 
 } // namespace
 
-bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, std::string& problem)
+bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, os::Failure& failure)
 {
     entries.clear();
     std::set<std::string> paths;
@@ -81,7 +85,7 @@ bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, st
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t newline = text.find('\n', start);
         if (newline == std::string_view::npos) {
-            problem = "line " + std::to_string(lineNumber + 1) + " has no line end";
+            failure = os::Failure::refusal("line " + std::to_string(lineNumber + 1) + " has no line end");
             return false;
         }
         const std::string_view line = text.substr(start, newline - start);
@@ -89,7 +93,7 @@ bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, st
         ++lineNumber;
         if (lineNumber == 1 || line.starts_with('#')) {
             if (lineNumber == 1 && line != kManifestFirstLine && line != kFirstManifestFirstLine) {
-                problem = "it is no manifest of the tool's";
+                failure = os::Failure::refusal("it is no manifest of the tool's");
                 return false;
             }
             firstVersion = firstVersion || (lineNumber == 1 && line == kFirstManifestFirstLine);
@@ -108,15 +112,16 @@ bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, st
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (fields.size() != 5 || !readSize(fields[0], entry.oldSize) || !isChecksum(fields[1]) ||
             !readSize(fields[2], entry.newSize) || !isChecksum(fields[3]) || !unescapedPath(fields[4], entry.path)) {
-            problem = where + "not a size, a checksum, a size, a checksum and a path";
+            failure = os::Failure::refusal(where + "not a size, a checksum, a size, a checksum and a path");
             return false;
         }
-        if (std::string why = pathProblem(entry.path); !why.empty()) {
-            problem = where + why;
+        if (os::Failure why; !isBelowTheFolder(entry.path, why)) {
+            failure = os::Failure::refusal(where + why.reason);
             return false;
         }
         if (!paths.insert(entry.path).second) {
-            problem = where + "the path '" + escaped(entry.path, ControlBytesIn::Manifest) + "' again";
+            failure =
+                os::Failure::refusal(where + "the path '" + escaped(entry.path, ControlBytesIn::Manifest) + "' again");
             return false;
         }
         entry.oldChecksum = fields[1];
@@ -125,7 +130,7 @@ bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, st
         entries.push_back(std::move(entry));
     }
     if (lineNumber == 0) {
-        problem = "it is empty";
+        failure = os::Failure::refusal("it is empty");
         return false;
     }
     return true;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "os/failure.h"
+
 // The manifest in a backup folder, and its first line, by which the tool knows its backup folders: the one it
 // writes, and that of the manifests of version 1, which it still reads.
 inline constexpr const char* kManifestName = "ide-kvoren-manifest.txt";
@@ -31,8 +33,8 @@ struct ManifestEntry {
 // "\\", "\t" and "\xHH".
 std::string manifestText(const std::vector<ManifestEntry>& entries);
 
-// The manifest read back, or in `problem` why it can't be trusted ("line 3: ..."): a first line that is neither
+// The manifest read back, or in `failure` why it can't be trusted ("line 3: ..."): a first line that is neither
 // kManifestFirstLine nor kFirstManifestFirstLine (whose archives get archiveRule), a line that is not five fields, a
 // size or checksum that does not read, or a path that could lead out of the folder: empty, absolute, or with a part
 // that is not a plain name (see os::isPlainName).
-bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, std::string& problem);
+bool readManifest(std::string_view text, std::vector<ManifestEntry>& entries, os::Failure& failure);

@@ -1,4 +1,4 @@
-// The plan read the file for its problems before anything was written (mapFileProblem); one found here all the
+// The plan read the file for its problems before anything was written (mapFileIsWellFormed); one found here all the
 // same, in a file changed since, still leaves it as it was.
 #include "run/map_file_update.h"
 
@@ -24,21 +24,22 @@ private:
 
 } // namespace
 
-std::string updateMapPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering,
-                                const std::string& name, std::uint64_t& updated, bool& changed)
+bool updateMapPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering, const std::string& name,
+                         std::uint64_t& updated, bool& changed, os::Failure& failure)
 {
     reader.setKindOfFile("a map file");
     const FileWarnings said(numbering, name, name);
     MapWarnings warnings(said);
     const MapUpdate update = updateMapFile(reader, out, numbering.objects, warnings);
-    if (!reader.failure().empty()) {
-        return {};
+    if (reader.failure().happened()) {
+        return true;
     }
     if (update.problem) {
-        return "Could not read " + name + ": it is not well-formed: " + mapProblemText(*update.problem);
+        failure = os::Failure::because("read", name, "it is not well-formed: " + mapProblemText(*update.problem));
+        return false;
     }
     said.sayLeftWithoutAvoid(update.elsewhereUnknown, "map placement");
     updated = update.updated;
     changed = changed || update.changed;
-    return {};
+    return true;
 }

@@ -10,7 +10,7 @@
 #include "run/line_writer.h"
 
 // The map file `name` open on `reader`, at its first byte, its new content written to `out`, as
-// updateBinaryPlacements does a binary one; a value that holds a digit but is no ID is said and left. Returns why the
-// file is not well-formed ("Could not read NAME: it is not well-formed: ..."), or empty.
-std::string updateMapPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering,
-                                const std::string& name, std::uint64_t& updated, bool& changed);
+// updateBinaryPlacements does a binary one; a value that holds a digit but is no ID is said and left. False, with
+// `failure` ("read NAME: it is not well-formed: ..."), when the file is not well-formed.
+bool updateMapPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering, const std::string& name,
+                         std::uint64_t& updated, bool& changed, os::Failure& failure);

@@ -28,10 +28,11 @@ bool OpenedFile::openFile(const std::string& name, Access access, const os::Plac
     if (given) {
         place_ = *place;
     } else if (atPlace) {
-        std::string reason;
-        const os::Found found = os::findPlace(name, refusesLinksOfOthers_, place_, &reason);
+        os::Failure why;
+        const os::Found found = os::findPlace(name, refusesLinksOfOthers_, place_, why);
         if (found != os::Found::Yes) {
-            fail("open", found == os::Found::LinkOfAnotherUser ? "it is " + std::string(kLinkOfAnotherUser) : reason);
+            fail("open",
+                 found == os::Found::LinkOfAnotherUser ? "it is " + std::string(kLinkOfAnotherUser) : why.reason);
             return false;
         }
     }

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "os/failure.h"
 #include "os/os.h"
-#include "run/failure.h"
 
 // What a symbolic link is that the tool does not follow to write through it.
 inline constexpr const char* kLinkOfAnotherUser =
@@ -46,11 +46,9 @@ public:
     bool failed() const { return failed_; }
     // True when the last open made the file.
     bool created() const { return created_; }
-    // What the system refused, as "write NAME: reason" (or read, open, replace); empty when nothing was refused.
-    // A stream only marked failed (the end of its data, a closed stream) has no failure text.
-    std::string failure() const { return failure_.text(); }
-    // The system's reason alone, as in failure().
-    const std::string& failureReason() const { return failure_.reason; }
+    // What the system refused: its text "write NAME: reason" (or read, open, replace), its reason alone; nothing
+    // happened when nothing was refused. A stream only marked failed (the end of its data, a closed stream) has none.
+    const os::Failure& failure() const { return failure_; }
 
     void setOpenRule(OpenRule rule) { openRule_ = rule; }
     // From now on a file opened for writing is not reached through a symbolic link that another user made in a
@@ -105,8 +103,8 @@ protected:
     bool created_ = false;
     OpenRule openRule_ = OpenRule::RegularFile;
     bool refusesLinksOfOthers_ = false;
-    os::Place place_; // where the name led, for a stream opened at a place; else nothing
-    Failure failure_; // its file is the name the stream was opened with
+    os::Place place_;     // where the name led, for a stream opened at a place; else nothing
+    os::Failure failure_; // its file is the name the stream was opened with
     std::string_view lineEnd_ = "\n";
 };
 

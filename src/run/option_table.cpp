@@ -51,20 +51,21 @@ constexpr OptionReading kBackupFolder{
 // An option of a batch alone.
 constexpr OptionFit kBatchOnly{kBatch, "--start"};
 
-// How a batch starts: its first ID and the IDs it keeps clear of.
-const OptionRow kStartRows[] = {
+// Every option, in the order --help shows them, in groups by what they are for.
+constexpr OptionRow kRows[] = {
+    // How a batch starts: its first ID and the IDs it keeps clear of.
     {{OptionId::Start, "--start", kStartId, {kBatch}},
-     {{"--start N", "renumber each FILE in order; the first renumbered line gets\n"
-                    "ID N and the IDs go on from one file to the next. N is a\n"
-                    "whole number from -2147483648 to 2147483647, or \"free\""},
-      {"--start free", "start at the lowest ID, from --min on, from which every ID\n"
-                       "the batch hands out is free of the IDs of the .ide files\n"
-                       "below the --avoid and --placement folders and of its own\n"
-                       "FILEs, wherever they lie, and of the reserved IDs, up to\n"
-                       "--max; only the IDs of the lines the batch renumbers are\n"
-                       "given up. With --start N, a batch whose IDs pass --max or\n"
-                       "meet one of those IDs is refused (status 2) unless --force\n"
-                       "is given; IDs below 0 or reserved ones are said"}}},
+     {{{"--start N", "renumber each FILE in order; the first renumbered line gets\n"
+                     "ID N and the IDs go on from one file to the next. N is a\n"
+                     "whole number from -2147483648 to 2147483647, or \"free\""},
+       {"--start free", "start at the lowest ID, from --min on, from which every ID\n"
+                        "the batch hands out is free of the IDs of the .ide files\n"
+                        "below the --avoid and --placement folders and of its own\n"
+                        "FILEs, wherever they lie, and of the reserved IDs, up to\n"
+                        "--max; only the IDs of the lines the batch renumbers are\n"
+                        "given up. With --start N, a batch whose IDs pass --max or\n"
+                        "meet one of those IDs is refused (status 2) unless --force\n"
+                        "is given; IDs below 0 or reserved ones are said"}}}},
     {{OptionId::Avoid, "--avoid", folderNames(&CommandLine::avoid), {kBatch, "--start", kStartFree}},
      {{"--avoid DIR", "with --start: the IDs of the .ide files below DIR (or of\n"
                       "the file DIR) are not handed out by --start free; an inst\n"
@@ -73,10 +74,7 @@ const OptionRow kStartRows[] = {
                       "definition has follows that object by its ID, whatever its\n"
                       "model name (binary records and map files change only so);\n"
                       "may be given many times"}}},
-};
-
-// The reports of the ID space and the check, and the bounds they share with the batch.
-const OptionRow kReportRows[] = {
+    // The reports of the ID space and the check, and the bounds they share with the batch.
     {{OptionId::Ids, "--ids", flag(), {kIds}},
      {{"--ids", "show the used, clashing, reserved and free IDs of the .ide\n"
                 "files below each DIR (or of the files given)"}}},
@@ -119,10 +117,7 @@ const OptionRow kReportRows[] = {
                         "free; may be given many times. Reserved by default: 2-3,\n"
                         "290-319 and 374-399, which the engine uses for objects of\n"
                         "its own; --reserve none drops these"}}},
-};
-
-// Where a batch's results go and which placement files follow it.
-const OptionRow kFileRows[] = {
+    // Where a batch's results go and which placement files follow it.
     {{OptionId::Output, "--output", fileName(&CommandLine::output), kBatchOnly},
      {{"--output OUT", "write the result to OUT (with exactly one FILE); without it\n"
                        "the result of FILE goes to FILE followed by \"(mod).ide\";\n"
@@ -163,10 +158,7 @@ const OptionRow kFileRows[] = {
                            "name (a hard link), is no regular file or the tool's own,\n"
                            "or is also an input, a processed file or the map, is\n"
                            "refused (status 2)"}}},
-};
-
-// How a batch or an undo runs.
-const OptionRow kRunRows[] = {
+    // How a batch or an undo runs.
     {{OptionId::DryRun, "--dry-run", flag(&CommandLine::dryRun), {kBatch | kUndo, "--start"}},
      {{"--dry-run", "with --start: read, check and compute everything and show\n"
                     "what the batch would show, after the line \"Dry run:\n"
@@ -204,30 +196,14 @@ const OptionRow kRunRows[] = {
     {{OptionId::Verbose, "--verbose", flag(&CommandLine::verbose), kBatchOnly},
      {{"--verbose", "with --start: a line also for each file in which nothing\n"
                     "changes"}}},
-};
-
-// The options that end the reading.
-const OptionRow kEndRows[] = {
+    // The options that end the reading.
     {{OptionId::Help, "--help", endsReading(Mode::Help), {}, "-h"}, {{"-h, --help", "show this help and end"}}},
     {{OptionId::Version, "--version", endsReading(Mode::Version), {}}, {{"    --version", "show the version and end"}}},
     {{OptionId::EndOfOptions, "--", {.kind = OptionValue::EndOfOptions}, {}},
      {{"--", "end of the options: every argument after it is a FILE"}}},
 };
 
-const std::vector<OptionRow>& rows()
-{
-    static const std::vector<OptionRow> table = [] {
-        std::vector<OptionRow> rows;
-        for (std::span<const OptionRow> group :
-             {std::span<const OptionRow>(kStartRows), std::span<const OptionRow>(kReportRows),
-              std::span<const OptionRow>(kFileRows), std::span<const OptionRow>(kRunRows),
-              std::span<const OptionRow>(kEndRows)}) {
-            rows.insert(rows.end(), group.begin(), group.end());
-        }
-        return rows;
-    }();
-    return table;
-}
+std::span<const OptionRow> rows() { return kRows; }
 
 } // namespace
 

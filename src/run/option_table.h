@@ -2,6 +2,7 @@
 // the modes it goes with, what it needs outside them, and its lines in --help. The parser and the help read it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -97,7 +98,7 @@ struct OptionHead {
 };
 
 struct OptionRow : OptionHead {
-    std::vector<HelpEntry> help;
+    std::array<HelpEntry, 2> help{}; // an entry without a label is none
 };
 
 // Every option, in the order --help shows them.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ide/archive_directory.h"
@@ -11,23 +12,25 @@
 #include "ide/map_files.h"
 #include "run/archive_reader.h"
 
-std::string binaryHeaderProblem(LineReader& reader)
+bool binaryHeaderFits(LineReader& reader, os::Failure& failure)
 {
     std::uint64_t size = 0;
     if (!reader.sizeOfFile(size)) {
-        return {};
+        return true;
     }
     std::string header;
     readBytes(reader, kBinaryHeaderSize, header);
     BinaryLayout layout;
-    return reader.failure().empty() ? readBinaryHeader(header, size, layout) : std::string();
+    failure =
+        os::Failure::refusal(!reader.failure().happened() ? readBinaryHeader(header, size, layout) : std::string());
+    return !failure.happened();
 }
 
-std::string archiveProblem(LineReader& reader)
+bool archiveFits(LineReader& reader, os::Failure& failure)
 {
     std::vector<ArchiveEntry> entries;
-    if (std::string problem = readArchiveEntries(reader, entries); !problem.empty()) {
-        return problem;
+    if (!readArchiveEntries(reader, entries, failure)) {
+        return false;
     }
     std::string problem;
     std::string header;
@@ -35,7 +38,7 @@ std::string archiveProblem(LineReader& reader)
         readBytes(reader, kBinaryHeaderSize - magic.size(), header);
         BinaryLayout layout;
         if (std::string entryProblem = readBinaryHeader(magic + header, entry.size, layout);
-            !entryProblem.empty() && reader.failure().empty()) {
+            !entryProblem.empty() && !reader.failure().happened()) {
             problem = "holds an entry '" + entry.name +
                       "' that is a binary placement file whose header does not fit "
                       "it: " +
@@ -44,13 +47,15 @@ std::string archiveProblem(LineReader& reader)
         }
         return true;
     });
-    return problem;
+    failure = os::Failure::refusal(std::move(problem));
+    return !failure.happened();
 }
 
-std::string mapFileProblem(LineReader& reader)
+bool mapFileIsWellFormed(LineReader& reader, os::Failure& failure)
 {
     reader.setLineEnds(LineEnds::Kept);
     reader.setKindOfFile("a map file");
     const std::optional<MapProblem> problem = checkMapFile(reader);
-    return problem && reader.failure().empty() ? mapProblemText(*problem) : std::string();
+    failure = os::Failure::refusal(problem && !reader.failure().happened() ? mapProblemText(*problem) : std::string());
+    return !failure.happened();
 }

@@ -16,45 +16,16 @@
 #include "run/line_reader.h"
 #include "run/line_writer.h"
 #include "run/map_file_update.h"
+#include "run/result_sink.h"
 #include "run/text_placements_update.h"
 #include "run/tool_log.h"
 
 namespace {
 
-// A run in place changes no file at all when one of its placement files fails; a batch, no placement file.
-Phase phaseOf(const Numbering& numbering) { return numbering.inPlace ? Phase::InPlace : Phase::Placements; }
-
 Outcome keptIfFailed(const OpenedFile& stream, Phase phase)
 {
-    return stream.failure().empty() ? Outcome::done() : Outcome::failure(phase, "Could not " + stream.failure());
-}
-
-// The placement file `name` opened on `reader`, and, with `replaced`, for its new content on `stream`. The file is
-// read on a stream of its own, opened where the replacing stream's name led: the replacing stream's reads would see
-// the new content. A dry run opens it for update too, as a run does, so that a file the run could not update is
-// said so; its replacing stream is never opened, and takes every byte and keeps none.
-Outcome openPlacement(const std::string& name, bool replaced, LineReader& reader, LineWriter& stream, Phase phase)
-{
-    if (!replaced) {
-        if (!reader.openForUpdate(name)) {
-            return Outcome::failure(phase, "Could not open " + name + ": " + reader.failureReason());
-        }
-        return Outcome::done();
-    }
-    stream.refuseLinksOfOthers();
-    if (!stream.openForUpdate(name) || !reader.openForUpdateAt(stream)) {
-        return Outcome::failure(phase, "Could not open " + name + ": " +
-                                           (stream.isOpen() ? reader.failureReason() : stream.failureReason()));
-    }
-    if (stream.replaceOnClose() == FileReplacement::Begun::FolderRefuses) {
-        return Outcome::failure(phase, "Could not write " + name +
-                                           ": its folder takes no new files, so it can't be replaced "
-                                           "whole");
-    }
-    if (!stream.failure().empty()) {
-        return Outcome::failure(phase, "Could not " + stream.failure());
-    }
-    return Outcome::done();
+    return !stream.failure().happened() ? Outcome::done()
+                                        : Outcome::failure(phase, "Could not " + stream.failure().text());
 }
 
 // What the placement file `name` open on `reader` at its first byte is: an archive or a map file by its name, a
@@ -69,8 +40,8 @@ PlacementKind kindOf(const std::string& name, LineReader& reader)
 
 // The updater of a kind of placement file that is written whole through its stream: all but an archive, whose
 // changed records alone are written (see updateArchive).
-using StreamUpdater = std::string (*)(LineReader& reader, LineWriter& out, const Numbering& numbering,
-                                      const std::string& name, std::uint64_t& updated, bool& changed);
+using StreamUpdater = bool (*)(LineReader& reader, LineWriter& out, const Numbering& numbering, const std::string& name,
+                               std::uint64_t& updated, bool& changed, os::Failure& failure);
 StreamUpdater updaterOf(PlacementKind kind)
 {
     return kind == PlacementKind::Binary ? updateBinaryPlacements
@@ -78,36 +49,37 @@ StreamUpdater updaterOf(PlacementKind kind)
                                          : updateTextPlacements;
 }
 
-// One placement file's new content, whole beside it, added to the group; the number of its lines updated. A dry
-// run (no group) reads and checks the file as a run does, its new content going nowhere.
-Outcome updateOne(const Numbering& numbering, const std::string& name, ReplacementGroup* group, PlacementCount& count,
-                  bool& changed)
+// One placement file's new content, whole beside it, added to the group through `sink`; the number of its lines
+// updated. A dry run's sink reads and checks the file as a run does, its new content going nowhere.
+Outcome updateOne(const ResultSink& sink, const Numbering& numbering, const std::string& name, Phase phase,
+                  ReplacementGroup& group, PlacementCount& count, bool& changed)
 {
-    const Phase phase = phaseOf(numbering);
-    if (const std::string refusal = refusalOf(name); !refusal.empty()) {
-        return Outcome::failure(phase, refusal);
+    if (os::Failure refusal; !acceptsName(name, refusal)) {
+        return Outcome::failure(phase, refusal.text());
     }
     LineReader reader;
     LineWriter stream;
-    if (Outcome o = openPlacement(name, group != nullptr, reader, stream, phase); !o.isDone()) {
+    if (Outcome o = sink.openPlacement(reader, stream, name, phase); !o.isDone()) {
         return o;
     }
     reader.setLineEnds(LineEnds::Kept);
     reader.setKindOfFile("a placement file");
     count.kind = kindOf(name, reader);
-    // The checksums of an archive kept in a backup are made in its one read here.
+    // The checksums of an archive kept in a backup are made in its one read here, where its new content is written.
     ArchiveSums sums;
-    const bool summed = group != nullptr && group->keepsBackup() && count.kind == PlacementKind::Archive;
-    std::string problem;
+    const bool written = stream.isOpen();
+    const bool summed = written && group.keepsBackup() && count.kind == PlacementKind::Archive;
+    os::Failure failure;
+    bool updated = false;
     if (count.kind == PlacementKind::Archive) {
-        problem = updateArchive(reader, group == nullptr ? nullptr : &stream, numbering, name, count, changed,
-                                summed ? &sums : nullptr);
+        updated = updateArchive(reader, written ? &stream : nullptr, numbering, name, count, changed,
+                                summed ? &sums : nullptr, failure);
     } else {
         const FlushHold hold(stream);
-        problem = updaterOf(count.kind)(reader, stream, numbering, name, count.updated, changed);
+        updated = updaterOf(count.kind)(reader, stream, numbering, name, count.updated, changed, failure);
     }
-    if (!problem.empty()) {
-        return Outcome::failure(phase, problem);
+    if (!updated) {
+        return Outcome::failure(phase, "Could not " + failure.text());
     }
     for (const OpenedFile* done : std::initializer_list<const OpenedFile*>{&reader, &stream}) {
         if (Outcome o = keptIfFailed(*done, phase); !o.isDone()) {
@@ -115,18 +87,15 @@ Outcome updateOne(const Numbering& numbering, const std::string& name, Replaceme
         }
     }
     reader.close();
-    if (group == nullptr) {
-        return Outcome::done();
-    }
     if (!summed) {
-        return addToGroup(*group, stream, name, phase);
+        return sink.addToGroup(group, stream, name, phase, nullptr);
     }
     const ManifestEntry made{.path = name,
                              .oldSize = sums.bytesRead(),
                              .oldChecksum = sums.oldChecksum(),
                              .newSize = sums.bytesWritten(),
                              .newChecksum = sums.newChecksum()};
-    return addToGroup(*group, stream, name, phase, &made);
+    return sink.addToGroup(group, stream, name, phase, &made);
 }
 
 } // namespace
@@ -165,31 +134,32 @@ std::uint64_t placementsToUpdate(const Numbering& numbering, const std::string& 
     } else {
         updated = updatePlacementLines(reader, nowhere, numbering.objects, silent, changed);
     }
-    return reader.failure().empty() ? updated : 0;
+    return !reader.failure().happened() ? updated : 0;
 }
 
 Outcome addPlacementsToGroup(WorkingFiles& files, const Numbering& numbering,
-                             const std::vector<std::string>& placements, ReplacementGroup* group,
+                             const std::vector<std::string>& placements, Phase phase, ReplacementGroup& group,
                              std::vector<PlacementCount>& updated, bool& changed)
 {
     updated.assign(placements.size(), {});
     for (std::size_t i = 0; i < placements.size(); ++i) {
         files.fileInHand = placements[i];
-        if (Outcome o = updateOne(numbering, placements[i], group, updated[i], changed); !o.isDone()) {
+        if (Outcome o = updateOne(files.sink, numbering, placements[i], phase, group, updated[i], changed);
+            !o.isDone()) {
             return o;
         }
     }
     return Outcome::done();
 }
 
-void sayPlacementsUpdated(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements,
-                          const std::vector<PlacementCount>& updated)
+void sayPlacementsUpdated(const RunMode& mode, WorkingFiles& files, const Numbering& numbering,
+                          const std::vector<std::string>& placements, const std::vector<PlacementCount>& updated)
 {
     for (std::size_t i = 0; i < placements.size(); ++i) {
         if (numbering.totals != nullptr) {
             numbering.totals->placementsUpdated(updated[i].kind, updated[i].updated);
         }
-        if (updated[i].updated == 0 && !numbering.verbose) {
+        if (updated[i].updated == 0 && !mode.verbose) {
             continue;
         }
         const std::string line = placements[i] + ": " + counted(updated[i].updated, "placement", "placements") +
@@ -200,22 +170,21 @@ void sayPlacementsUpdated(WorkingFiles& files, const Numbering& numbering, const
     }
 }
 
-Outcome updatePlacements(WorkingFiles& files, const Numbering& numbering, const std::vector<std::string>& placements)
+Outcome updatePlacements(const RunMode& mode, WorkingFiles& files, const Numbering& numbering,
+                         const std::vector<std::string>& placements)
 {
     ReplacementGroup group;
     std::vector<PlacementCount> updated;
     bool changed = false;
-    if (Outcome o =
-            addPlacementsToGroup(files, numbering, placements, files.dryRun ? nullptr : &group, updated, changed);
+    // A batch changes no placement file when one of them fails.
+    if (Outcome o = addPlacementsToGroup(files, numbering, placements, Phase::Placements, group, updated, changed);
         !o.isDone()) {
         return o;
     }
-    if (!files.dryRun) {
-        if (Outcome o = putGroupInPlace(group, Phase::Placements, {.otherFiles = "the other placement files"});
-            !o.isDone()) {
-            return o;
-        }
+    if (Outcome o = files.sink.putInPlace(group, Phase::Placements, {.otherFiles = "the other placement files"});
+        !o.isDone()) {
+        return o;
     }
-    sayPlacementsUpdated(files, numbering, placements, updated);
+    sayPlacementsUpdated(mode, files, numbering, placements, updated);
     return Outcome::done();
 }

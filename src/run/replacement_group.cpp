@@ -9,7 +9,7 @@
 #include "run/console.h"
 
 ReplacementGroup::Added ReplacementGroup::add(LineWriter& stream, const std::string& name, const std::string& path,
-                                              std::string& failure, const KnownContent& known)
+                                              os::Failure& failure, const KnownContent& known)
 {
     std::unique_ptr<FileReplacement> replacement = stream.closeKeepingReplacement(durable_);
     if (!replacement) {
@@ -20,13 +20,13 @@ ReplacementGroup::Added ReplacementGroup::add(LineWriter& stream, const std::str
         entry = *known.sums;
         entry.path = path;
     } else if (backup_) {
-        std::string reason;
-        if (!checksumOf(replacement->target(), false, entry.oldSize, entry.oldChecksum, reason)) {
-            failure = "Could not read " + name + ": " + reason;
+        os::Failure read;
+        if (!checksumOf(replacement->target(), false, entry.oldSize, entry.oldChecksum, read)) {
+            failure = os::Failure::refusal("Could not read " + name + ": " + read.reason);
             return Added::Failed;
         }
-        if (!checksumOf(replacement->temporary(), false, entry.newSize, entry.newChecksum, reason)) {
-            failure = "Could not read the new content of " + name + " back: " + reason;
+        if (!checksumOf(replacement->temporary(), false, entry.newSize, entry.newChecksum, read)) {
+            failure = os::Failure::refusal("Could not read the new content of " + name + " back: " + read.reason);
             return Added::Failed;
         }
     }
@@ -37,66 +37,71 @@ ReplacementGroup::Added ReplacementGroup::add(LineWriter& stream, const std::str
     return Added::Yes;
 }
 
-std::string ReplacementGroup::changedSince(const Member& member)
+bool ReplacementGroup::unchangedSince(const Member& member, os::Failure& failure)
 {
     if (member.heldNow.empty()) {
-        return {};
+        return true;
     }
     std::uint64_t size = 0;
     std::string checksum;
-    std::string reason;
-    if (!checksumOf(member.replacement->target(), member.archiveRule, size, checksum, reason)) {
-        return "Could not read " + member.name + ": " + reason;
-    }
-    return checksum == member.heldNow ? std::string() : member.name + " changed meanwhile";
-}
-
-std::string ReplacementGroup::leftOver(const Member& member)
-{
-    return "Could not remove " + member.replacement->oldName() + ", a second name of the old content of " +
-           member.name + ": " + member.replacement->reason() + "; it can be removed";
-}
-
-bool ReplacementGroup::keepBackupOfAll(std::string& failure)
-{
-    if (!backup_->make()) {
-        failure = backup_->reason();
+    os::Failure read;
+    if (!checksumOf(member.replacement->target(), member.archiveRule, size, checksum, read)) {
+        failure = os::Failure::refusal("Could not read " + member.name + ": " + read.reason);
         return false;
     }
-    std::vector<ManifestEntry> entries;
-    for (const Member& member : members_) {
-        if (!backup_->keep(member.replacement->target(), member.entry.path)) {
-            failure = backup_->reason();
-            return false;
-        }
-        // What the backup keeps is what the manifest says: a file changed since it was read is not replaced.
-        std::uint64_t size = 0;
-        std::string checksum;
-        std::string reason;
-        if (!checksumOf(member.replacement->target(), false, size, checksum, reason)) {
-            failure = "Could not read " + member.name + ": " + reason;
-            return false;
-        }
-        if (size != member.entry.oldSize || checksum != member.entry.oldChecksum) {
-            failure = member.name + " changed while the run worked on it";
-            return false;
-        }
-        entries.push_back(member.entry);
-    }
-    if (!backup_->seal(entries)) {
-        failure = backup_->reason();
+    if (checksum != member.heldNow) {
+        failure = os::Failure::refusal(member.name + " changed meanwhile");
         return false;
     }
     return true;
 }
 
-bool ReplacementGroup::putInPlace(std::string& failure, std::vector<std::string>& stillNew)
+std::string ReplacementGroup::leftOver(const Member& member)
+{
+    return "Could not remove " + member.replacement->oldName() + ", a second name of the old content of " +
+           member.name + ": " + member.replacement->failure().reason + "; it can be removed";
+}
+
+bool ReplacementGroup::keepBackupOfAll(os::Failure& failure)
+{
+    if (!backup_->make()) {
+        failure = backup_->failure();
+        return false;
+    }
+    std::vector<ManifestEntry> entries;
+    for (const Member& member : members_) {
+        if (!backup_->keep(member.replacement->target(), member.entry.path)) {
+            failure = backup_->failure();
+            return false;
+        }
+        // What the backup keeps is what the manifest says: a file changed since it was read is not replaced.
+        std::uint64_t size = 0;
+        std::string checksum;
+        os::Failure read;
+        if (!checksumOf(member.replacement->target(), false, size, checksum, read)) {
+            failure = os::Failure::refusal("Could not read " + member.name + ": " + read.reason);
+            return false;
+        }
+        if (size != member.entry.oldSize || checksum != member.entry.oldChecksum) {
+            failure = os::Failure::refusal(member.name + " changed while the run worked on it");
+            return false;
+        }
+        entries.push_back(member.entry);
+    }
+    if (!backup_->seal(entries)) {
+        failure = backup_->failure();
+        return false;
+    }
+    return true;
+}
+
+bool ReplacementGroup::putInPlace(os::Failure& failure, std::vector<std::string>& stillNew)
 {
     const os::FatalSignalsHeld held;
     for (Member& member : members_) {
         if (!member.replacement->keepOldContent()) {
-            failure =
-                "Could not keep the old content of " + member.name + " beside it: " + member.replacement->reason();
+            failure = os::Failure::refusal("Could not keep the old content of " + member.name +
+                                           " beside it: " + member.replacement->failure().reason);
             return false;
         }
     }
@@ -107,11 +112,12 @@ bool ReplacementGroup::putInPlace(std::string& failure, std::vector<std::string>
     std::size_t replaced = 0;
     for (; replaced < members_.size(); ++replaced) {
         FileReplacement& replacement = *members_[replaced].replacement;
-        if (failure = changedSince(members_[replaced]); !failure.empty()) {
+        if (!unchangedSince(members_[replaced], failure)) {
             break;
         }
         if (!replacement.commit()) {
-            failure = "Could not replace " + members_[replaced].name + ": " + replacement.reason();
+            failure = os::Failure::refusal("Could not replace " + members_[replaced].name + ": " +
+                                           replacement.failure().reason);
             break;
         }
     }
@@ -119,16 +125,17 @@ bool ReplacementGroup::putInPlace(std::string& failure, std::vector<std::string>
         std::string notBack;
         for (std::size_t i = 0; i < replaced; ++i) {
             if (!members_[i].replacement->putBack()) {
-                notBack += (notBack.empty() ? "" : ", ") + members_[i].name + ": " + members_[i].replacement->reason();
+                notBack +=
+                    (notBack.empty() ? "" : ", ") + members_[i].name + ": " + members_[i].replacement->failure().reason;
                 stillNew.push_back(members_[i].name);
             }
         }
         if (!notBack.empty()) {
-            failure += ", nor put back " + notBack;
+            failure.reason += ", nor put back " + notBack;
         }
         for (std::size_t i = replaced; i < members_.size(); ++i) {
             if (!members_[i].replacement->dropOldContent()) {
-                failure += "; " + leftOver(members_[i]);
+                failure.reason += "; " + leftOver(members_[i]);
             }
         }
         if (backup_ && stillNew.empty()) {
@@ -167,28 +174,28 @@ Outcome addToGroup(ReplacementGroup& group, LineWriter& stream, const std::strin
         stream.abandon();
         return Outcome::failure(phase, name + " lies outside the working folder, where its backup would be kept");
     }
-    std::string failure;
+    os::Failure failure;
     const KnownContent known{.sums = sums};
     if (group.add(stream, name, path, failure, known) == ReplacementGroup::Added::Failed) {
-        return Outcome::failure(phase, failure.empty() ? "Could not " + stream.failure() : failure);
+        return Outcome::failure(phase, failure.happened() ? failure.text() : "Could not " + stream.failure().text());
     }
     return Outcome::done();
 }
 
 Outcome putGroupInPlace(ReplacementGroup& group, Phase phase, const GroupWords& words)
 {
-    std::string failure;
+    os::Failure failure;
     std::vector<std::string> stillNew;
     if (!group.putInPlace(failure, stillNew)) {
         if (stillNew.empty()) {
-            return Outcome::failure(phase, failure);
+            return Outcome::failure(phase, failure.text());
         }
         std::string names;
         for (const std::string& name : stillNew) {
             names += (names.empty() ? "" : ", ") + name;
         }
         const std::string backup = group.backupFolder();
-        return Outcome::endsWith(failure + "; " + names + (stillNew.size() == 1 ? " holds " : " hold ") +
+        return Outcome::endsWith(failure.text() + "; " + names + (stillNew.size() == 1 ? " holds " : " hold ") +
                                  words.newContent + ", " + words.otherFiles + " " + words.oldContent +
                                  (backup.empty() ? "" : "; " + backup + " keeps the old content of every file") +
                                  ", and the run ends here.");

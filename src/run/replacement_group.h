@@ -47,7 +47,7 @@ public:
     // Closes `stream`, which replaces the file `name`, and keeps its replacement. With a backup, `path` is the
     // file's path from the working folder, where the backup keeps it; the old and the new content are read back for
     // their checksums unless `known` has them, and a failure to read them is said in `failure`.
-    Added add(LineWriter& stream, const std::string& name, const std::string& path, std::string& failure,
+    Added add(LineWriter& stream, const std::string& name, const std::string& path, os::Failure& failure,
               const KnownContent& known = {});
     // Puts every file in place, all or none: each one's old content is first kept under a second name of the run's
     // own beside it (and in the backup, whose manifest is written and which is made durable with the new files),
@@ -56,7 +56,7 @@ public:
     // group is not in place: `failure` says what the system refused ("Could not replace NAME: REASON"), and
     // `stillNew` names the files that hold the new content all the same, as putting them back failed too
     // (`failure` then says that as well, and the backup stays).
-    bool putInPlace(std::string& failure, std::vector<std::string>& stillNew);
+    bool putInPlace(os::Failure& failure, std::vector<std::string>& stillNew);
     // After putInPlace: the warnings of files that could not keep their group, in order.
     const std::vector<std::string>& groupWarnings() const { return groupWarnings_; }
     // The backup folder that stays once the group was put in place (or not put back); empty without one.
@@ -72,11 +72,12 @@ private:
         std::string heldNow;
         bool archiveRule = false;
     };
-    // Why the member's file can't be replaced now: it no longer holds what it should; empty when it can.
-    static std::string changedSince(const Member& member);
+    // True when the member's file can be replaced now; false, with `failure` saying why, when it no longer holds
+    // what it should.
+    static bool unchangedSince(const Member& member, os::Failure& failure);
     // What to say of the second name of a member's old content that could not be removed.
     static std::string leftOver(const Member& member);
-    bool keepBackupOfAll(std::string& failure);
+    bool keepBackupOfAll(os::Failure& failure);
 
     std::vector<Member> members_;
     std::vector<std::string> groupWarnings_;

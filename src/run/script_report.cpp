@@ -46,7 +46,7 @@ void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& 
         script.setKindOfFile("a script");
         if (!script.openForReading(name)) {
             sayWarning(tally, name,
-                       "Could not open " + name + ": " + script.failureReason() + "; its calls are not told.");
+                       "Could not open " + name + ": " + script.failure().reason + "; its calls are not told.");
             continue;
         }
         std::uint64_t lineNumber = 0;
@@ -61,8 +61,8 @@ void sayScriptCalls(const Numbering& numbering, const std::vector<std::string>& 
             }
         });
         script.close();
-        if (!script.failure().empty()) {
-            sayWarning(tally, name, "Could not " + script.failure() + "; its calls are not all told.");
+        if (script.failure().happened()) {
+            sayWarning(tally, name, "Could not " + script.failure().text() + "; its calls are not all told.");
         }
     }
 }

@@ -5,11 +5,11 @@
 #include "ide/placements.h"
 #include "run/placement_file_report.h"
 
-std::string updateTextPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering,
-                                 const std::string& name, std::uint64_t& updated, bool& changed)
+bool updateTextPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering, const std::string& name,
+                          std::uint64_t& updated, bool& changed, os::Failure& /*failure*/)
 {
     const FileWarnings said(numbering, name, name);
     PlacementWarnings warnings(said);
     updated = updatePlacementLines(reader, out, numbering.objects, warnings, changed);
-    return {};
+    return true;
 }

@@ -11,7 +11,7 @@
 
 // The text placement file `name` open on `reader`, its new content written to `out`; `updated` gets the number of
 // its lines updated, and `changed` is set when a byte would change. Its warnings are said as they come, and a failure
-// to read or write is left in the streams. Always empty: a file of lines holds nothing that can't be read as such
-// (the other kinds' updaters say here why their file can't be read).
-std::string updateTextPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering,
-                                 const std::string& name, std::uint64_t& updated, bool& changed);
+// to read or write is left in the streams. Always true, `failure` untouched: a file of lines holds nothing that
+// can't be read as such (the other kinds' updaters say there why their file can't be read).
+bool updateTextPlacements(LineReader& reader, LineWriter& out, const Numbering& numbering, const std::string& name,
+                          std::uint64_t& updated, bool& changed, os::Failure& failure);

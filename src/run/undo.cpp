@@ -14,6 +14,7 @@
 #include "run/console.h"
 #include "run/file_replacement.h"
 #include "run/replacement_group.h"
+#include "run/result_sink.h"
 #include "run/run_totals.h"
 #include "run/working_files.h"
 
@@ -56,17 +57,17 @@ std::string linkOnTheWay(const std::string& root, const std::string& path)
     return {};
 }
 
-bool placeOf(const std::string& name, os::Place& place, std::string& reason)
+bool placeOf(const std::string& name, os::Place& place, os::Failure& failure)
 {
-    return os::findPlace(name, true, place, &reason) == os::Found::Yes;
+    return os::findPlace(name, true, place, failure) == os::Found::Yes;
 }
 
 // The manifest's whole text; false with the system's reason.
-bool readWhole(const std::string& name, std::string& text, std::string& reason)
+bool readWhole(const std::string& name, std::string& text, os::Failure& failure)
 {
     const int fd = os::openFile(name, os::OpenFor::Reading, {.followLinks = false});
     if (fd < 0) {
-        reason = os::reasonFor(os::lastError());
+        failure = os::Failure::ofSystem("read", name, os::lastError());
         return false;
     }
     std::string block(std::size_t{1} << 16, '\0');
@@ -78,7 +79,8 @@ bool readWhole(const std::string& name, std::string& text, std::string& reason)
     const int error = os::lastError();
     (void)os::closeFile(fd);
     if (got != 0) {
-        reason = got < 0 ? os::reasonFor(error) : "it is larger than any manifest the tool writes";
+        failure = got < 0 ? os::Failure::ofSystem("read", name, error)
+                          : os::Failure::refusal("it is larger than any manifest the tool writes");
         return false;
     }
     return true;
@@ -100,21 +102,21 @@ Outcome checkEntry(const std::string& folder, const std::string& manifest, UndoF
         return refused(path + " lies in " + other + ", a backup folder of the tool, which the undo does not change");
     }
     os::Place place;
-    std::string reason;
+    os::Failure failure;
     std::uint64_t size = 0;
     // What a name leads to is asked of its own descriptor before a byte is read: a pipe or a device is never read.
     os::FileKind kind;
     if (os::nodeAt(path) != os::NodeKind::Missing || os::isSymbolicLink(path)) {
         // A link as the last part is followed, as the run followed it, but only to a regular file of the folder.
-        if (!placeOf(path, place, reason)) {
-            return refused("Could not read " + path + ": " + reason);
+        if (!placeOf(path, place, failure)) {
+            return refused("Could not read " + path + ": " + failure.reason);
         }
         if (os::pathInWorkingFolder(place.path).empty()) {
             return refused(path + " leads outside the folder the undo works in");
         }
-        if (!checksumOf(place, rule, size, file.checksum, reason, &kind)) {
-            return refused(reason.empty() ? path + " is no regular file, which the undo neither reads nor replaces"
-                                          : "Could not read " + path + ": " + reason);
+        if (!checksumOf(place, rule, size, file.checksum, failure, &kind)) {
+            return refused(!failure.happened() ? path + " is no regular file, which the undo neither reads nor replaces"
+                                               : "Could not read " + path + ": " + failure.reason);
         }
         file.holds = file.checksum == file.entry.newChecksum && size == file.entry.newSize   ? Holds::New
                      : file.checksum == file.entry.oldChecksum && size == file.entry.oldSize ? Holds::Old
@@ -128,8 +130,8 @@ Outcome checkEntry(const std::string& folder, const std::string& manifest, UndoF
         return Outcome::done();
     }
     std::string checksum;
-    if (os::isSymbolicLink(kept) || !placeOf(kept, place, reason) || place.path != kept ||
-        !checksumOf(place, rule, size, checksum, reason, &kind) || size != file.entry.oldSize ||
+    if (os::isSymbolicLink(kept) || !placeOf(kept, place, failure) || place.path != kept ||
+        !checksumOf(place, rule, size, checksum, failure, &kind) || size != file.entry.oldSize ||
         checksum != file.entry.oldChecksum) {
         return refused(kept + " does not hold the old content that " + manifest + " records");
     }
@@ -147,13 +149,13 @@ Outcome readBackup(const std::string& folder, std::vector<UndoFile>& files)
         return refused(folder + " holds no " + kManifestName + ": it is no backup folder of the tool's");
     }
     std::string text;
-    std::string reason;
-    if (!readWhole(manifest, text, reason)) {
-        return refused("Could not read " + manifest + ": " + reason);
+    os::Failure failure;
+    if (!readWhole(manifest, text, failure)) {
+        return refused("Could not read " + manifest + ": " + failure.reason);
     }
     std::vector<ManifestEntry> entries;
-    if (!readManifest(text, entries, reason)) {
-        return refused(manifest + " can't be trusted: " + reason);
+    if (!readManifest(text, entries, failure)) {
+        return refused(manifest + " can't be trusted: " + failure.reason);
     }
     for (ManifestEntry& entry : entries) {
         UndoFile file;
@@ -210,56 +212,56 @@ Outcome addOldContent(ReplacementGroup& group, const std::string& folder, const 
     LineWriter stream;
     stream.refuseLinksOfOthers();
     if (!stream.openForUpdate(name)) {
-        return refused("Could not open " + name + ": " + stream.failureReason());
+        return refused("Could not open " + name + ": " + stream.failure().reason);
     }
     if (stream.replaceOnClose() != FileReplacement::Begun::Yes) {
-        return refused(stream.failure().empty() ? "Could not write " + name + ": its folder takes no new files"
-                                                : "Could not " + stream.failure());
+        return refused(!stream.failure().happened() ? "Could not write " + name + ": its folder takes no new files"
+                                                    : "Could not " + stream.failure().text());
     }
     os::Place kept;
-    std::string reason;
-    const int fd = placeOf(folder + "/" + name, kept, reason) ? os::openAt(kept, os::OpenFor::Reading, {}) : -1;
+    os::Failure found;
+    const int fd = placeOf(folder + "/" + name, kept, found) ? os::openAt(kept, os::OpenFor::Reading, {}) : -1;
     if (fd < 0) {
         return refused("Could not read " + folder + "/" + name + ": " +
-                       (reason.empty() ? os::reasonFor(os::lastError()) : reason));
+                       (found.happened() ? found.reason : os::reasonFor(os::lastError())));
     }
     // A clone where the file system shares blocks: putting a large file back then takes no room.
     os::CloneWay way = os::CloneWay::Copied;
     const bool copied = stream.startAsCopyOf(fd, way);
     (void)os::closeFile(fd);
     if (!copied) {
-        const std::string failure = stream.failure();
+        const std::string failure = stream.failure().text();
         stream.abandon();
         return refused(failure.empty() ? "Could not read " + folder + "/" + name : "Could not " + failure);
     }
-    std::string failure;
+    os::Failure failure;
     const KnownContent known{.heldNow = file.checksum, .archiveRule = file.entry.archiveRule};
     if (group.add(stream, name, {}, failure, known) == ReplacementGroup::Added::Failed) {
-        return refused(failure.empty() ? "Could not " + stream.failure() : failure);
+        return refused(failure.happened() ? failure.text() : "Could not " + stream.failure().text());
     }
     return Outcome::done();
 }
 
 // A name of the backup removed where it is, never through a link: `remove` is removeAt or removeFolderAt. One that
-// is gone already counts as removed. False with `problem` set when it can't be.
-template <class Remove> bool removeOwnName(const std::string& name, Remove remove, std::string& problem)
+// is gone already counts as removed. False with `failure` set when it can't be.
+template <class Remove> bool removeOwnName(const std::string& name, Remove remove, os::Failure& failure)
 {
     if (!os::isSymbolicLink(name) && os::nodeAt(name) == os::NodeKind::Missing) {
         return true;
     }
     os::Place place;
-    std::string reason;
-    if (!placeOf(name, place, reason)) {
-        problem = name + ": " + reason;
+    os::Failure found;
+    if (!placeOf(name, place, found)) {
+        failure = os::Failure::refusal(name + ": " + found.reason);
         return false;
     }
     // A name found through a link leads elsewhere: the backup's own name is gone.
     if (place.path != name) {
-        problem = name + ": it is a symbolic link now";
+        failure = os::Failure::refusal(name + ": it is a symbolic link now");
         return false;
     }
     if (!remove(place)) {
-        problem = name + ": " + os::reasonFor(os::lastError());
+        failure = os::Failure::refusal(name + ": " + os::reasonFor(os::lastError()));
         return false;
     }
     return true;
@@ -268,24 +270,24 @@ template <class Remove> bool removeOwnName(const std::string& name, Remove remov
 // The backup folder removed: the files the manifest names, the folders in it, deepest first, the manifest, and the
 // folder itself. The manifest goes last, so that an undo stopped on the way leaves a folder that the next one knows
 // and finishes. The fatal signals are held meanwhile. False, with the first name that could not be removed in
-// `problem`; what is left stays.
-bool removeBackup(const std::string& folder, const std::vector<UndoFile>& files, std::string& problem)
+// `failure`; what is left stays.
+bool removeBackup(const std::string& folder, const std::vector<UndoFile>& files, os::Failure& failure)
 {
     const os::FatalSignalsHeld held;
     std::set<std::string> folders;
     bool removed = true;
     for (const UndoFile& file : files) {
-        removed = removeOwnName(folder + "/" + file.entry.path, os::removeAt, problem) && removed;
+        removed = removeOwnName(folder + "/" + file.entry.path, os::removeAt, failure) && removed;
         for (std::size_t slash = file.entry.path.find('/'); slash != std::string::npos;
              slash = file.entry.path.find('/', slash + 1)) {
             folders.insert(folder + "/" + file.entry.path.substr(0, slash));
         }
     }
     for (auto name = folders.rbegin(); removed && name != folders.rend(); ++name) {
-        removed = removeOwnName(*name, os::removeFolderAt, problem);
+        removed = removeOwnName(*name, os::removeFolderAt, failure);
     }
-    removed = removed && removeOwnName(folder + "/" + kManifestName, os::removeAt, problem);
-    return removed && removeOwnName(folder, os::removeFolderAt, problem);
+    removed = removed && removeOwnName(folder + "/" + kManifestName, os::removeAt, failure);
+    return removed && removeOwnName(folder, os::removeFolderAt, failure);
 }
 
 // True for a folder of the tool's backup folders' name that holds nothing: an undo that removed all of it but the
@@ -293,37 +295,36 @@ bool removeBackup(const std::string& folder, const std::vector<UndoFile>& files,
 bool isLeftEmpty(const std::string& folder)
 {
     std::vector<os::FolderEntry> entries;
-    std::string reason;
+    os::Failure failure;
     return folder.starts_with(kBackupFolderPrefix) && !os::isSymbolicLink(folder) &&
-           os::nodeAt(folder) == os::NodeKind::Folder && os::listFolder(folder, entries, &reason) && entries.empty();
+           os::nodeAt(folder) == os::NodeKind::Folder && os::listFolder(folder, entries, failure) && entries.empty();
 }
 
-// What became of one file, on standard output and, when it was put back, in the log.
-void sayPutBack(WorkingFiles& working, const std::string& folder, const UndoFile& file)
+// What became of one file (would become, in a dry run), on standard output and, when it was put back, in the log.
+void sayPutBack(const RunMode& mode, WorkingFiles& working, const std::string& folder, const UndoFile& file)
 {
     const std::string& name = file.entry.path;
     if (file.holds == Holds::Old) {
         outLine(escapedForConsole(name + " holds its old content already: left as it is"));
         return;
     }
-    outLine(escapedForConsole((working.dryRun ? "Would put back " : "Put back ") + name +
+    outLine(escapedForConsole((mode.dryRun ? "Would put back " : "Put back ") + name +
                               (file.holds == Holds::Other ? ", over what it held since the run" : "")));
-    if (!working.dryRun) {
-        working.record()->putBackRecord("Put back " + name + " from " + folder);
-    }
+    // A dry run's log is never opened: the record goes nowhere.
+    working.record()->putBackRecord("Put back " + name + " from " + folder);
 }
 
-Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
+Outcome undo(const RunMode& mode, WorkingFiles& working, const std::string& folder)
 {
     if (Outcome o = startUp(working, false); !o.isDone()) {
         return o;
     }
     if (isLeftEmpty(folder)) {
-        std::string problem;
-        if (working.dryRun) {
+        os::Failure failure;
+        if (mode.dryRun) {
             outLine(escapedForConsole(folder + " would be removed."));
-        } else if (!removeOwnName(folder, os::removeFolderAt, problem)) {
-            return refused("Could not remove " + problem);
+        } else if (!removeOwnName(folder, os::removeFolderAt, failure)) {
+            return refused("Could not remove " + failure.text());
         } else {
             outLine(escapedForConsole(folder + " held nothing more, as an undo stopped at its end leaves it; it is "
                                                "removed."));
@@ -335,13 +336,12 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
     if (Outcome o = readBackup(folder, files); !o.isDone()) {
         return o;
     }
-    if (Outcome o = refuseChangedFiles(files, force); !o.isDone()) {
+    if (Outcome o = refuseChangedFiles(files, mode.force); !o.isDone()) {
         return o;
     }
-    bool durable = true;
-    if (!working.dryRun) {
-        ReplacementGroup group;
-        group.makeDurable();
+    ReplacementGroup group;
+    group.makeDurable();
+    const auto addAll = [&] {
         for (const UndoFile& file : files) {
             working.fileInHand = file.entry.path;
             if (file.holds != Holds::Old) {
@@ -350,28 +350,29 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
                 }
             }
         }
-        if (Outcome o = putGroupInPlace(group, Phase::InPlace, kUndoWords); !o.isDone()) {
-            return o;
-        }
-        durable = group.isDurable();
+        return Outcome::done();
+    };
+    if (Outcome o = working.sink.replaceAll(group, addAll, Phase::InPlace, kUndoWords); !o.isDone()) {
+        return o;
     }
+    const bool durable = group.isDurable();
     std::uint64_t alreadyBack = 0;
     for (const UndoFile& file : files) {
-        sayPutBack(working, folder, file);
+        sayPutBack(mode, working, folder, file);
         alreadyBack += file.holds == Holds::Old ? 1 : 0;
     }
-    outLine(undoTotalsLine(files.size() - alreadyBack, alreadyBack, working.dryRun));
-    if (working.dryRun) {
+    outLine(undoTotalsLine(files.size() - alreadyBack, alreadyBack, mode.dryRun));
+    if (mode.dryRun) {
         outLine(escapedForConsole(folder + " would be removed."));
         return Outcome::done();
     }
-    std::string problem;
+    os::Failure failure;
     if (!durable) {
         outLine(escapedForConsole(
             "Every file is back as it was before the run, but not surely on the disk yet: " + folder + " stays."));
-    } else if (!removeBackup(folder, files, problem)) {
+    } else if (!removeBackup(folder, files, failure)) {
         outLine(escapedForConsole("Every file is back as it was before the run, but " + folder +
-                                  " could not be removed whole (" + problem + "): remove it by hand."));
+                                  " could not be removed whole (" + failure.text() + "): remove it by hand."));
     } else {
         outLine(escapedForConsole("Every file is back as it was before the run; " + folder + " is removed."));
     }
@@ -385,33 +386,32 @@ Outcome undo(WorkingFiles& working, const std::string& folder, bool force)
 
 } // namespace
 
-int runUndo(const CommandLine& commandLine)
+int runUndo(const CommandLine& commandLine, const RunMode& mode)
 {
     prepareProcess();
     std::string folder = os::withForwardSlashes(*commandLine.undo);
     while (folder.size() > 1 && folder.ends_with('/')) {
         folder.pop_back();
     }
-    WorkingFiles working;
-    working.dryRun = commandLine.dryRun;
-    if (working.dryRun) {
+    WorkingFiles working(resultSinkFor(mode));
+    if (mode.dryRun) {
         outLine("Dry run: nothing is written.");
     }
     const std::size_t slash = folder.find_last_of('/');
     const std::string parent =
         slash == std::string::npos ? std::string() : folder.substr(0, std::max<std::size_t>(slash, 1));
     const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    std::string reason;
+    os::Failure failure;
     Outcome outcome;
     if (!os::isPlainName(name)) {
         // "." or ".." would make the undo work inside the backup folder, where every backup is its own file.
         outcome = Outcome::failure(Phase::StartUp, escaped(*commandLine.undo, ControlBytesIn::Quote) +
                                                        " is no name of a backup folder: give the folder's own name, "
                                                        "as ide-kvoren-backup-YYYYMMDD-HHMMSS");
-    } else if (!parent.empty() && !os::enterFolder(parent, &reason)) {
-        outcome = Outcome::failure(Phase::StartUp, "Could not enter the folder " + parent + ": " + reason);
+    } else if (!parent.empty() && !os::enterFolder(parent, failure)) {
+        outcome = Outcome::failure(Phase::StartUp, "Could not enter the folder " + parent + ": " + failure.reason);
     } else {
-        outcome = withExceptionsCaught(working.fileInHand, [&] { return undo(working, name, commandLine.force); });
+        outcome = withExceptionsCaught(working.fileInHand, [&] { return undo(mode, working, name); });
     }
     reportEnd(working, outcome);
     return outcome.isDone() ? 0 : 1;

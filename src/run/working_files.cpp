@@ -33,7 +33,7 @@ LogRecord::LogRecord(WorkingFiles& files) : files_(files), log_(files.log) {}
 
 LogRecord::~LogRecord() { files_.sayLogFailureOnce(); }
 
-WorkingFiles::WorkingFiles()
+WorkingFiles::WorkingFiles(const ResultSink& resultSink) : sink(resultSink)
 {
     log.setAppends(true);
     intermediateReader.setLineEnds(LineEnds::ThisPlatform);
@@ -45,10 +45,10 @@ WorkingFiles::WorkingFiles()
 
 void WorkingFiles::sayLogFailureOnce()
 {
-    if (!logFailureSaid && !log.failure().empty()) {
+    if (!logFailureSaid && log.failure().happened()) {
         logFailureSaid = true;
         errLineEnd();
-        errLine("Could not " + log.failure() + "; the run goes on, but the log misses what follows.");
+        errLine("Could not " + log.failure().text() + "; the run goes on, but the log misses what follows.");
     }
 }
 
@@ -65,14 +65,10 @@ Outcome startUp(WorkingFiles& files, bool withIntermediate)
     if (os::lockWorkingFolder() == os::Lock::Busy) {
         return folderIsBusy();
     }
-    if (Outcome o = refuseLinkedWorkingFiles(); !o.isDone() || files.dryRun) {
+    if (Outcome o = refuseLinkedWorkingFiles(); !o.isDone()) {
         return o;
     }
-    if (Outcome o = openOrCreate(files, files.log, kLogName); !o.isDone()) {
-        return o;
-    }
-    files.record()->writeLogHeader(timestampNow());
-    return withIntermediate ? openIntermediateWriter(files) : Outcome::done();
+    return files.sink.openOwnFiles(files, withIntermediate);
 }
 
 Outcome openOrCreate(WorkingFiles& files, OpenedFile& stream, const std::string& name)
@@ -84,7 +80,8 @@ Outcome openOrCreate(WorkingFiles& files, OpenedFile& stream, const std::string&
         if (!stream.openWithCreate(name)) {
             log.notCreatedRecord(name);
             files.logFailureSaid = files.logFailureSaid || &stream == &files.log;
-            return Outcome::failure(Phase::StartUp, "Could not open or create " + name + ": " + stream.failureReason());
+            return Outcome::failure(Phase::StartUp,
+                                    "Could not open or create " + name + ": " + stream.failure().reason);
         }
     }
     if (&stream == &files.log && os::lockThroughLog(kLogName) == os::Lock::Busy) {
@@ -111,8 +108,8 @@ Outcome openIntermediateWriter(WorkingFiles& files)
 
 Outcome checked(const OpenedFile& stream, Phase phase)
 {
-    if (!stream.failure().empty()) {
-        return Outcome::loggedFailure(phase, "Could not " + stream.failure());
+    if (stream.failure().happened()) {
+        return Outcome::loggedFailure(phase, "Could not " + stream.failure().text());
     }
     return Outcome::done();
 }
@@ -122,11 +119,7 @@ void writeFileEnding(WorkingFiles& files, std::int32_t totalChanged)
     ToolLog log(files.log);
     log.totalsBlock(totalChanged);
     log.closedIntermediateRecord();
-    if (files.dryRun) {
-        return;
-    }
-    files.intermediateReader.close();
-    log.deleteResultRecord(deleteFile(kIntermediateName));
+    files.sink.deleteIntermediate(files, log);
 }
 
 void closeLog(WorkingFiles& files)

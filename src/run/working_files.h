@@ -8,6 +8,7 @@
 
 #include "run/line_reader.h"
 #include "run/outcome.h"
+#include "run/result_sink.h"
 #include "run/tool_log.h"
 
 inline constexpr const char* kLogName = "IDE_Kvoren.log";
@@ -30,14 +31,14 @@ private:
 };
 
 struct WorkingFiles {
-    WorkingFiles();
+    explicit WorkingFiles(const ResultSink& resultSink);
 
+    // Where the run's files go, chosen once by its mode: in a dry run the log and the intermediate file are never
+    // opened (what goes to them goes nowhere), and nothing of the run's is created, changed or removed.
+    const ResultSink& sink;
     LineWriter log;
     LineWriter intermediateWriter;
     LineReader intermediateReader;
-    // A dry run: the log and the intermediate file are never opened (what goes to them goes nowhere), and nothing
-    // of the run's is created, changed or removed.
-    bool dryRun = false;
     // A failed write of the log is said once.
     bool logFailureSaid = false;
     // The file the run works on now (an input, then a placement file), named by a failure that can't say it itself.
@@ -54,9 +55,9 @@ struct WorkingFiles {
 // and the removal of unfinished files at the process's end or a fatal signal.
 void prepareProcess();
 
-// The folder's lock, the log with its header, then the intermediate file (unless the run needs none). A dry run
-// takes only a lock that is no file (Linux: the folder itself), and checks the tool's own files as a run would
-// before opening them.
+// The folder's lock, the log with its header, then the intermediate file (unless the run needs none), the files
+// opened by the sink. A dry run takes only a lock that is no file (Linux: the folder itself), and checks the tool's
+// own files as a run would before opening them.
 Outcome startUp(WorkingFiles& files, bool withIntermediate = true);
 
 // Opens `name` on `stream` for update, or creates it, and logs how; the run ends, saying why, when neither works.
@@ -69,8 +70,7 @@ Outcome openIntermediateWriter(WorkingFiles& files);
 // The run ends when the system refused something on the stream; it says what, on the console and in the log.
 Outcome checked(const OpenedFile& stream, Phase phase = Phase::File);
 
-// The log's ending block of one file, without its closing lines, and the intermediate file's deletion (not in a dry
-// run).
+// The log's ending block of one file, without its closing lines, and the intermediate file's deletion by the sink.
 void writeFileEnding(WorkingFiles& files, std::int32_t totalChanged);
 
 // The log's closing lines, and the log closed.
