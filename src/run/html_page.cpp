@@ -567,11 +567,11 @@ std::string PageGathering::refusal(const std::vector<std::string>& inputs) const
                     [&](const std::string& input) { return fileIdentity(input) == identity; })) {
         return "the page " + *page_ + " can't be one of the files it shows";
     }
-    std::string refusal = refusalOf(*page_);
-    if (refusal.empty()) {
-        refusal = plantedLinkRefusal(*page_);
+    os::Failure refusal;
+    if (acceptsName(*page_, refusal) && hasNoPlantedLink(*page_, refusal)) {
+        return {};
     }
-    return refusal.empty() ? refusal : "the page " + *page_ + " can't be written: " + refusal;
+    return "the page " + *page_ + " can't be written: " + refusal.text();
 }
 
 bool PageGathering::write(std::vector<std::string> files)
@@ -604,19 +604,19 @@ bool PageGathering::write(std::vector<std::string> files)
         return false;
     };
     if (!page.openWithCreate(name)) {
-        return failed(page.failureReason());
+        return failed(page.failure().reason);
     }
     createdMark = page.created() ? removeIfRunEnds(page.placePath()) : -1;
     if (page.replaceOnClose() == FileReplacement::Begun::FolderRefuses && !page.created()) {
         return failed("its folder takes no new files, so it can't be replaced whole");
     }
     if (page.failed()) {
-        return failed(page.failureReason());
+        return failed(page.failure().reason);
     }
     writePageTo(page, source_);
     page.close();
     if (page.failed()) {
-        return failed(page.failureReason());
+        return failed(page.failure().reason);
     }
     keepWhenRunEnds(createdMark);
     return true;
