@@ -16,6 +16,7 @@
 #include "run/console.h"
 #include "run/finding_text.h"
 #include "run/folder_scan.h"
+#include "run/html_page.h"
 #include "run/id_report.h"
 #include "run/line_reader.h"
 #include "run/outcome.h"
@@ -36,13 +37,17 @@ class Check {
 public:
     explicit Check(const CommandLine& commandLine)
         : commandLine_(commandLine), definitions_(commandLine.maximum),
-          asTheyAre_(commandLine.csv && !os::standardOutputIsConsole())
+          asTheyAre_(commandLine.csv && !os::standardOutputIsConsole()), page_(commandLine)
     {
     }
 
     int run()
     {
         findFiles();
+        if (const std::string refusal = pageRefusal(); !refusal.empty()) {
+            errLine("ide-kvoren: " + escapedForConsole(refusal));
+            return 2;
+        }
         for (std::uint32_t i = 0; i < files_.size(); ++i) {
             if (files_[i].definitions) {
                 readDefinitions(i);
@@ -72,7 +77,8 @@ public:
             return 1;
         }
         const bool found = std::any_of(counts_.begin(), counts_.end(), [](std::uint64_t n) { return n > 0; });
-        return failed_ || found ? 1 : 0;
+        const bool pageWritten = page_.write(paths());
+        return !pageWritten || failed_ || found ? 1 : 0;
     }
 
 private:
@@ -121,13 +127,17 @@ private:
         }
         SectionTracker sections;
         std::uint32_t lineNumber = 0;
+        const std::size_t pictured = page_.size();
         stream.forEachLine([&](std::string_view line) {
             line = ++lineNumber == 1 ? withoutByteOrderMark(line) : line;
-            definitions_.addDefinitionLine(index, lineNumber, sections.next(line), line, file.reported);
+            const LineSection section = sections.next(line);
+            definitions_.addDefinitionLine(index, lineNumber, section, line, file.reported);
+            page_.addDefinitionLine(index, lineNumber, section, line);
         });
         stream.close();
         if (stream.failure().happened()) {
             definitions_.dropFile(index);
+            page_.drop(pictured);
             couldNotRead(stream);
         } else if (!sections.sawSectionKeyword() && file.reported) {
             errLine(escapedForConsole(file.path + " has no sections: not an item definition file, not counted"));
@@ -363,9 +373,23 @@ private:
             });
     }
 
+    // The paths of the files, by index, for the page; and why the page can't be written, with every file known.
+    std::vector<std::string> paths() const
+    {
+        std::vector<std::string> paths;
+        std::transform(files_.begin(), files_.end(), std::back_inserter(paths),
+                       [](const CheckedFile& file) { return file.path; });
+        return paths;
+    }
+    std::string pageRefusal() const { return page_.refusal(paths()); }
+
     void say(const Finding& finding)
     {
         ++counts_[static_cast<std::size_t>(finding.kind)];
+        if (page_.wanted()) {
+            page_.addFinding(finding, findingPlace(finding, shown_),
+                             findingText(finding, shown_, commandLine_.maximum));
+        }
         if (commandLine_.csv && asTheyAre_) {
             findingRows(finding, shown_, out);
         } else if (commandLine_.csv) {
@@ -385,6 +409,7 @@ private:
     std::vector<std::string> shown_; // the files' paths as the output shows them (a line is escaped whole)
     std::array<std::uint64_t, kFindingKinds> counts_{};
     bool failed_ = false;
+    PageGathering page_;
 };
 
 } // namespace

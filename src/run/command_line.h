@@ -32,6 +32,7 @@ struct CommandLine {
     std::vector<std::string> against;    // Check: folders read for their definitions, their findings not told
     std::optional<std::string> output;   // Batch, with exactly one file
     std::optional<std::string> map;      // Batch
+    std::optional<std::string> html;     // Ids, Check: the page that pictures what they read
     std::vector<std::string> placements; // Batch: the placement files to update, in order (or folders of them)
     bool keepSections = false;           // Dialogue and Batch: the processed file keeps the input's sections
     bool dryRun = false;                 // Batch: everything read, checked and said as in a run, nothing written

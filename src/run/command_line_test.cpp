@@ -242,6 +242,9 @@ TEST(CommandLine, RejectsWrongCommandLines)
         {{"--check", "--start", "1", "d"}, "options '--check' and '--start' can't be combined"},
         {{"--check", "--against=", "d"}, "option '--against' needs a folder name"},
         {{"--against", "game", "d"}, "option '--against' needs --check"},
+        {{"--html", "p.html", "--start", "1", "a.ide"}, "option '--html' needs --ids or --check"},
+        {{"--html", "p.html", "--undo", "bk"}, "options '--undo' and '--html' can't be combined"},
+        {{"--ids", "--html=", "d"}, "option '--html' needs a file name"},
         {{"--start", "1", "--min", "5", "a.ide"}, "'--min' needs --ids or --start free"},
         {{"--avoid", "d", "a.ide"}, "'--avoid' needs --start"},
         {{"--max", "100", "a.ide"}, "'--max' needs --ids, --check or --start"},
@@ -296,7 +299,7 @@ const struct {
     {"--start", "a start ID"},       {"--min", "a number"},        {"--max", "a number"},
     {"--reserve", "a range of IDs"}, {"--output", "a file name"},  {"--map", "a file name"},
     {"--placement", "a file name"},  {"--avoid", "a folder name"}, {"--against", "a folder name"},
-    {"--undo", "a backup folder"},
+    {"--undo", "a backup folder"},   {"--html", "a file name"},
 };
 
 std::vector<std::vector<std::string>> optionTable();
@@ -378,6 +381,7 @@ std::vector<std::vector<std::string>> optionTable()
         {"`--force`", "no", "optional", "optional", "no", "no"},
         {"`--csv`", "no", "no", "no", "optional", "optional"},
         {"`--against DIR`", "no", "no", "no", "no", "optional, repeatable"},
+        {"`--html FILE`", "no", "no", "no", "optional", "optional"},
     };
 }
 
@@ -463,6 +467,8 @@ TEST(CommandLine, EachOptionGoesWithTheModesOfTheReferencesTable)
     EXPECT_EQ(check.files, Args{"mod"});
     EXPECT_EQ(check.against, (Args{"game", "more"}));
     EXPECT_TRUE(check.csv);
+    EXPECT_EQ(parseCommandLine({"--check", "--html", "page.html", "mod"}).html, "page.html");
+    EXPECT_FALSE(parseCommandLine({"--check", "mod"}).html);
     const CommandLine undo = parseCommandLine({"--dry-run", "--undo", "bk", "--force"});
     EXPECT_EQ(undo.mode, Mode::Undo);
     EXPECT_EQ(undo.undo, "bk");

@@ -132,7 +132,8 @@ private:
 
 // Reads one file's definitions, all of them or, when the file can't be read to its end, none. A file that fails,
 // or has no section keyword, is a problem of the scan unless `quiet`.
-void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool keepSections, bool quiet)
+void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool keepSections, bool quiet,
+                     PictureDefinitions* picture)
 {
     const std::string& path = scan.files[index];
     LineReader stream;
@@ -143,6 +144,7 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
         return;
     }
     const std::size_t runsBefore = scan.definitions.runCount();
+    const std::size_t picturedBefore = picture != nullptr ? picture->size() : 0;
     SectionTracker sections;
     std::uint32_t lineNumber = 0;
     stream.forEachLine([&](std::string_view line) {
@@ -159,11 +161,17 @@ void readDefinitions(FolderScan& scan, std::uint32_t index, bool givenUp, bool k
         };
         if (readLeadingInt(line, id, rest) == IntRead::Ok && !(givenUp && renumbered())) {
             scan.definitions.add(index, lineNumber, id);
+            if (picture != nullptr) {
+                picture->add(index, lineNumber, id, modelNameOf(line));
+            }
         }
     });
     stream.close();
     if (stream.failure().happened()) {
         scan.definitions.dropFrom(runsBefore);
+        if (picture != nullptr) {
+            picture->dropFrom(picturedBefore);
+        }
     }
     if (quiet) {
         return;
@@ -220,7 +228,7 @@ std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders,
 }
 
 FolderScan scanFolders(const std::vector<std::string>& folders, const std::vector<std::string>& inputs,
-                       bool keepSections)
+                       bool keepSections, PictureDefinitions* picture)
 {
     FolderScan scan;
     std::vector<FoundFile> below = findFilesBelow(folders, ".ide", scan.problems);
@@ -245,7 +253,7 @@ FolderScan scanFolders(const std::vector<std::string>& folders, const std::vecto
         }
     }
     for (std::uint32_t i = 0; i < scan.files.size(); ++i) {
-        readDefinitions(scan, i, renumberedHere[i], keepSections, i >= foundBelow);
+        readDefinitions(scan, i, renumberedHere[i], keepSections, i >= foundBelow, picture);
     }
     return scan;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ide/id_picture.h"
 #include "ide/id_ranges.h"
 #include "ide/sections.h"
 #include "os/names.h"
@@ -65,9 +66,9 @@ std::vector<FoundFile> findFilesBelow(const std::vector<std::string>& folders,
 // `inputs` of a batch are read too, wherever they lie (see fileIdentity for what makes them the same file as one
 // found), and in them the lines the batch renumbers (with `keepSections` as the batch has it) define nothing; they are
 // added after the files found, and an input found nowhere below the folders is no problem of the scan, as the batch
-// says its own failures when it reaches it.
+// says its own failures when it reaches it. Each definition goes to `picture` too, with its model name, when given.
 FolderScan scanFolders(const std::vector<std::string>& folders, const std::vector<std::string>& inputs = {},
-                       bool keepSections = false);
+                       bool keepSections = false, PictureDefinitions* picture = nullptr);
 
 // True for a line a batch renumbers: an object line whose leading ID reads (the caller strips a byte-order mark).
 bool batchRenumbers(std::string_view line);

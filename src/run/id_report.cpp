@@ -9,6 +9,7 @@
 #include "os/os.h"
 #include "run/console.h"
 #include "run/free_ids.h"
+#include "run/html_page.h"
 #include "run/outcome.h"
 
 void sayScanProblems(const FolderScan& scan, std::string_view failureEnd)
@@ -25,7 +26,12 @@ int runIds(const CommandLine& commandLine)
 {
     os::openClosedStandardChannels();
     return statusWithExceptionsSaid("count the IDs", "Out of memory: the IDs can't be counted.", [&] {
-        FolderScan scan = scanFolders(commandLine.files);
+        PageGathering page(commandLine);
+        FolderScan scan = scanFolders(commandLine.files, {}, false, page.definitions());
+        if (const std::string refusal = page.refusal(scan.files); !refusal.empty()) {
+            errLine("ide-kvoren: " + escapedForConsole(refusal));
+            return 2;
+        }
         sayScanProblems(scan, "; its IDs are not counted.");
         // Names shown to a person have their control bytes escaped, the report's own line ends kept; a CSV that
         // goes to a file or a pipe holds them as they are, each field quoted as CSV quotes it.
@@ -43,6 +49,7 @@ int runIds(const CommandLine& commandLine)
             errLine("Could not write to standard output; the report is not complete.");
             return 1;
         }
-        return scan.failed() || !ids.clashes().empty() ? 1 : 0;
+        const bool pageWritten = page.write(scan.files);
+        return !pageWritten || scan.failed() || !ids.clashes().empty() ? 1 : 0;
     });
 }

@@ -93,6 +93,13 @@ constexpr OptionRow kRows[] = {
                 "kind,first,last,count,file,line; with --check: the\n"
                 "findings as CSV, with the header\n"
                 "kind,file,line,id,name,other,hint"}}},
+    {{OptionId::Html, "--html", fileName(&CommandLine::html), {kIds | kCheck, "--ids or --check"}},
+     {{"--html FILE", "with --ids or --check: also write FILE, one HTML page that\n"
+                      "needs nothing else: the IDs as a grid of cells (used by\n"
+                      "each folder, used twice, reserved, past --max, free), the\n"
+                      "free blocks, the clashes, the findings and each folder's\n"
+                      "IDs; written whole or not at all, and never over a file\n"
+                      "it reads or one of the tool's own"}}},
     {{OptionId::Min,
       "--min",
       number(&CommandLine::minimum, "the minimum"),

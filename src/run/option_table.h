@@ -20,6 +20,7 @@ enum class OptionId {
     Check,
     Against,
     Csv,
+    Html,
     Min,
     Max,
     Reserve,

@@ -1810,3 +1810,63 @@ TEST_F(FailingWorld, ArchiveWhoseCloneOrWriteFailsKeepsItsBytes)
     EXPECT_TRUE(readFile(base / "a.img") == after) << "a.img changed";
     EXPECT_TRUE(readFile(base / backup / "a.img") == before) << "the backup changed";
 }
+
+// The page of --html under a file-size limit: it is whole, or the old page stays byte for byte (a page the run
+// made is gone), no temporary file is left, the report on standard output is whole and the status says it.
+TEST_F(FailingWorld, PageUnderAFileSizeLimitIsWholeOrNotWritten)
+{
+    if (windowsBuild()) {
+        GTEST_SKIP() << "Skipped here: it needs a POSIX file-size limit.";
+    }
+    std::string definitions = "objs\n";
+    for (int id = 1000; id < 4000; id += 2) {
+        definitions += std::to_string(id) + ", model_" + std::to_string(id) + ", props, 100, 0\n";
+    }
+    definitions += "end\n";
+    const fs::path reference = folder("reference");
+    fs::create_directory(reference / "mod");
+    writeFile(reference / "mod/props.ide", definitions);
+    const Launch ids{.args = "--ids --html ids.html mod", .ignoredSignals = {SIGXFSZ}};
+    const Finished whole = runTool(reference, "", ids);
+    ASSERT_EQ(whole.ending.status, 0) << whole.ending << "\n" << whole.err;
+    const std::string page = readFile(reference / "ids.html");
+    ASSERT_GT(page.size(), 1U << 17);
+
+    struct Row {
+        std::string name;
+        std::uintmax_t limit;
+        bool oldPage;
+    };
+    const Row rows[] = {
+        {"CutHalfwayOverAnOldPage", page.size() / 2, true},
+        {"CutHalfwayAsANewPage", page.size() / 2, false},
+        {"ShortOfItsLastByte", page.size() - 1, true},
+        {"Whole", page.size(), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path dir = folder(row.name);
+        fs::create_directory(dir / "mod");
+        writeFile(dir / "mod/props.ide", definitions);
+        if (row.oldPage) {
+            writeFile(dir / "ids.html", "the old page\n");
+        }
+        Launch launch = ids;
+        launch.fileSizeLimit = static_cast<rlim_t>(row.limit);
+        const Finished run = runTool(dir, "", launch);
+        EXPECT_EQ(run.out, whole.out);
+        EXPECT_EQ(joined(temporaryFilesIn(dir)), "") << "temporary files left behind";
+        if (row.limit >= page.size()) {
+            EXPECT_EQ(run.ending.status, 0) << run.ending << "\n" << run.err;
+            EXPECT_TRUE(readFile(dir / "ids.html") == page) << "the page differs from the one without a limit";
+            continue;
+        }
+        EXPECT_EQ(run.ending.status, 1) << run.ending;
+        EXPECT_EQ(run.err, "Could not write ids.html: File too large; the page is not written.\n");
+        if (row.oldPage) {
+            EXPECT_EQ(readFile(dir / "ids.html"), "the old page\n");
+        } else {
+            EXPECT_FALSE(fs::exists(dir / "ids.html")) << "the unfinished page is left";
+        }
+    }
+}

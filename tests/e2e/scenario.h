@@ -65,7 +65,6 @@ struct Scenario {
 
 // Every scenario: the groups below, one per feature, each in its file of tests/e2e/scenarios/.
 std::vector<Scenario> allScenarios();
-
 std::vector<Scenario> dialogueScenarios();         // dialogue.cpp
 std::vector<Scenario> ownWindowScenarios();        // own_window.cpp
 std::vector<Scenario> refusalScenarios();          // refusals.cpp
@@ -84,6 +83,7 @@ std::vector<Scenario> archiveScenarios();          // archives.cpp
 std::vector<Scenario> serverScenarios();           // maps.cpp
 std::vector<Scenario> idBoundsAndPlacementsById(); // id_bounds.cpp
 std::vector<Scenario> dropScenarios();             // ../drop_scenarios.cpp
+std::vector<Scenario> pictureScenarios();          // ../picture_scenarios.cpp: the page of --html
 
 // The run's working folder, where a text or a file shows it as an absolute path (a drop's files are made absolute),
 // stands as this: the tests make a new folder for each run.

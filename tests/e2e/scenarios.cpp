@@ -26,6 +26,7 @@ std::vector<Scenario> allScenarios()
              serverScenarios,
              idBoundsAndPlacementsById,
              dropScenarios,
+             pictureScenarios,
          }) {
         append(scenarios, group());
     }
