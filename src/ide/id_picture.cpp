@@ -13,39 +13,44 @@ constexpr std::uint32_t kWideColumns = 256;   // a grid of more cells than kNarr
 constexpr std::uint32_t kNarrowColumns = 100; // a hundred IDs a row, the way a modder counts them
 constexpr std::uint64_t kNarrowCells = 25000;
 
+// The lead bytes of UTF-8: the length of the sequence each begins and the range its second byte may take (no
+// overlong form, no surrogate, nothing past U+10FFFF).
+struct Utf8Lead {
+    unsigned char first;
+    unsigned char last;
+    std::size_t length;
+    unsigned char low;
+    unsigned char high;
+};
+constexpr std::array<Utf8Lead, 9> kUtf8Leads{{{0x00, 0x7F, 1, 0x00, 0xFF},
+                                              {0xC2, 0xDF, 2, 0x80, 0xBF},
+                                              {0xE0, 0xE0, 3, 0xA0, 0xBF},
+                                              {0xE1, 0xEC, 3, 0x80, 0xBF},
+                                              {0xED, 0xED, 3, 0x80, 0x9F},
+                                              {0xEE, 0xEF, 3, 0x80, 0xBF},
+                                              {0xF0, 0xF0, 4, 0x90, 0xBF},
+                                              {0xF1, 0xF3, 4, 0x80, 0xBF},
+                                              {0xF4, 0xF4, 4, 0x80, 0x8F}}};
+
 // The length of the UTF-8 sequence at `at`, or 0 when its bytes are no well-formed one.
 std::size_t utf8Length(std::string_view text, std::size_t at)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong form
-        high = lead == 0xED ? 0x9F : 0xBF; // no surrogate
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    const auto* const lead = std::find_if(kUtf8Leads.begin(), kUtf8Leads.end(),
+                                          [&](const Utf8Lead& l) { return byte(at) >= l.first && byte(at) <= l.last; });
+    if (lead == kUtf8Leads.end() || lead->length > text.size() - at) {
         return 0;
     }
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) {
+    if (lead->length > 1 && (byte(at + 1) < lead->low || byte(at + 1) > lead->high)) {
         return 0;
     }
-    for (std::size_t i = at + 2; i < at + length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+    const auto continuation = [&](std::size_t i) { return byte(i) >= 0x80 && byte(i) <= 0xBF; };
+    for (std::size_t i = at + 2; i < at + lead->length; ++i) {
+        if (!continuation(i)) {
             return 0;
         }
     }
-    return length;
+    return lead->length;
 }
 
 // The text with each byte that is a control byte or no part of UTF-8 as "\xNN" (`backslash` written before the
@@ -78,6 +83,22 @@ template <class Escape> std::string shown(std::string_view text, std::string_vie
         }
     }
     return result;
+}
+
+// An ASCII byte a text can't hold as it is, and what stands for it.
+struct Replacement {
+    char byte;
+    const char* text;
+};
+
+// The escape for shown() that gives each byte of `table` its text, and every other byte as it is.
+template <std::size_t N> auto replacedBy(const std::array<Replacement, N>& table)
+{
+    return [&table](char c) -> const char* {
+        const auto* const found =
+            std::find_if(table.begin(), table.end(), [c](const Replacement& r) { return r.byte == c; });
+        return found == table.end() ? nullptr : found->text;
+    };
 }
 
 } // namespace
@@ -115,6 +136,19 @@ IdPicture::IdPicture(const PictureDefinitions& definitions, std::int32_t low, st
                      std::size_t folders)
     : low_(std::min(low, high)), high_(high), folders_(folders), stateCounts_(kCellStates, 0)
 {
+    layOut();
+    std::vector<CellState> states(cells_ + 2, CellState::Free);
+    std::vector<std::uint32_t> files(cells_ + 2, kNoFile);
+    const std::vector<PictureDefinition>& all = definitions.all();
+    std::vector<IdRange> used = markCells(all, reserved, states, files);
+    makeRuns(all, states, files);
+    used.insert(used.end(), reserved.begin(), reserved.end());
+    makeFreeBlocks(used);
+    summariseFolders(all, folderOfFile);
+}
+
+void IdPicture::layOut()
+{
     const std::uint64_t span = static_cast<std::uint64_t>(std::int64_t{high_} - low_) + 1;
     blockSize_ = span <= kMostCells ? 1 : (span + kMostCells - 1) / kMostCells;
     const std::uint64_t spanCells = (span + blockSize_ - 1) / blockSize_;
@@ -131,9 +165,12 @@ IdPicture::IdPicture(const PictureDefinitions& definitions, std::int32_t low, st
     }
     cells_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(std::int64_t{high_} - origin_) + blockSize_) /
                                         blockSize_);
+}
 
-    std::vector<CellState> states(cells_ + 2, CellState::Free);
-    std::vector<std::uint32_t> files(cells_ + 2, kNoFile);
+std::vector<IdRange> IdPicture::markCells(const std::vector<PictureDefinition>& all,
+                                          const std::vector<IdRange>& reserved, std::vector<CellState>& states,
+                                          std::vector<std::uint32_t>& files)
+{
     const auto worsen = [&](std::uint32_t cell, CellState state) { states[cell] = std::max(states[cell], state); };
     for (const IdRange& range : reserved) {
         if (range.last < low_ || range.first > high_) {
@@ -144,7 +181,6 @@ IdPicture::IdPicture(const PictureDefinitions& definitions, std::int32_t low, st
         }
     }
 
-    const std::vector<PictureDefinition>& all = definitions.all();
     std::vector<IdRange> used;
     for (std::size_t i = 0; i < all.size();) {
         std::size_t end = i + 1;
@@ -168,7 +204,12 @@ IdPicture::IdPicture(const PictureDefinitions& definitions, std::int32_t low, st
         }
         i = end;
     }
+    return used;
+}
 
+void IdPicture::makeRuns(const std::vector<PictureDefinition>& all, const std::vector<CellState>& states,
+                         const std::vector<std::uint32_t>& files)
+{
     const auto definitionsIn = [&](CellRun& run) {
         const auto byId = [](const PictureDefinition& d, std::int32_t id) { return d.id < id; };
         run.firstDefinition =
@@ -207,8 +248,10 @@ IdPicture::IdPicture(const PictureDefinitions& definitions, std::int32_t low, st
         definitionsIn(runs_.back());
         ++stateCounts_[static_cast<std::size_t>(states[cell])];
     }
+}
 
-    used.insert(used.end(), reserved.begin(), reserved.end());
+void IdPicture::makeFreeBlocks(const std::vector<IdRange>& used)
+{
     const std::vector<IdRange> free = withoutIds({{low_, high_}}, used);
     std::transform(free.begin(), free.end(), std::back_inserter(freeBlocks_), [&](const IdRange& ids) {
         return FreeBlock{ids, cellOf(ids.first)};
@@ -243,8 +286,12 @@ IdPicture::IdPicture(const PictureDefinitions& definitions, std::int32_t low, st
         bySize.push_back(freeBlocks_[i]);
     }
     freeBlocks_ = std::move(bySize);
+}
 
-    std::vector<std::int64_t> counted(folders, std::int64_t{kLowestId} - 1);
+void IdPicture::summariseFolders(const std::vector<PictureDefinition>& all,
+                                 const std::vector<std::uint32_t>& folderOfFile)
+{
+    std::vector<std::int64_t> counted(folders_.size(), std::int64_t{kLowestId} - 1);
     for (const PictureDefinition& d : all) {
         const std::uint32_t folder = d.file < folderOfFile.size() ? folderOfFile[d.file] : 0;
         if (folder >= folders_.size() || counted[folder] == d.id) {
@@ -278,40 +325,14 @@ std::uint32_t IdPicture::runStartOf(std::uint32_t cell) const
 
 std::string htmlText(std::string_view text)
 {
-    return shown(text, "\\", [](char c) -> const char* {
-        switch (c) {
-        case '&':
-            return "&amp;";
-        case '<':
-            return "&lt;";
-        case '>':
-            return "&gt;";
-        case '"':
-            return "&quot;";
-        case '\'':
-            return "&#39;";
-        default:
-            return nullptr;
-        }
-    });
+    static constexpr std::array<Replacement, 5> kHtml{
+        {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}}};
+    return shown(text, "\\", replacedBy(kHtml));
 }
 
 std::string jsonText(std::string_view text)
 {
-    return shown(text, "\\\\", [](char c) -> const char* {
-        switch (c) {
-        case '"':
-            return "\\\"";
-        case '\\':
-            return "\\\\";
-        case '<':
-            return "\\u003c";
-        case '>':
-            return "\\u003e";
-        case '&':
-            return "\\u0026";
-        default:
-            return nullptr;
-        }
-    });
+    static constexpr std::array<Replacement, 5> kJson{
+        {{'"', "\\\""}, {'\\', "\\\\"}, {'<', "\\u003c"}, {'>', "\\u003e"}, {'&', "\\u0026"}}};
+    return shown(text, "\\\\", replacedBy(kJson));
 }

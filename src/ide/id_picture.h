@@ -127,6 +127,19 @@ public:
     const std::vector<std::uint64_t>& stateCounts() const { return stateCounts_; }
 
 private:
+    // The grid's geometry: the block size, the columns, the origin and the cells.
+    void layOut();
+    // Each cell's worst state and the file of its lowest ID, the clashes; the used IDs as ranges.
+    std::vector<IdRange> markCells(const std::vector<PictureDefinition>& all, const std::vector<IdRange>& reserved,
+                                   std::vector<CellState>& states, std::vector<std::uint32_t>& files);
+    // The runs of like cells, row by row, then those of the end cells that hold IDs.
+    void makeRuns(const std::vector<PictureDefinition>& all, const std::vector<CellState>& states,
+                  const std::vector<std::uint32_t>& files);
+    // The free blocks largest first, and the run of each where its size is written.
+    void makeFreeBlocks(const std::vector<IdRange>& used);
+    // Each folder's count of IDs, lowest and highest.
+    void summariseFolders(const std::vector<PictureDefinition>& all, const std::vector<std::uint32_t>& folderOfFile);
+
     std::int32_t low_;
     std::int32_t high_;
     std::int64_t origin_ = 0;

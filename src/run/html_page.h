@@ -12,33 +12,7 @@
 #include "ide/sections.h"
 #include "run/command_line.h"
 #include "run/line_writer.h"
-
-// A finding as the page lists it: its kind, its place and its text as the check says them, and its ID when it has
-// one (the cell its row links to).
-struct PageFinding {
-    FindingKind kind;
-    std::string place;
-    std::string text;
-    bool hasId;
-    std::int32_t id;
-};
-
-// What one page shows: the space from `low` to `high`, the files by index, the folders they were found below, the
-// definitions and (of --check) the findings.
-struct PageSource {
-    bool check = false;
-    std::int32_t low = 1;
-    std::int32_t high = kDefaultHighestId;
-    std::vector<IdRange> reserved{};
-    std::vector<std::string> files{};
-    std::vector<std::string> folders{};
-    std::vector<std::string> againstFolders{}; // of --check: read for their definitions alone
-    PictureDefinitions definitions{};
-    std::vector<PageFinding> findings{};
-};
-
-// Writes the whole page of `source` (its definitions sorted) to `page`, with "\n" line ends on every system.
-void writePageTo(LineWriter& page, const PageSource& source);
+#include "run/page_writer.h"
 
 // What a job gathers for its page as it reads, when the command line asks for one (--html); a job without it
 // gathers nothing.
