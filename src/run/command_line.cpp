@@ -316,7 +316,7 @@ private:
             return (row.fit.neededIn & mode) != 0 && !given(row.id);
         });
         if (missing != rows.end()) {
-            fail("option '--start free' needs " + std::string(missing->help.front().label));
+            fail("option '--start free' needs " + std::string(missing->help[0].label));
             return false;
         }
         return true;

@@ -55,17 +55,17 @@ constexpr OptionFit kBatchOnly{kBatch, "--start"};
 constexpr OptionRow kRows[] = {
     // How a batch starts: its first ID and the IDs it keeps clear of.
     {{OptionId::Start, "--start", kStartId, {kBatch}},
-     {{{"--start N", "renumber each FILE in order; the first renumbered line gets\n"
-                     "ID N and the IDs go on from one file to the next. N is a\n"
-                     "whole number from -2147483648 to 2147483647, or \"free\""},
-       {"--start free", "start at the lowest ID, from --min on, from which every ID\n"
-                        "the batch hands out is free of the IDs of the .ide files\n"
-                        "below the --avoid and --placement folders and of its own\n"
-                        "FILEs, wherever they lie, and of the reserved IDs, up to\n"
-                        "--max; only the IDs of the lines the batch renumbers are\n"
-                        "given up. With --start N, a batch whose IDs pass --max or\n"
-                        "meet one of those IDs is refused (status 2) unless --force\n"
-                        "is given; IDs below 0 or reserved ones are said"}}}},
+     {{"--start N", "renumber each FILE in order; the first renumbered line gets\n"
+                    "ID N and the IDs go on from one file to the next. N is a\n"
+                    "whole number from -2147483648 to 2147483647, or \"free\""},
+      {"--start free", "start at the lowest ID, from --min on, from which every ID\n"
+                       "the batch hands out is free of the IDs of the .ide files\n"
+                       "below the --avoid and --placement folders and of its own\n"
+                       "FILEs, wherever they lie, and of the reserved IDs, up to\n"
+                       "--max; only the IDs of the lines the batch renumbers are\n"
+                       "given up. With --start N, a batch whose IDs pass --max or\n"
+                       "meet one of those IDs is refused (status 2) unless --force\n"
+                       "is given; IDs below 0 or reserved ones are said"}}},
     {{OptionId::Avoid, "--avoid", folderNames(&CommandLine::avoid), {kBatch, "--start", kStartFree}},
      {{"--avoid DIR", "with --start: the IDs of the .ide files below DIR (or of\n"
                       "the file DIR) are not handed out by --start free; an inst\n"

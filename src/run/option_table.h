@@ -2,7 +2,6 @@
 // the modes it goes with, what it needs outside them, and its lines in --help. The parser and the help read it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -98,7 +97,7 @@ struct OptionHead {
 };
 
 struct OptionRow : OptionHead {
-    std::array<HelpEntry, 2> help{}; // an entry without a label is none
+    HelpEntry help[2]{}; // its paragraphs; an entry without a label is none
 };
 
 // Every option, in the order --help shows them.
