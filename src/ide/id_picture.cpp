@@ -6,6 +6,7 @@
 #include <array>
 #include <iterator>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -13,44 +14,46 @@ constexpr std::uint32_t kWideColumns = 256;   // a grid of more cells than kNarr
 constexpr std::uint32_t kNarrowColumns = 100; // a hundred IDs a row, the way a modder counts them
 constexpr std::uint64_t kNarrowCells = 25000;
 
-// The lead bytes of UTF-8: the length of the sequence each begins and the range its second byte may take (no
-// overlong form, no surrogate, nothing past U+10FFFF).
-struct Utf8Lead {
-    unsigned char first;
-    unsigned char last;
-    std::size_t length;
-    unsigned char low;
-    unsigned char high;
+// The lead bytes of UTF-8, a row each: the first and last lead byte, the length of the sequence they begin and the
+// range its second byte may take (no overlong form, no surrogate, nothing past U+10FFFF).
+enum Utf8Column : std::size_t {
+    kFirstLead,
+    kLastLead,
+    kLength,
+    kLowSecond,
+    kHighSecond
 };
-constexpr std::array<Utf8Lead, 9> kUtf8Leads{{{0x00, 0x7F, 1, 0x00, 0xFF},
-                                              {0xC2, 0xDF, 2, 0x80, 0xBF},
-                                              {0xE0, 0xE0, 3, 0xA0, 0xBF},
-                                              {0xE1, 0xEC, 3, 0x80, 0xBF},
-                                              {0xED, 0xED, 3, 0x80, 0x9F},
-                                              {0xEE, 0xEF, 3, 0x80, 0xBF},
-                                              {0xF0, 0xF0, 4, 0x90, 0xBF},
-                                              {0xF1, 0xF3, 4, 0x80, 0xBF},
-                                              {0xF4, 0xF4, 4, 0x80, 0x8F}}};
+constexpr std::array<std::array<unsigned char, 5>, 9> kUtf8Leads{{{0x00, 0x7F, 1, 0x00, 0xFF},
+                                                                  {0xC2, 0xDF, 2, 0x80, 0xBF},
+                                                                  {0xE0, 0xE0, 3, 0xA0, 0xBF},
+                                                                  {0xE1, 0xEC, 3, 0x80, 0xBF},
+                                                                  {0xED, 0xED, 3, 0x80, 0x9F},
+                                                                  {0xEE, 0xEF, 3, 0x80, 0xBF},
+                                                                  {0xF0, 0xF0, 4, 0x90, 0xBF},
+                                                                  {0xF1, 0xF3, 4, 0x80, 0xBF},
+                                                                  {0xF4, 0xF4, 4, 0x80, 0x8F}}};
 
 // The length of the UTF-8 sequence at `at`, or 0 when its bytes are no well-formed one.
 std::size_t utf8Length(std::string_view text, std::size_t at)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const auto* const lead = std::find_if(kUtf8Leads.begin(), kUtf8Leads.end(),
-                                          [&](const Utf8Lead& l) { return byte(at) >= l.first && byte(at) <= l.last; });
-    if (lead == kUtf8Leads.end() || lead->length > text.size() - at) {
+    const auto lead = std::find_if(kUtf8Leads.begin(), kUtf8Leads.end(), [&](const auto& row) {
+        return byte(at) >= row[kFirstLead] && byte(at) <= row[kLastLead];
+    });
+    if (lead == kUtf8Leads.end() || (*lead)[kLength] > text.size() - at) {
         return 0;
     }
-    if (lead->length > 1 && (byte(at + 1) < lead->low || byte(at + 1) > lead->high)) {
+    const std::size_t length = (*lead)[kLength];
+    if (length > 1 && (byte(at + 1) < (*lead)[kLowSecond] || byte(at + 1) > (*lead)[kHighSecond])) {
         return 0;
     }
     const auto continuation = [&](std::size_t i) { return byte(i) >= 0x80 && byte(i) <= 0xBF; };
-    for (std::size_t i = at + 2; i < at + lead->length; ++i) {
+    for (std::size_t i = at + 2; i < at + length; ++i) {
         if (!continuation(i)) {
             return 0;
         }
     }
-    return lead->length;
+    return length;
 }
 
 // The text with each byte that is a control byte or no part of UTF-8 as "\xNN" (`backslash` written before the
@@ -86,18 +89,15 @@ template <class Escape> std::string shown(std::string_view text, std::string_vie
 }
 
 // An ASCII byte a text can't hold as it is, and what stands for it.
-struct Replacement {
-    char byte;
-    const char* text;
-};
+using Replacement = std::pair<char, const char*>;
 
 // The escape for shown() that gives each byte of `table` its text, and every other byte as it is.
 template <std::size_t N> auto replacedBy(const std::array<Replacement, N>& table)
 {
     return [&table](char c) -> const char* {
         const auto* const found =
-            std::find_if(table.begin(), table.end(), [c](const Replacement& r) { return r.byte == c; });
-        return found == table.end() ? nullptr : found->text;
+            std::find_if(table.begin(), table.end(), [c](const Replacement& r) { return r.first == c; });
+        return found == table.end() ? nullptr : found->second;
     };
 }
 

@@ -243,12 +243,9 @@ bool noneInBackups(const RunMode& mode, const BatchPlan& plan, os::Failure& fail
 // The files of a run in place, each checked by fitsInPlace.
 bool allFitInPlace(BatchPlan& plan, os::Failure& failure)
 {
-    for (const std::string& name : writtenFiles(plan)) {
-        if (!fitsInPlace(name, plan.notes, failure)) {
-            return false;
-        }
-    }
-    return true;
+    const std::vector<std::string> names = writtenFiles(plan);
+    return std::all_of(names.begin(), names.end(),
+                       [&](const std::string& name) { return fitsInPlace(name, plan.notes, failure); });
 }
 
 // The refusal of a block of the user's that passes the maximum or clashes, with its first clashes, each naming the
