@@ -38,7 +38,7 @@ struct BatchPlan {
     bool refused = false; // set by settleStartId when the batch's IDs would clash: status 2
     // The start ID is an answer to a question, asked again when refused: its refusal names no option.
     bool startAsked = false;
-    IdBounds bounds{};    // the IDs a batch should hand out; the minimum counts with --start free
+    IdBounds bounds{}; // the IDs a batch should hand out; the minimum counts with --start free
     // The files found through a folder and passed over, as lines for standard error (see BatchArguments).
     std::vector<std::string> skipped;
     // What a run in place says before it starts, as lines for standard error: second names of the tool's own that

@@ -8,25 +8,10 @@ std::vector<Scenario> allScenarios()
 {
     std::vector<Scenario> scenarios;
     for (const auto group : {
-             dialogueScenarios,
-             ownWindowScenarios,
-             refusalScenarios,
-             batchScenarios,
-             sectionScenarios,
-             placementScenarios,
-             commandLineScenarios,
-             idReportScenarios,
-             startFreeScenarios,
-             checkScenarios,
-             modTreeScenarios,
-             dryRunScenarios,
-             inPlaceScenarios,
-             undoScenarios,
-             archiveScenarios,
-             serverScenarios,
-             idBoundsAndPlacementsById,
-             dropScenarios,
-             pictureScenarios,
+             dialogueScenarios,  ownWindowScenarios,        refusalScenarios,  batchScenarios,     sectionScenarios,
+             placementScenarios, commandLineScenarios,      idReportScenarios, startFreeScenarios, checkScenarios,
+             modTreeScenarios,   dryRunScenarios,           inPlaceScenarios,  undoScenarios,      archiveScenarios,
+             serverScenarios,    idBoundsAndPlacementsById, dropScenarios,     pictureScenarios,
          }) {
         append(scenarios, group());
     }
